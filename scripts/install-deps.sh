@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Marbotane needs and that are missing.
+# Usage: scripts/install-deps.sh [run|test]
+set -euo pipefail
+mode="${1:-test}"
+packages=(cmake g++ make pkg-config ccache
+  qt6-base-dev libgl1-mesa-dev libsqlite3-dev libfreeimage-dev libturbojpeg0-dev
+  libxml2-dev libxslt1-dev libhunspell-dev hunspell-en-us xdg-utils
+  xvfb xauth)
+if [ "$mode" = test ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl exiv2
+    libjpeg-turbo-progs sqlite3 imagemagick)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

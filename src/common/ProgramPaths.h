@@ -1,0 +1,34 @@
+// The program folder and the files that lie in it. Nothing reads a command line or the
+// environment: main() passes the folder of the executable, and each test passes its own
+// temporary folder, so every path of the program derives from one value.
+#pragma once
+
+#include <QString>
+
+// "2.1.8": major, minor and revision without leading zeros.
+inline constexpr const char* ProgramVersionText = "2.1.8";
+inline constexpr const char* ProductName = "Marbotane";
+
+// Title of every message box: "Marbotane - 2.1.8".
+QString MessageTitle();
+
+class ProgramPaths {
+public:
+    // Sets the program folder (with or without a trailing "/") and derives every path below.
+    static void setProgramFolder(const QString& folder);
+    static QString programFolder();          // ends with "/"
+    static QString settingsIniPath();        // Marbotane.ini
+    static QString templatesDbPath();        // Templates.db
+    static QString defaultCatalogueDbPath(); // Images.db
+    static QString popupListsPath();         // PopupLists.ini
+    static QString sqlQueriesPath();         // SQLQueries.ini
+    static QString advancedXmpPath();        // Advanced.xmp
+    static QString languageFolder();         // Marbotane-Language/
+    static QString translationsFilePath();   // Marbotane-Language/Translations.txt
+    static QString vocabulariesFolder();     // Controlled Vocabularies/
+    static QString helpFolder();             // Help/
+    static QString xmlFolder();              // XML/
+};
+
+// Ensures a folder value ends with "/" (paths use "/" on every system).
+QString WithTrailingSlash(const QString& folder);

@@ -1,0 +1,63 @@
+// Every message box, input box, file/folder/colour dialog, popup menu, modal window, beep and
+// wait cursor of the program goes through UiServices, so that tests can answer them
+// (ScriptedUi in tests/support) and production shows the real Qt dialogs (QtUiServices).
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+class QMenu;
+class QAction;
+class QWidget;
+
+enum class MsgIcon { None, Information, Question, Warning, Error };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    virtual MsgResult messageBox(MsgIcon icon, const QString& title, const QString& text,
+                                 MsgButtons buttons = MsgButtons::Ok) = 0;
+    // Returns nothing when the user cancels.
+    virtual std::optional<QString> inputBox(const QString& title, const QString& prompt,
+                                            const QString& defaultText = QString()) = 0;
+    // filter in Qt form ("Databases (*.db)"); an empty result means cancelled.
+    virtual QString openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString folderName(const QString& title, const QString& folder) = 0;
+    virtual std::optional<QColor> colour(const QColor& initial) = 0;
+    // Shows the menu at a global position; returns the chosen action or nullptr.
+    virtual QAction* popupMenu(QMenu* menu, const QPoint& globalPos) = 0;
+    // Runs a modal window; returns its QDialog result code.
+    virtual int execModal(QDialog* dialog) = 0;
+    virtual void beep() = 0;
+    virtual void setWaitCursor(bool on) = 0;
+
+    // The services in force; QtUiServices unless a test installed its own.
+    static UiServices& instance();
+    // Installs services (not owned); nullptr restores the default Qt services.
+    static void install(UiServices* services);
+};
+
+// A box titled "Marbotane - 2.1.8" (MessageTitle()).
+MsgResult ShowMessage(const QString& text, MsgIcon icon = MsgIcon::Information,
+                      MsgButtons buttons = MsgButtons::Ok);
+// A box with a title of the caller's choice (a few technical messages carry the bare title).
+MsgResult ShowMessageTitled(const QString& title, const QString& text, MsgIcon icon = MsgIcon::Information,
+                            MsgButtons buttons = MsgButtons::Ok);
+void Beep();
+
+// Shows the wait cursor for the life of the object.
+class WaitCursor {
+public:
+    WaitCursor() { UiServices::instance().setWaitCursor(true); }
+    ~WaitCursor() { UiServices::instance().setWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
