@@ -1,5 +1,5 @@
 // The text of the search statement for each kind of search.
-#include "SearchFieldsForTests.h"
+#include "formats/MetadataField.h"
 #include "search/SearchStatement.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,20 @@ QString Build(const QString& text, const SearchOptions& o, SearchRequest r = {})
         if (t.altTerm == t.searchTerm)
             t.altTerm.clear();
     }
-    return BuildSearchStatement(r, o, t, TestFieldNames()).value_or(QStringLiteral("<none>"));
+    return BuildSearchStatement(r, o, t, FieldNames()).value_or(QStringLiteral("<none>"));
+}
+
+struct StatementCase {
+    QString text;
+    SearchOptions options;
+    SearchRequest request;
+    QString expected;
+};
+
+void ExpectStatements(std::initializer_list<StatementCase> cases)
+{
+    for (const StatementCase& c : cases)
+        EXPECT_EQ(Build(c.text, c.options, c.request), c.expected) << c.expected.toStdString();
 }
 
 QString Join(const QStringList& fields, const QString& test, const QString& joint)
@@ -53,12 +66,7 @@ TEST(SearchStatement, filtersAndOrdersWithoutSearchText)
     SearchRequest marked;
     marked.showCheckedOnly = true;
 
-    const struct {
-        QString text;
-        SearchOptions options;
-        SearchRequest request;
-        QString expected;
-    } cases[] = {
+    ExpectStatements({
         {QString(), none, marked, H + " where (CheckMark != '');"},
         {QStringLiteral("paris"), neverRevised, marked, H + " where (CheckMark != '') and (LastRevisionDate = '');"},
         {QString(), none, {}, H + ";"},
@@ -68,9 +76,7 @@ TEST(SearchStatement, filtersAndOrdersWithoutSearchText)
         {QString(), revisedNewestFirst, {},
          H + " where (LastRevisionDate != '') order by LastRevisionDate desc,LastRevisionTime desc;"},
         {QStringLiteral("paris"), both, {}, H + ";"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Build(c.text, c.options, c.request), c.expected) << c.expected.toStdString();
+    });
 }
 
 TEST(SearchStatement, metadataPresenceTestsAllFieldsAndIgnoresTheText)
@@ -81,9 +87,9 @@ TEST(SearchStatement, metadataPresenceTestsAllFieldsAndIgnoresTheText)
     without.withoutMetadata = true;
     without.modifiedFilter = 1;
     EXPECT_EQ(Build(QStringLiteral("paris"), with),
-              H + " where (" + Join(TestFieldNames(), QStringLiteral(" != ''"), QStringLiteral(" or ")) + ");");
+              H + " where (" + Join(FieldNames(), QStringLiteral(" != ''"), QStringLiteral(" or ")) + ");");
     EXPECT_EQ(Build(QString(), without),
-              H + " where (" + Join(TestFieldNames(), QStringLiteral(" = ''"), QStringLiteral(" and ")) + ")"
+              H + " where (" + Join(FieldNames(), QStringLiteral(" = ''"), QStringLiteral(" and ")) + ")"
                   + " and (LastRevisionDate = '');");
 }
 
@@ -105,12 +111,7 @@ TEST(SearchStatement, oneFieldConditionIsEnclosedBeforeTheFilter)
     whole.op = SearchOperator::AnyWord; // ignored by whole words
     const QString m = QStringLiteral("[ .:;,''!?\"]");
 
-    const struct {
-        QString text;
-        SearchOptions options;
-        SearchRequest request;
-        QString expected;
-    } cases[] = {
+    ExpectStatements({
         {QString(), keywords, {}, H + " where ((Keywords != ''));"},
         {QStringLiteral("Paris"), keywords, {}, H + " where ((Keywords like '%paris%'));"},
         {QStringLiteral("église"), accents, {},
@@ -122,9 +123,7 @@ TEST(SearchStatement, oneFieldConditionIsEnclosedBeforeTheFilter)
         {QStringLiteral("Paris"), keywords, whole,
          H + " where (lower(Keywords) glob('*" + m + "paris" + m + "*') or lower(Keywords) glob('paris" + m
              + "*') or lower(Keywords) glob('*" + m + "paris') or lower(Keywords) glob('paris'));"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Build(c.text, c.options, c.request), c.expected) << c.expected.toStdString();
+    });
 }
 
 TEST(SearchStatement, oneFieldWithoutAValidFieldBuildsNothing)
@@ -185,12 +184,7 @@ TEST(SearchStatement, expressionAndWordConditionsOverChosenFields)
     SearchRequest anyWord;
     anyWord.op = SearchOperator::AnyWord;
 
-    const struct {
-        QString text;
-        SearchOptions options;
-        SearchRequest request;
-        QString expected;
-    } cases[] = {
+    ExpectStatements({
         {QStringLiteral("Old Harbour"), keywordsCity, allWords,
          H + " where ((Folder like '%old harbour%') or (Keywords like '%Old%') and (Keywords like '%Harbour%')"
              " or (City like '%Old%') and (City like '%Harbour%'));"},
@@ -202,14 +196,12 @@ TEST(SearchStatement, expressionAndWordConditionsOverChosenFields)
         {QStringLiteral("a b"), foldersAndFiles, anyWord,
          H + " where ((Folder like '%a b%') or (File like '%a b%'));"},
         {QStringLiteral("paris"), NoColumns(), {}, H + " where (();"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Build(c.text, c.options, c.request), c.expected) << c.expected.toStdString();
+    });
 }
 
 TEST(SearchStatement, expressionAndWordConditionsOverAllFields)
 {
-    const QStringList f = TestFieldNames();
+    const QStringList f = FieldNames();
     auto group = [&](const QString& v) {
         QStringList parts;
         for (const QString& c : f)
@@ -228,12 +220,7 @@ TEST(SearchStatement, expressionAndWordConditionsOverAllFields)
     SearchRequest anyWord;
     anyWord.op = SearchOperator::AnyWord;
 
-    const struct {
-        QString text;
-        SearchOptions options;
-        SearchRequest request;
-        QString expected;
-    } cases[] = {
+    ExpectStatements({
         {QStringLiteral("Paris"), all, {},
          H + " where ((Folder like '%paris%') or (File like '%paris%') or " + group("paris") + ");"},
         {QStringLiteral("église"), allAccents, {},
@@ -246,9 +233,7 @@ TEST(SearchStatement, expressionAndWordConditionsOverAllFields)
          H + " where (" + group("Old") + ") and (LastRevisionDate = '');"},
         {QStringLiteral("Old Harbour"), onlyFields, anyWord,
          H + " where ((" + group("Old") + ") or (" + group("Harbour") + ")) and (LastRevisionDate = '');"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Build(c.text, c.options, c.request), c.expected) << c.expected.toStdString();
+    });
 }
 
 TEST(SearchStatement, wholeWordGroupsPerColumn)
@@ -299,7 +284,7 @@ TEST(SearchStatement, wholeWordInAllFieldsPutsTheSearchTermGroupsFirst)
     SearchTerms t = PrepareSearchTerms(QStringLiteral("Chat"));
     t.altTerm = QStringLiteral("cat");
     const SearchRequest whole{.text = t.searchText, .wholeWord = true};
-    const QString sql = *BuildSearchStatement(whole, o, t, TestFieldNames());
+    const QString sql = *BuildSearchStatement(whole, o, t, FieldNames());
 
     const QString head = H + " where (";
     ASSERT_TRUE(sql.startsWith(head));
@@ -307,7 +292,7 @@ TEST(SearchStatement, wholeWordInAllFieldsPutsTheSearchTermGroupsFirst)
     const QStringList tests = sql.mid(head.size(), sql.size() - head.size() - 2).split(QStringLiteral(" or "));
     ASSERT_EQ(tests.size(), 416);
     for (int i = 0; i < 416; ++i) {
-        const QString column = TestFieldNames().at((i % 208) / 4);
+        const QString column = FieldNames().at((i % 208) / 4);
         const QString term = i < 208 ? QStringLiteral("chat") : QStringLiteral("cat");
         EXPECT_TRUE(tests.at(i).startsWith("lower(" + column + ") glob(")) << i;
         EXPECT_TRUE(tests.at(i).contains(term)) << i;
