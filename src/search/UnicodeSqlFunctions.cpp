@@ -6,6 +6,8 @@
 // auxiliary data of the constant pattern argument.
 #include "search/UnicodeSqlFunctions.h"
 
+#include "catalogue/SqliteAccess.h"
+
 #include <QChar>
 #include <sqlite3.h>
 
@@ -238,11 +240,6 @@ void SqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, Match(compiled->tokens, value, value + valueBytes) ? 1 : 0);
 }
 
-int AutoRegister(sqlite3* db, const char**, const sqlite3_api_routines*)
-{
-    return RegisterUnicodeSqlFunctions(db);
-}
-
 } // namespace
 
 int RegisterUnicodeSqlFunctions(sqlite3* db)
@@ -258,8 +255,7 @@ int RegisterUnicodeSqlFunctions(sqlite3* db)
 
 void InstallUnicodeSqlFunctions()
 {
-    // SQLite keeps one entry per distinct function, so repeated calls add nothing.
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(AutoRegister));
+    SetConnectionSetup([](sqlite3* db) { RegisterUnicodeSqlFunctions(db); });
 }
 
 QString UnicodeLower(const QString& text)

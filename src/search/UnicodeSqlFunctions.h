@@ -11,7 +11,8 @@ struct sqlite3;
 // Registers lower(X), like(P,X) and like(P,X,E) on one connection; returns an SQLite code.
 int RegisterUnicodeSqlFunctions(sqlite3* db);
 
-// Makes every connection opened from now on in this process register them (idempotent).
+// Makes every catalogue connection opened from now on register them (the per-connection setup
+// of the SQLite access layer).
 void InstallUnicodeSqlFunctions();
 
 // The text lower-cased exactly as the SQL lower() does it.

@@ -1,6 +1,9 @@
 // Letter case in catalogue statements: lower() and LIKE fold every letter, GLOB does not.
 #include "search/UnicodeSqlFunctions.h"
 
+#include "catalogue/SqliteAccess.h"
+#include "support/TempProgramFolder.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -90,12 +93,15 @@ TEST(UnicodeSqlFunctions, likeCompilesEachRowsOwnPattern)
               QStringLiteral("101"));
 }
 
-TEST(UnicodeSqlFunctions, installedFunctionsReachNewConnections)
+TEST(UnicodeSqlFunctions, installedFunctionsReachEveryCatalogueConnection)
 {
+    TempProgramFolder folder;
+    QString error;
     InstallUnicodeSqlFunctions();
-    InstallUnicodeSqlFunctions();
-    Db db = OpenMemory();
+    DbHandle db = SQLITE_OpenDB(folder.file("x.db"), error, DbOpenMode::Create);
+    ASSERT_TRUE(db) << error.toStdString();
     EXPECT_EQ(Scalar(db.get(), "'ÉGLISE' like 'église'"), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(db.get(), "lower('ÉGLISE')"), QStringLiteral("église"));
 }
 
 TEST(UnicodeLower, agreesWithTheSqlLower)
