@@ -82,5 +82,4 @@ void TooltipPopup::showText(const QString& text, int maxWidth, const QPoint& glo
     }
     move(at);
     show();
-    raise();
 }
