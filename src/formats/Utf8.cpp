@@ -1,0 +1,171 @@
+// UTF-8 decoding and encoding for XMP values, and the XMP form of an IIM date.
+#include "formats/Utf8.h"
+
+#include "platform/Clock.h"
+
+namespace {
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Length of the standard sequence starting at i and its code point, or 0 when the byte at i
+// starts none. Overlong forms, surrogates and code points above U+10FFFF are refused.
+int sequenceAt(const unsigned char* p, qsizetype size, qsizetype i, char32_t& cp)
+{
+    const unsigned char b0 = p[i];
+    const qsizetype left = size - i;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (left < 2 || !isContinuation(p[i + 1]))
+            return 0;
+        cp = (char32_t(b0 & 0x1F) << 6) | (p[i + 1] & 0x3F);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (left < 3 || !isContinuation(p[i + 1]) || !isContinuation(p[i + 2]))
+            return 0;
+        cp = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+        if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+            return 0;
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (left < 4 || !isContinuation(p[i + 1]) || !isContinuation(p[i + 2]) || !isContinuation(p[i + 3]))
+            return 0;
+        cp = (char32_t(b0 & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12)
+            | (char32_t(p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+        if (cp < 0x10000 || cp > 0x10FFFF)
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// A surrogate written as its own three-byte sequence (ED A0..BF xx), or 0.
+char16_t surrogateAt(const unsigned char* p, qsizetype size, qsizetype i)
+{
+    if (size - i < 3 || p[i] != 0xED || p[i + 1] < 0xA0 || p[i + 1] > 0xBF || !isContinuation(p[i + 2]))
+        return 0;
+    return char16_t(0xD000 | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+}
+
+void appendUtf8(QByteArray& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.append(char(cp));
+    } else if (cp < 0x800) {
+        out.append(char(0xC0 | (cp >> 6)));
+        out.append(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.append(char(0xE0 | (cp >> 12)));
+        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.append(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (cp >> 18)));
+        out.append(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.append(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool allDigits(const QString& s)
+{
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString DecodeUtf8(const QByteArray& bytes, const QString& replacement)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    QString text;
+    text.reserve(size);
+    qsizetype i = 0;
+    while (i < size) {
+        char32_t cp = 0;
+        if (const int n = sequenceAt(p, size, i, cp)) {
+            if (cp < 0x10000)
+                text.append(QChar(char16_t(cp)));
+            else
+                text.append(QChar::fromUcs4(cp));
+            i += n;
+            continue;
+        }
+        const char16_t high = surrogateAt(p, size, i);
+        if (high >= 0xD800 && high <= 0xDBFF) {
+            const char16_t low = surrogateAt(p, size, i + 3);
+            if (low >= 0xDC00) {
+                text.append(QChar(high));
+                text.append(QChar(low));
+                i += 6;
+                continue;
+            }
+        }
+        text.append(replacement);
+        ++i;
+    }
+    return text;
+}
+
+QByteArray EncodeUtf8(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 3);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            appendUtf8(out, QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+bool IsValidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        char32_t cp = 0;
+        const int n = sequenceAt(p, size, i, cp);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+QString IIMDateToXMPDate(const QString& iimDate)
+{
+    const QString s = iimDate.trimmed();
+    if (s.size() < 4 || !allDigits(s.left(4)))
+        return QString();
+    const QString year = s.left(4);
+    if (s.size() < 6 || !allDigits(s.mid(4, 2)))
+        return year;
+    const int month = s.mid(4, 2).toInt();
+    if (month < 1 || month > 12)
+        return year;
+    const QString yearMonth = year + u'-' + s.mid(4, 2);
+    if (s.size() != 8 || !allDigits(s.mid(6, 2)))
+        return yearMonth;
+    const QDate date(year.toInt(), month, s.mid(6, 2).toInt());
+    if (!date.isValid())
+        return yearMonth;
+
+    const int offsetMinutes = Clock::instance().utcOffsetSeconds(date) / 60;
+    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    return yearMonth + u'-' + s.mid(6, 2) + QStringLiteral("T00:00:00")
+        + (offsetMinutes < 0 ? u'-' : u'+')
+        + QStringLiteral("%1:%2").arg(magnitude / 60, 2, 10, QChar(u'0')).arg(magnitude % 60, 2, 10, QChar(u'0'));
+}
