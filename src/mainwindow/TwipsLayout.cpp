@@ -7,14 +7,18 @@
 #include <cmath>
 
 namespace {
-constexpr int TwipsPerPixel = 15;
+constexpr int TwipsPerPixel = 15; // fixed, never read from the screen
 const char* const TwipsRect = "marbotaneTwips";
+const char* const SizedToText = "marbotaneSizedToText";
 } // namespace
+
+int PixelsAsTwips(int pixels) { return pixels * TwipsPerPixel; }
 
 int TwipsToPixels(int twips) { return int(std::lround(double(twips) / TwipsPerPixel)); }
 
-void PlaceTwips(QWidget* control, int left, int top, int width, int height)
+void SetTwipsPlace(QWidget* control, int left, int top, int width, int height)
 {
+    control->setProperty(SizedToText, width < 0 || height < 0);
     if (width < 0 || height < 0) {
         control->adjustSize();
         if (width < 0)
@@ -26,24 +30,33 @@ void PlaceTwips(QWidget* control, int left, int top, int width, int height)
     control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
-void PlaceTwipsRightAligned(QLabel* label, int left, int top)
+void SetTwipsPlaceRightAligned(QLabel* label, int left, int top)
 {
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    PlaceTwips(label, left, top);
+    SetTwipsPlace(label, left, top);
 }
 
-void FitLabelToCaption(QLabel* label)
+void FitLabelToCaption(QWidget* control)
 {
-    const QRect before = TwipsGeometry(label);
-    if (!before.isValid()) {
-        label->adjustSize();
+    const QRect before = TwipsGeometry(control);
+    if (!before.isValid() || !control->property(SizedToText).toBool())
         return;
-    }
-    label->adjustSize();
-    const int width = label->width() * TwipsPerPixel;
-    const int height = label->height() * TwipsPerPixel;
-    const int left = (label->alignment() & Qt::AlignRight) ? before.left() + before.width() - width : before.left();
-    PlaceTwips(label, left, before.top(), width, height);
+    control->adjustSize();
+    const int width = PixelsAsTwips(control->width());
+    const int height = PixelsAsTwips(control->height());
+    auto* label = qobject_cast<QLabel*>(control);
+    const bool keepRight = label && (label->alignment() & Qt::AlignRight);
+    const int left = keepRight ? before.left() + before.width() - width : before.left();
+    SetTwipsPlace(control, left, before.top(), width, height);
+    control->setProperty(SizedToText, true);
+}
+
+void MoveTwipsPlace(QWidget* control, int left, int top)
+{
+    const QRect before = TwipsGeometry(control);
+    const bool sizedToText = control->property(SizedToText).toBool();
+    SetTwipsPlace(control, left, top, before.width(), before.height());
+    control->setProperty(SizedToText, sizedToText);
 }
 
 QRect TwipsGeometry(const QWidget* control) { return control->property(TwipsRect).toRect(); }

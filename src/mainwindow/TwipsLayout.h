@@ -8,11 +8,15 @@ class QWidget;
 class QLabel;
 
 int TwipsToPixels(int twips);
+int PixelsAsTwips(int pixels);
 // Places a control; a width or height below 0 sizes it to its contents (a label to its caption).
-void PlaceTwips(QWidget* control, int left, int top, int width = -1, int height = -1);
+void SetTwipsPlace(QWidget* control, int left, int top, int width = -1, int height = -1);
 // A right-aligned label sized to its caption; later captions keep its right edge in place.
-void PlaceTwipsRightAligned(QLabel* label, int left, int top);
-// Sizes a label to its new caption: a right-aligned one keeps its right edge, others their left.
-void FitLabelToCaption(QLabel* label);
+void SetTwipsPlaceRightAligned(QLabel* label, int left, int top);
+// Sizes a control placed sized to its caption anew: a right-aligned label keeps its right edge,
+// every other control its left. A control of fixed size is left alone.
+void FitLabelToCaption(QWidget* control);
+// Moves a control to a new place in twips, keeping its size and how it is sized.
+void MoveTwipsPlace(QWidget* control, int left, int top);
 // The control's place and size in twips as last set.
 QRect TwipsGeometry(const QWidget* control);

@@ -18,6 +18,8 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
+#include "platform/UiServices.h"
+#include "platform/WindowServices.h"
 
 static void InitMainWindowPictures() { Q_INIT_RESOURCE(mainwindow); }
 
@@ -99,9 +101,11 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMarbotane"));
     setWindowIcon(QIcon(Picture("Marbotane")));
     setWindowTitle(QStringLiteral("Marbotane"));
+    setAttribute(Qt::WA_QuitOnClose, true);
     buildControls();
     buildMenus();
     connectHandlers();
+    InstallLanguageHooks();
     // Inner size at design, below the menu bar.
     canvas_->setMinimumSize(1, 1);
     resize(TwipsToPixels(10635), TwipsToPixels(7410) + menuBar()->sizeHint().height());
@@ -124,76 +128,78 @@ void frmMarbotane::buildControls()
 
     // ---- top left ----
     lblDatabase = Link(canvas_, "lblDatabase", QStringLiteral("Define database and folders to scan"));
-    PlaceTwips(lblDatabase, 60, 120);
+    SetTwipsPlace(lblDatabase, 60, 120);
     lblSearchOptions = Link(canvas_, "lblSearchOptions", QStringLiteral("Search options"));
-    PlaceTwips(lblSearchOptions, 60, 420);
+    SetTwipsPlace(lblSearchOptions, 60, 420);
     rtfOptions = Named(new QTextEdit(canvas_), "rtfOptions");
     rtfOptions->setReadOnly(true);
-    PlaceTwips(rtfOptions, 60, 660, 5055, 915);
+    SetTwipsPlace(rtfOptions, 60, 660, 5055, 915);
 
     // ---- counters ----
     FrameCounters = Frame(canvas_, "FrameCounters");
-    PlaceTwips(FrameCounters, 3600, 0, 1515, 615);
+    SetTwipsPlace(FrameCounters, 3600, 0, 1515, 615);
     lbllblCount = Label(FrameCounters, "lbllblCount", QStringLiteral("Total:"));
-    PlaceTwipsRightAligned(lbllblCount, 495, 120);
+    SetTwipsPlaceRightAligned(lbllblCount, 495, 120);
     lblCount = Label(FrameCounters, "lblCount", QStringLiteral("0"));
-    PlaceTwips(lblCount, 960, 120);
+    SetTwipsPlace(lblCount, 960, 120);
     lblSearching = Label(FrameCounters, "lblSearching", QStringLiteral("Searching..."));
     lblSearching->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     SetColour(lblSearching, QPalette::WindowText, QColor(255, 0, 0));
-    PlaceTwips(lblSearching, 60, 360, 1380, 192);
+    SetTwipsPlace(lblSearching, 60, 360, 1380, 192);
     lblSearching->hide();
     lbllblFound = Label(FrameCounters, "lbllblFound", QStringLiteral("Found:"));
-    PlaceTwipsRightAligned(lbllblFound, 405, 360);
+    SetTwipsPlaceRightAligned(lbllblFound, 405, 360);
     lblFound = Label(FrameCounters, "lblFound", QStringLiteral("0"));
-    PlaceTwips(lblFound, 960, 360);
+    SetTwipsPlace(lblFound, 960, 360);
 
     // ---- search panel ----
     FrameSearch = Frame(canvas_, "FrameSearch");
-    PlaceTwips(FrameSearch, 5160, 0, 5415, 1575);
+    SetTwipsPlace(FrameSearch, 5160, 0, 5415, 1575);
     cmdErase = Named(new ClickLabel(FrameSearch), "cmdErase");
     cmdErase->setPixmap(Picture("Erase"));
     cmdErase->setAlignment(Qt::AlignCenter);
-    PlaceTwips(cmdErase, 60, 180, 240, 240);
+    SetTwipsPlace(cmdErase, 60, 180, 240, 240);
     lstTxtSearch = Named(new QComboBox(FrameSearch), "lstTxtSearch");
     lstTxtSearch->setEditable(true);
     lstTxtSearch->setInsertPolicy(QComboBox::NoInsert);
     lstTxtSearch->setMaxCount(10);
     SetColour(lstTxtSearch, QPalette::Base, Qt::white);
-    PlaceTwips(lstTxtSearch, 420, 180, 3372, 315);
+    SetTwipsPlace(lstTxtSearch, 420, 180, 3372, 315);
     cmdSearch = Named(new QPushButton(QStringLiteral("Search"), FrameSearch), "cmdSearch");
     cmdSearch->setIcon(QIcon(Picture("Search")));
     cmdSearch->setIconSize(QSize(24, 24));
     SetColour(cmdSearch, QPalette::Button, QColor(192, 255, 192));
-    PlaceTwips(cmdSearch, 4080, 120, 1275, 705);
+    SetTwipsPlace(cmdSearch, 4080, 120, 1275, 705);
+    // Every rounded button of the program takes this button's colour.
+    SetRoundedButtonColourSource(cmdSearch);
     cmdStatistics = Named(new QPushButton(QStringLiteral("Analysis on results"), FrameSearch), "cmdStatistics");
     SetColour(cmdStatistics, QPalette::Button, QColor(192, 255, 192));
-    PlaceTwips(cmdStatistics, 4080, 840, 1275, 705);
+    SetTwipsPlace(cmdStatistics, 4080, 840, 1275, 705);
     cmdStatistics->setEnabled(false);
     const char* operatorNames[3] = {"optOperator(0)", "optOperator(1)", "optOperator(2)"};
     const QString operatorCaptions[3] = {QStringLiteral("exact expression"), QStringLiteral("and"), QStringLiteral("or")};
     const int operatorTops[3] = {540, 780, 1020};
     for (int i = 0; i < 3; ++i) {
         optOperator[i] = Named(new QRadioButton(operatorCaptions[i], FrameSearch), operatorNames[i]);
-        PlaceTwips(optOperator[i], 120, operatorTops[i]);
+        SetTwipsPlace(optOperator[i], 120, operatorTops[i]);
     }
     optOperator[0]->setChecked(true);
     chkWholeWord = Named(new QCheckBox(QStringLiteral("whole word"), FrameSearch), "chkWholeWord");
-    PlaceTwips(chkWholeWord, 1860, 540);
+    SetTwipsPlace(chkWholeWord, 1860, 540);
     chkTranslation = Named(new QCheckBox(QStringLiteral("automatic translation"), FrameSearch), "chkTranslation");
-    PlaceTwips(chkTranslation, 1860, 780);
+    SetTwipsPlace(chkTranslation, 1860, 780);
     chkSearchWithoutAccents =
         Named(new QCheckBox(QStringLiteral("search without accents"), FrameSearch), "chkSearchWithoutAccents");
-    PlaceTwips(chkSearchWithoutAccents, 1860, 1020);
+    SetTwipsPlace(chkSearchWithoutAccents, 1860, 1020);
     lblUseKeywordCatalog = Link(FrameSearch, "lblUseKeywordCatalog", QStringLiteral("Use Keyword catalog"));
-    PlaceTwips(lblUseKeywordCatalog, 180, 1260);
+    SetTwipsPlace(lblUseKeywordCatalog, 180, 1260);
     picTranslation = Named(new QLabel(FrameSearch), "picTranslation");
     picTranslation->setPixmap(Picture("Translation"));
     picTranslation->setAlignment(Qt::AlignCenter);
-    PlaceTwips(picTranslation, 2160, 1260, 240, 240);
+    SetTwipsPlace(picTranslation, 2160, 1260, 240, 240);
     picTranslation->hide();
     lblTranslation = Label(FrameSearch, "lblTranslation", QString());
-    PlaceTwips(lblTranslation, 2460, 1260);
+    SetTwipsPlace(lblTranslation, 2460, 1260);
     lblTranslation->hide();
 
     // ---- result grid ----
@@ -202,7 +208,7 @@ void frmMarbotane::buildControls()
     small.setFamily(QStringLiteral("Tahoma"));
     small.setPointSizeF(6.75);
     FrameImages->setFont(small);
-    PlaceTwips(FrameImages, 60, 1560, 10392, 4095);
+    SetTwipsPlace(FrameImages, 60, 1560, 10392, 4095);
     QFont nameFont(small);
     nameFont.setPointSizeF(8.25);
     // Until the grid is laid out for the window's size, slots stand 1800 x 1200 twips apart.
@@ -213,7 +219,7 @@ void frmMarbotane::buildControls()
         ImageThumb[i]->setProperty("Index", i);
         ImageThumb[i]->setAlignment(Qt::AlignCenter);
         ImageThumb[i]->setAcceptDrops(true);
-        PlaceTwips(ImageThumb[i], left, top, 1800, 1200);
+        SetTwipsPlace(ImageThumb[i], left, top, 1800, 1200);
         lblTxtImage[i] = Named(new QTextEdit(FrameImages), "lblTxtImage");
         lblTxtImage[i]->setProperty("Index", i);
         lblTxtImage[i]->setReadOnly(true);
@@ -224,15 +230,15 @@ void frmMarbotane::buildControls()
         lblTxtImage[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lblTxtImage[i]->viewport()->setCursor(Qt::ArrowCursor);
         SetColour(lblTxtImage[i], QPalette::Base, palette().color(QPalette::Button));
-        PlaceTwips(lblTxtImage[i], left, top + 1230, 1800, 420);
+        SetTwipsPlace(lblTxtImage[i], left, top + 1230, 1800, 420);
         picCheckImage[i] = Named(new ClickLabel(FrameImages), "picCheckImage");
         picCheckImage[i]->setProperty("Index", i);
-        PlaceTwips(picCheckImage[i], left + 1825, top, 150, 150);
+        SetTwipsPlace(picCheckImage[i], left + 1825, top, 150, 150);
         picCheckImage[i]->hide();
         lblImageRank[i] = Label(FrameImages, "lblImageRank", QString::number(i + 1));
         lblImageRank[i]->setProperty("Index", i);
         SetColour(lblImageRank[i], QPalette::WindowText, palette().color(QPalette::Highlight));
-        PlaceTwips(lblImageRank[i], left + 1825, top + 1230);
+        SetTwipsPlace(lblImageRank[i], left + 1825, top + 1230);
         lblImageRank[i]->hide();
         LineTop[i] = Named(new QFrame(FrameImages), "LineTop");
         LineDown[i] = Named(new QFrame(FrameImages), "LineDown");
@@ -242,13 +248,13 @@ void frmMarbotane::buildControls()
             line->setAutoFillBackground(true);
             line->hide();
         }
-        PlaceTwips(LineTop[i], left, top - 60, 1800, 15);
-        PlaceTwips(LineDown[i], left, top + 1665, 1800, 15);
+        SetTwipsPlace(LineTop[i], left, top - 60, 1800, 15);
+        SetTwipsPlace(LineDown[i], left, top + 1665, 1800, 15);
     }
     FrameHelp = Named(new QFrame(FrameImages), "FrameHelp");
     FrameHelp->setAutoFillBackground(true);
     SetColour(FrameHelp, QPalette::Window, QColor(192, 255, 192));
-    PlaceTwips(FrameHelp, 300, 1740, 9972, 1092);
+    SetTwipsPlace(FrameHelp, 300, 1740, 9972, 1092);
     FrameHelp->hide();
     QFont helpFont(base);
     helpFont.setPointSizeF(9.75);
@@ -257,13 +263,13 @@ void frmMarbotane::buildControls()
     lblHelp[1] = Label(FrameHelp, "lblHelp(1)", QStringLiteral("2 - Click link 'Define database and folders to scan'"));
     for (int i = 0; i < 2; ++i)
         lblHelp[i]->setFont(helpFont);
-    PlaceTwips(lblHelp[0], 240, 240);
-    PlaceTwips(lblHelp[1], 240, 720);
+    SetTwipsPlace(lblHelp[0], 240, 240);
+    SetTwipsPlace(lblHelp[1], 240, 720);
 
     // ---- mark legend ----
     FrameCheckMark = Frame(canvas_, "FrameCheckMark");
     SetColour(FrameCheckMark, QPalette::WindowText, palette().color(QPalette::Highlight));
-    PlaceTwips(FrameCheckMark, 60, 5700, 3615, 580);
+    SetTwipsPlace(FrameCheckMark, 60, 5700, 3615, 580);
     const char* checkNames[2] = {"picCheck(0)", "picCheck(1)"};
     const char* checkPictures[2] = {"CheckOff", "CheckOn"};
     const char* markNames[2] = {"lblCheckMark(0)", "lblCheckMark(1)"};
@@ -273,19 +279,19 @@ void frmMarbotane::buildControls()
     for (int i = 0; i < 2; ++i) {
         picCheck[i] = Named(new QLabel(FrameCheckMark), checkNames[i]);
         picCheck[i]->setPixmap(Picture(checkPictures[i]));
-        PlaceTwips(picCheck[i], checkLefts[i], 290, 150, 150);
+        SetTwipsPlace(picCheck[i], checkLefts[i], 290, 150, 150);
         lblCheckMark[i] = Link(FrameCheckMark, markNames[i], markCaptions[i]);
-        PlaceTwips(lblCheckMark[i], markLefts[i], 255);
+        SetTwipsPlace(lblCheckMark[i], markLefts[i], 255);
     }
 
     // ---- paging ----
     FrameBrowse = Frame(canvas_, "FrameBrowse");
-    PlaceTwips(FrameBrowse, 3720, 5700, 6855, 580);
+    SetTwipsPlace(FrameBrowse, 3720, 5700, 6855, 580);
     lblHelp[2] = Label(FrameBrowse, "lblHelp(2)",
                        QStringLiteral("Browse results using navigation keys or clic following icons."));
     lblHelp[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetColour(lblHelp[2], QPalette::WindowText, palette().color(QPalette::Highlight));
-    PlaceTwips(lblHelp[2], 1140, 255, 4200, 195);
+    SetTwipsPlace(lblHelp[2], 1140, 255, 4200, 195);
     picBeginEnabled = PictureHolder(canvas_, "picBeginEnabled", "BeginEnabled");
     picBeginDisabled = PictureHolder(canvas_, "picBeginDisabled", "BeginDisabled");
     picBackEnabled = PictureHolder(canvas_, "picBackEnabled", "BackEnabled");
@@ -308,7 +314,7 @@ void frmMarbotane::buildControls()
         *b.button = Named(new ClickLabel(FrameBrowse), b.name);
         (*b.button)->setPixmap(b.disabledPicture->pixmap());
         (*b.button)->setAlignment(Qt::AlignCenter);
-        PlaceTwips(*b.button, b.left, 210, 300, 300);
+        SetTwipsPlace(*b.button, b.left, 210, 300, 300);
         (*b.button)->setEnabled(false);
     }
 
@@ -334,7 +340,7 @@ void frmMarbotane::buildControls()
     rtfIPTC = Named(new QTextEdit(canvas_), "rtfIPTC");
     rtfIPTC->setReadOnly(true);
     rtfIPTC->setContextMenuPolicy(Qt::CustomContextMenu);
-    PlaceTwips(rtfIPTC, 60, 6360, 10395, 615);
+    SetTwipsPlace(rtfIPTC, 60, 6360, 10395, 615);
 
     for (QLabel* link : {static_cast<QLabel*>(lblDatabase), static_cast<QLabel*>(lblSearchOptions),
                          static_cast<QLabel*>(lblUseKeywordCatalog)})
@@ -522,4 +528,26 @@ void frmMarbotane::SetLinkLook(QLabel* label, bool link)
         label->setCursor(LinkCursor());
     else
         label->unsetCursor();
+}
+
+void frmMarbotane::connectHandlers()
+{
+    connect(mnuFileExit, &QAction::triggered, this, &frmMarbotane::mnuFileExit_Click);
+    // Checkable items flip themselves before the handler runs; the handlers decide the checks.
+    for (int i = 0; i < int(mnuLanguage.size()); ++i) {
+        connect(mnuLanguage[i], &QAction::triggered, this, [this, i](bool checked) {
+            mnuLanguage[i]->setChecked(!checked);
+            mnuLanguage_Click(i);
+        });
+    }
+    connect(mnuDoubleClickEdit, &QAction::triggered, this, &frmMarbotane::mnuDoubleClickEdit_Click);
+    connect(mnuDoubleClickOpen, &QAction::triggered, this, &frmMarbotane::mnuDoubleClickOpen_Click);
+    connect(mnuTemplates, &QMenu::aboutToShow, this, &frmMarbotane::mnuTemplates_Click);
+    connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
+}
+
+void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)
+{
+    mnuCopyClipboardText->setEnabled(rtfIPTC->textCursor().hasSelection());
+    UiServices::instance().popupMenu(mnuIPTCPopup, rtfIPTC->mapToGlobal(position));
 }

@@ -19,6 +19,8 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class InstanceServer;
+struct sqlite3;
+enum class TranslationCheckBox;
 
 class frmMarbotane : public QMainWindow {
     Q_OBJECT
@@ -38,15 +40,21 @@ public:
     void Form_Unload();
 
     // ---- public operations ----
-    // Counts the marked images of the open catalogue and shows the count in the Selection
-    // menu and the mark legend.
-    void UpdateSelectionCount();
+    // Counts the marked images of the catalogue that the caller holds open and shows the count
+    // in the Selection menu and the mark legend (a failed count shows as none marked).
+    void UpdateSelectionCount(sqlite3* db);
     // Settles the enabled state of the search controls and writes the options summary.
     void UpdateSearchControls();
-    // Puts the texts of the language file into the captions of the window (keys under Interface).
-    void ApplyLanguageCaptions();
+    // Sets the captions that show the text of this key ("Interface/Search") as the language
+    // loader reads it; a key without text leaves them as they are.
+    void ApplyLanguageCaption(const QString& key);
     // Refills the hidden field and sort lists from the text table.
     void RefillFieldLists();
+    // Hides the translation box (moving the whole-word box to its place) or shows it, as the
+    // catalogue check found the translation list.
+    void ShowTranslationCheckBox(TranslationCheckBox state);
+    // Opens the catalogue window, owned by this window.
+    void OpenCatalogueWindow();
     // Brings the window forward for a second start of the program.
     void ActivateForSecondStart();
     // Listens for second starts of the program in this program folder.
@@ -58,8 +66,7 @@ public:
     void mnuDoubleClickEdit_Click();
     void mnuDoubleClickOpen_Click();
     void mnuTemplates_Click();
-    void mnuSlideshow_Click();
-    void mnuHelp_Click();
+    void rtfIPTC_MouseDown(const QPoint& position);
 
     // Enables a command unless the window it opens is not built yet.
     static void EnableCommand(QAction* item, bool enabled);
@@ -229,6 +236,7 @@ private:
     void showCheckDatabaseNotice();
     void resetMetadataView();
     void closeOtherWindows();
+    void InstallLanguageHooks();
 
     QWidget* canvas_;
     bool loading_ = false;
