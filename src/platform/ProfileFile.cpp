@@ -8,10 +8,7 @@
 #include <QStringDecoder>
 #include <limits>
 
-#if __has_include("platform/Cp1252.h")
 #include "platform/Cp1252.h"
-#define MARBOTANE_HAS_CP1252 1
-#endif
 
 namespace {
 
@@ -24,11 +21,7 @@ QString decodeFileText(QByteArray bytes)
     if (!utf8.hasError())
         return text;
     // A file written by an older, ANSI version of the program.
-#ifdef MARBOTANE_HAS_CP1252
     return Cp1252ToText(bytes);
-#else
-    return QString::fromLatin1(bytes);
-#endif
 }
 
 // The lines of the file without their line ends; a missing file has none.
