@@ -4,17 +4,11 @@
 #include <QLabel>
 #include <QVariant>
 #include <QWidget>
-#include <cmath>
 
 namespace {
-constexpr int TwipsPerPixel = 15; // fixed, never read from the screen
-const char* const TwipsRect = "marbotaneTwips";
+const char* const TwipsModelProperty = "marbotaneTwips";
 const char* const SizedToText = "marbotaneSizedToText";
 } // namespace
-
-int PixelsAsTwips(int pixels) { return pixels * TwipsPerPixel; }
-
-int TwipsToPixels(int twips) { return int(std::lround(double(twips) / TwipsPerPixel)); }
 
 void SetTwipsPlace(QWidget* control, int left, int top, int width, int height)
 {
@@ -22,12 +16,12 @@ void SetTwipsPlace(QWidget* control, int left, int top, int width, int height)
     if (width < 0 || height < 0) {
         control->adjustSize();
         if (width < 0)
-            width = control->width() * TwipsPerPixel;
+            width = PixelsToTwips(control->width());
         if (height < 0)
-            height = control->height() * TwipsPerPixel;
+            height = PixelsToTwips(control->height());
     }
-    control->setProperty(TwipsRect, QRect(left, top, width, height));
-    control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    control->setProperty(TwipsModelProperty, QRect(left, top, width, height));
+    PlaceTwips(control, left, top, width, height);
 }
 
 void SetTwipsPlaceRightAligned(QLabel* label, int left, int top)
@@ -42,8 +36,8 @@ void FitLabelToCaption(QWidget* control)
     if (!before.isValid() || !control->property(SizedToText).toBool())
         return;
     control->adjustSize();
-    const int width = PixelsAsTwips(control->width());
-    const int height = PixelsAsTwips(control->height());
+    const int width = PixelsToTwips(control->width());
+    const int height = PixelsToTwips(control->height());
     auto* label = qobject_cast<QLabel*>(control);
     const bool keepRight = label && (label->alignment() & Qt::AlignRight);
     const int left = keepRight ? before.left() + before.width() - width : before.left();
@@ -59,4 +53,4 @@ void MoveTwipsPlace(QWidget* control, int left, int top)
     control->setProperty(SizedToText, sizedToText);
 }
 
-QRect TwipsGeometry(const QWidget* control) { return control->property(TwipsRect).toRect(); }
+QRect TwipsGeometry(const QWidget* control) { return control->property(TwipsModelProperty).toRect(); }

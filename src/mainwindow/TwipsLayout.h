@@ -1,14 +1,15 @@
 // Placing the main window's controls by their design places in twips. The twips stay the model
-// value of each control (read back by TwipsGeometry); the pixels follow at 15 twips a pixel.
+// value of each control (read back by TwipsGeometry), which the pixels of the screen cannot
+// always hold (10392 twips is 692.8 pixels).
 #pragma once
 
 #include <QRect>
 
+#include "common/WindowKit.h"
+
 class QWidget;
 class QLabel;
 
-int TwipsToPixels(int twips);
-int PixelsAsTwips(int pixels);
 // Places a control; a width or height below 0 sizes it to its contents (a label to its caption).
 void SetTwipsPlace(QWidget* control, int left, int top, int width = -1, int height = -1);
 // A right-aligned label sized to its caption; later captions keep its right edge in place.

@@ -108,7 +108,7 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     InstallLanguageHooks();
     // Inner size at design, below the menu bar.
     canvas_->setMinimumSize(1, 1);
-    resize(TwipsToPixels(10635), TwipsToPixels(7410) + menuBar()->sizeHint().height());
+    resize(Twips(10635), Twips(7410) + menuBar()->sizeHint().height());
 }
 
 frmMarbotane::~frmMarbotane()

@@ -21,14 +21,15 @@
 #include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
 #include "platform/UiServices.h"
-#include "search/SearchCatalogue.h"
-#include "search/SelectionCount.h"
 
 namespace {
 
-// Opens the catalogue in use for a count; a failure shows "Cannot open '<path>'".
+// Opens the catalogue in use for a count; a failure shows "Cannot open '<path>'". While no
+// catalogue is chosen (the chosen one was missing at start-up) there is nothing to count.
 DbHandle OpenCatalogueForCount()
 {
+    if (CatalogueDbPath.isEmpty())
+        return DbHandle();
     QString errorText;
     DbHandle db = SQLITE_OpenDB(CatalogueDbPath, errorText);
     if (!db)
@@ -85,24 +86,6 @@ void frmMarbotane::resetMetadataView()
     rtfIPTC->setCurrentCharFormat(format);
 }
 
-void frmMarbotane::UpdateSelectionCount(sqlite3* db)
-{
-    MarkedCount = db ? CountMarkedImages(db) : 0;
-    const QString current = Txt(QStringLiteral("Interface/CurrentSelection"));
-    const QString selected = Txt(QStringLiteral("Interface/Selected"));
-    const bool any = MarkedCount != 0;
-    mnuDisplaySelected->setText(current + QStringLiteral(" [") + QString::number(MarkedCount) + QStringLiteral("]"));
-    mnuDisplaySelected->setEnabled(any);
-    mnuRemoveSelection->setEnabled(any);
-    for (ClickLabel* link : lblCheckMark)
-        SetLinkLook(link, any);
-    lblCheckMark[0]->setToolTip(any ? Txt(QStringLiteral("Interface/RemoveSelectionMarks")) : QString());
-    lblCheckMark[1]->setToolTip(any ? current : QString());
-    lblCheckMark[1]->setText(any ? selected + QStringLiteral(" [") + QString::number(MarkedCount) + QStringLiteral("]")
-                                 : selected);
-    FitLabelToCaption(lblCheckMark[1]);
-}
-
 void frmMarbotane::closeEvent(QCloseEvent* event)
 {
     if (unloaded_) {
@@ -139,12 +122,12 @@ void frmMarbotane::Form_Unload()
     unloaded_ = true;
     // 1. Placement in twips; the size only when the window is not maximized.
     const qint32 state = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
-    const qint32 left = PixelsAsTwips(pos().x());
-    const qint32 top = PixelsAsTwips(pos().y());
+    const qint32 left = PixelsToTwips(pos().x());
+    const qint32 top = PixelsToTwips(pos().y());
     if (state == 2)
         WriteWindowPlacement(QStringLiteral("MainWindow"), left, top, std::nullopt, std::nullopt, state);
     else
-        WriteWindowPlacement(QStringLiteral("MainWindow"), left, top, PixelsAsTwips(width()), PixelsAsTwips(height()),
+        WriteWindowPlacement(QStringLiteral("MainWindow"), left, top, PixelsToTwips(width()), PixelsToTwips(height()),
                              state);
 
     // 2. The search history, in list order.
@@ -199,19 +182,6 @@ void frmMarbotane::mnuDoubleClickOpen_Click()
     mnuDoubleClickOpen->setChecked(true);
     mnuDoubleClickEdit->setChecked(false);
     WriteTextSetting(QStringLiteral("Configuration"), QStringLiteral("EditIPTC"), QStringLiteral("0"));
-}
-
-void frmMarbotane::mnuTemplates_Click()
-{
-    const ResultSet& results = CurrentSearch().results;
-    bool anyMarked = false;
-    for (int i = 0; i < results.ResultCount && i < results.ResultCheckMarks.size(); ++i) {
-        if (!results.ResultCheckMarks[i].isEmpty()) {
-            anyMarked = true;
-            break;
-        }
-    }
-    EnableCommand(mnuApplyTemplateSelection, anyMarked);
 }
 
 void frmMarbotane::ActivateForSecondStart()

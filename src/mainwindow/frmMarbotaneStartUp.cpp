@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <algorithm>
+#include <limits>
 
 #include "catalogue/CatalogueCheck.h"
 #include "catalogue/Schemas.h"
@@ -106,7 +108,7 @@ void frmMarbotane::Form_Load()
             p.setColor(QPalette::Window, QColor(0, 0, 255));
             line->setPalette(p);
             const QRect t = TwipsGeometry(line);
-            SetTwipsPlace(line, t.left(), t.top(), t.width(), PixelsAsTwips(3));
+            SetTwipsPlace(line, t.left(), t.top(), t.width(), PixelsToTwips(3));
         }
     }
 
@@ -201,17 +203,17 @@ void frmMarbotane::Form_Load()
 void frmMarbotane::readWindowPlacement()
 {
     MainWindowPlacement current;
-    current.left = PixelsAsTwips(x());
-    current.top = PixelsAsTwips(y());
-    current.width = PixelsAsTwips(width());
-    current.height = PixelsAsTwips(height());
+    current.left = PixelsToTwips(x());
+    current.top = PixelsToTwips(y());
+    current.width = PixelsToTwips(width());
+    current.height = PixelsToTwips(height());
     current.state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
     const MainWindowPlacement placement = ReadMainWindowSettings(current);
     // pos() places the frame and size() is the inside, so a placement saved at closing comes
     // back where it was.
-    move(TwipsToPixels(placement.left), TwipsToPixels(placement.top));
-    const int w = TwipsToPixels(placement.width);
-    const int h = TwipsToPixels(placement.height);
+    move(Twips(placement.left), Twips(placement.top));
+    const int w = Twips(placement.width);
+    const int h = Twips(placement.height);
     if (w > 0 && h > 0)
         resize(w, h);
     if (placement.state == 2)
@@ -317,7 +319,7 @@ void frmMarbotane::checkCatalogueAtStartUp()
             qint64 total = 0;
             for (int row = 1; row <= sql.ResultRowCount; ++row)
                 total += ProfileFile::leadingNumber(sql.value(1, row)).value_or(0);
-            ImageTotal = qint32(qBound<qint64>(0, total, std::numeric_limits<qint32>::max()));
+            ImageTotal = qint32(std::clamp<qint64>(total, 0, std::numeric_limits<qint32>::max()));
             lblCount->setText(QString::number(ImageTotal));
             FitLabelToCaption(lblCount);
         }

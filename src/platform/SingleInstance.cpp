@@ -57,16 +57,12 @@ InstanceServer::~InstanceServer() = default;
 bool InstanceServer::listen(const QString& programFolder)
 {
     const QString name = InstanceServerName(programFolder);
-    if (server_->listen(name))
-        return true;
-    // A socket file left by an instance that crashed: nobody answers it, so it may go.
-    if (server_->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(ConnectWaitMs))
-            return false;
-        QLocalServer::removeServer(name);
-        return server_->listen(name);
-    }
-    return false;
+    // Listening would take the name over from a live instance, so ask first whether one answers.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(ConnectWaitMs))
+        return false;
+    // What is left is a socket file of an instance that ended without removing it.
+    QLocalServer::removeServer(name);
+    return server_->listen(name);
 }
