@@ -33,8 +33,20 @@ void SetTwipsPlaceRightAligned(QLabel* label, int left, int top)
 void FitLabelToCaption(QWidget* control)
 {
     const QRect before = TwipsGeometry(control);
-    if (!before.isValid() || !control->property(SizedToText).toBool())
+    if (!before.isValid())
         return;
+    auto* fixedLabel = qobject_cast<QLabel*>(control);
+    if (!control->property(SizedToText).toBool()) {
+        // A right-aligned label of fixed size shows a caption wider than itself by reaching
+        // further left, over the free room of its frame; its place in twips stays.
+        if (fixedLabel && (fixedLabel->alignment() & Qt::AlignRight) && !fixedLabel->wordWrap()) {
+            const QRect design = TwipsRect(before.left(), before.top(), before.width(), before.height());
+            const int needed = fixedLabel->sizeHint().width();
+            const int extra = qMin(qMax(0, needed - design.width()), design.left());
+            fixedLabel->setGeometry(design.adjusted(-extra, 0, 0, 0));
+        }
+        return;
+    }
     control->adjustSize();
     const int width = PixelsToTwips(control->width());
     const int height = PixelsToTwips(control->height());

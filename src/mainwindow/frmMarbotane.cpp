@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include "mainwindow/CaptionButton.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
@@ -122,7 +123,14 @@ void frmMarbotane::buildControls()
     canvas_ = new QWidget(this);
     canvas_->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(canvas_);
-    QFont base = canvas_->font();
+    // The faces the window was drawn for, with the nearest faces of this system in their place.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                                QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("Nimbus Sans")});
+    QFont base(QStringLiteral("MS Sans Serif"));
     base.setPointSizeF(8.25);
     canvas_->setFont(base);
 
@@ -165,14 +173,14 @@ void frmMarbotane::buildControls()
     lstTxtSearch->setMaxCount(10);
     SetColour(lstTxtSearch, QPalette::Base, Qt::white);
     SetTwipsPlace(lstTxtSearch, 420, 180, 3372, 315);
-    cmdSearch = Named(new QPushButton(QStringLiteral("Search"), FrameSearch), "cmdSearch");
+    cmdSearch = Named(new CaptionButton(QStringLiteral("Search"), FrameSearch), "cmdSearch");
     cmdSearch->setIcon(QIcon(Picture("Search")));
-    cmdSearch->setIconSize(QSize(24, 24));
+    cmdSearch->setIconSize(QSize(22, 22));
     SetColour(cmdSearch, QPalette::Button, QColor(192, 255, 192));
     SetTwipsPlace(cmdSearch, 4080, 120, 1275, 705);
     // Every rounded button of the program takes this button's colour.
     SetRoundedButtonColourSource(cmdSearch);
-    cmdStatistics = Named(new QPushButton(QStringLiteral("Analysis on results"), FrameSearch), "cmdStatistics");
+    cmdStatistics = Named(new CaptionButton(QStringLiteral("Analysis on results"), FrameSearch), "cmdStatistics");
     SetColour(cmdStatistics, QPalette::Button, QColor(192, 255, 192));
     SetTwipsPlace(cmdStatistics, 4080, 840, 1275, 705);
     cmdStatistics->setEnabled(false);
@@ -292,6 +300,7 @@ void frmMarbotane::buildControls()
     lblHelp[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetColour(lblHelp[2], QPalette::WindowText, palette().color(QPalette::Highlight));
     SetTwipsPlace(lblHelp[2], 1140, 255, 4200, 195);
+    FitLabelToCaption(lblHelp[2]);
     picBeginEnabled = PictureHolder(canvas_, "picBeginEnabled", "BeginEnabled");
     picBeginDisabled = PictureHolder(canvas_, "picBeginDisabled", "BeginDisabled");
     picBackEnabled = PictureHolder(canvas_, "picBackEnabled", "BackEnabled");

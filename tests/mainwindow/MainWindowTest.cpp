@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
+#include "platform/SingleInstance.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 
@@ -268,8 +271,6 @@ TEST_F(MainWindowTest, withoutALanguageFileEveryControlKeepsItsDesignCaption)
         {w.mnuEditIPTCOptions, "Edit IPTC options"},
         {w.mnuXMPCustomizedFieldNames, "Edit customized field names (XMP)"},
         {w.lblCheckMark[0], "not selected"},
-        {w.lblCheckMark[1], "selected"},
-        {w.mnuDisplaySelected, "Display selected images"},
         {w.mnuStatistics, "Analysis on results"},
         {w.cmdStatistics, "Analysis on results"},
         {w.mnuTools, "Tools"},
@@ -336,6 +337,9 @@ TEST_F(MainWindowTest, withoutALanguageFileEveryControlKeepsItsDesignCaption)
         EXPECT_EQ(caption, QString::fromUtf8(row.caption)) << row.control->objectName().toStdString();
     }
     EXPECT_TRUE(w.cmdErase->toolTip().isEmpty());
+    // The first activation's count writes these two from the (empty) texts of the table.
+    EXPECT_EQ(w.mnuDisplaySelected->text(), QStringLiteral(" [0]"));
+    EXPECT_EQ(w.lblCheckMark[1]->text(), QString());
 }
 
 TEST_F(MainWindowTest, theLanguageLoaderCaptionsTheWindowByItsRules)
@@ -485,6 +489,7 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
 
 TEST_F(MainWindowTest, theControlsStandAtTheirPlacesInTwips)
 {
+    folder.write(QStringLiteral("Marbotane-Language/Translations.txt"), "English/French\nboat/bateau\n");
     frmMarbotane& w = start();
     const std::pair<QWidget*, QRect> places[] = {
         {w.FrameImages, QRect(60, 1560, 10392, 4095)},   {w.FrameSearch, QRect(5160, 0, 5415, 1575)},
@@ -508,6 +513,14 @@ TEST_F(MainWindowTest, theControlsStandAtTheirPlacesInTwips)
     // The right-aligned counter label ends where its number begins.
     EXPECT_LE(TwipsGeometry(w.lbllblCount).right(), 960);
     EXPECT_EQ(w.FrameImages->geometry(), QRect(4, 104, 693, 273));
+    EXPECT_TRUE(ControlVisible(w.chkTranslation));
+}
+
+TEST_F(MainWindowTest, withoutTranslationListTheWholeWordBoxTakesThePlaceOfTheTranslationBox)
+{
+    frmMarbotane& w = start();
+    EXPECT_FALSE(ControlVisible(w.chkTranslation));
+    EXPECT_EQ(TwipsGeometry(w.chkWholeWord).topLeft(), QPoint(1860, 780));
 }
 
 TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
@@ -636,4 +649,32 @@ TEST_F(MainWindowTest, theMetadataViewPopupOffersTheTextCopyOnlyWithASelection)
     EXPECT_TRUE(w.mnuCopyClipboardText->isEnabled());
     ASSERT_EQ(ui.dialogs().size(), 2);
     EXPECT_EQ(ui.dialogs()[1].kind, ScriptedUi::Kind::Menu);
+}
+
+TEST_F(MainWindowTest, aSecondStartBringsTheFirstWindowForwardAndEnds)
+{
+    const QString programFolder = QStringLiteral(MARBOTANE_PROGRAM_DIR);
+    const QString program = programFolder + QStringLiteral("/marbotane");
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    window = std::make_unique<frmMarbotane>();
+    InstanceServer first;
+    ASSERT_TRUE(first.listen(programFolder));
+    window->ListenForSecondStarts(&first);
+    window->showMinimized();
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start(program, {});
+    // A guard against a hang only: the hand-over itself takes a moment.
+    const bool ended = second.waitForFinished(60000);
+    if (!ended)
+        second.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && window->isActiveWindow(), 10000);
+    EXPECT_FALSE(window->isMaximized());
 }
