@@ -3,9 +3,11 @@
 #include "common/Settings.h"
 
 #include "common/ProgramPaths.h"
+#include "platform/ProfileFile.h"
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -261,13 +263,10 @@ QColor ColourFromSetting(qint32 value)
         const QPalette palette = QGuiApplication::palette();
         return (value & 0xFF) == 12 ? palette.color(QPalette::Mid) : palette.color(QPalette::Window);
     }
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    return NumberToColour(value);
 }
 
-qint32 SettingFromColour(const QColor& colour)
-{
-    return colour.red() + 256 * colour.green() + 65536 * colour.blue();
-}
+qint32 SettingFromColour(const QColor& colour) { return ColourToNumber(colour); }
 
 void SetXmpNamespaceDeclarations()
 {
@@ -285,3 +284,302 @@ void SetXmpNamespaceDeclarations()
         " xmlns:Iptc4xmpCore='http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/'");
     XmpSelectionNamespaces = XmpNamespaceDeclarations;
 }
+
+namespace {
+
+ProfileFile settingsFile() { return ProfileFile(ProgramPaths::settingsIniPath()); }
+
+const Row* findRow(const QString& section, const QString& key)
+{
+    for (const Row& r : rows())
+        if (section.compare(QLatin1String(r.key.section), Qt::CaseInsensitive) == 0
+            && key.compare(QLatin1String(r.key.key), Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
+
+const Row& rowOf(const QString& section, const QString& key)
+{
+    const Row* r = findRow(section, key);
+    Q_ASSERT_X(r, "settings", "key missing from the settings table");
+    return *r;
+}
+
+template <typename T>
+const Row& rowOfVariable(const T& variable)
+{
+    for (const Row& r : rows())
+        if (auto* p = std::get_if<T*>(&r.variable); p && *p == &variable)
+            return r;
+    Q_ASSERT_X(false, "settings", "variable missing from the settings table");
+    std::abort();
+}
+
+qint32 applyRange(const SettingKey& k, qint32 value)
+{
+    return (k.rangeMax >= 0 && (value < 0 || value > k.rangeMax)) ? 0 : value;
+}
+
+QString sectionOf(const Row& r) { return QLatin1String(r.key.section); }
+QString keyOf(const Row& r) { return QLatin1String(r.key.key); }
+
+// Reads one row into its variable; a missing or empty key leaves the variable as it is.
+void readIntoVariable(const ProfileFile& ini, const Row& r)
+{
+    const QString section = sectionOf(r), key = keyOf(r);
+    if (auto* b = std::get_if<bool*>(&r.variable))
+        **b = ini.readFlag(section, key, r.key.kind == SettingKind::FlagDefaultOn);
+    else if (auto* n16 = std::get_if<qint16*>(&r.variable))
+        **n16 = qint16(applyRange(r.key, ini.readNumber16(section, key, **n16)));
+    else if (auto* n32 = std::get_if<qint32*>(&r.variable))
+        **n32 = applyRange(r.key, ini.readNumber32(section, key, **n32));
+    else if (auto* t = std::get_if<QString*>(&r.variable))
+        **t = ini.readString(section, key, **t);
+}
+
+void readStartUpSection(const char* section)
+{
+    const ProfileFile ini = settingsFile();
+    for (const Row& r : rows())
+        if (r.readBy == ReadBy::StartUp && qstrcmp(r.key.section, section) == 0)
+            readIntoVariable(ini, r);
+}
+
+} // namespace
+
+QString ReadTextSetting(const QString& section, const QString& key)
+{
+    const Row& r = rowOf(section, key);
+    return settingsFile().readString(section, key, QLatin1String(r.key.defaultValue));
+}
+
+bool ReadFlagSetting(const QString& section, const QString& key)
+{
+    const Row& r = rowOf(section, key);
+    const ProfileFile ini = settingsFile();
+    if (r.key.kind == SettingKind::NonZeroFlag) {
+        const QString value = ini.readString(section, key);
+        return !value.isEmpty() && value != QLatin1String("0");
+    }
+    return ini.readFlag(section, key, r.key.kind == SettingKind::FlagDefaultOn);
+}
+
+qint32 ReadNumberSetting(const QString& section, const QString& key)
+{
+    const Row& r = rowOf(section, key);
+    const qint32 fallback = QString::fromLatin1(r.key.defaultValue).toInt();
+    const ProfileFile ini = settingsFile();
+    const qint32 value = r.key.kind == SettingKind::Number16 ? ini.readNumber16(section, key, qint16(fallback))
+                                                             : ini.readNumber32(section, key, fallback);
+    return applyRange(r.key, value);
+}
+
+void WriteTextSetting(const QString& section, const QString& key, const QString& value)
+{
+    settingsFile().writeString(section, key, value);
+}
+
+void WriteFlagSetting(const QString& section, const QString& key, bool on) { settingsFile().writeFlag(section, key, on); }
+
+void WriteNumberSetting(const QString& section, const QString& key, qint64 value)
+{
+    settingsFile().writeNumber(section, key, value);
+}
+
+void DeleteSettingsSection(const QString& section) { settingsFile().deleteSection(section); }
+
+void SaveSetting(const bool& variable)
+{
+    const Row& r = rowOfVariable(variable);
+    WriteFlagSetting(sectionOf(r), keyOf(r), variable);
+}
+
+void SaveSetting(const qint16& variable)
+{
+    const Row& r = rowOfVariable(variable);
+    WriteNumberSetting(sectionOf(r), keyOf(r), variable);
+}
+
+void SaveSetting(const qint32& variable)
+{
+    const Row& r = rowOfVariable(variable);
+    WriteNumberSetting(sectionOf(r), keyOf(r), variable);
+}
+
+void SaveSetting(const QString& variable)
+{
+    const Row& r = rowOfVariable(variable);
+    WriteTextSetting(sectionOf(r), keyOf(r), variable);
+}
+
+namespace {
+
+constexpr int SearchHistoryReadCount = 10;
+
+QString numberedKey(const char* prefix, int n) { return QLatin1String(prefix) + QString::number(n); }
+
+// Replaces a section by a list written as <prefix><first>, <prefix><first + 1>, ...
+void writeNumberedList(const QString& section, const char* prefix, int first, const QStringList& values)
+{
+    ProfileFile ini = settingsFile();
+    ini.deleteSection(section);
+    if (values.isEmpty())
+        return;
+    ProfileEntries entries;
+    for (int i = 0; i < values.size(); ++i)
+        entries.append({numberedKey(prefix, first + i), values[i]});
+    ini.writeSection(section, entries);
+}
+
+} // namespace
+
+QStringList ReadSearchHistory(const QString& section)
+{
+    const ProfileFile ini = settingsFile();
+    QStringList entries;
+    for (int n = 1; n <= SearchHistoryReadCount; ++n) {
+        const QString value = ini.readString(section, numberedKey("Contents", n));
+        if (!value.isEmpty())
+            entries.append(value);
+    }
+    return entries;
+}
+
+void WriteSearchHistory(const QString& section, const QStringList& entries)
+{
+    writeNumberedList(section, "Contents", 1, entries);
+}
+
+QStringList ReadEmptyWords()
+{
+    const ProfileFile ini = settingsFile();
+    QStringList words;
+    for (int n = 0;; ++n) {
+        const QString word = ini.readString(QStringLiteral("EmptyWords"), numberedKey("Word", n));
+        if (word.isEmpty())
+            return words;
+        words.append(word);
+    }
+}
+
+void WriteEmptyWords(const QStringList& words) { writeNumberedList(QStringLiteral("EmptyWords"), "Word", 0, words); }
+
+void WriteCustomizedFieldNames(const std::array<QString, CustomizedFieldCount>& numbers,
+                               const std::array<QString, CustomizedFieldCount>& labels)
+{
+    const QString section = QStringLiteral("CustomizedFieldNames");
+    ProfileEntries entries;
+    for (int i = 0; i < CustomizedFieldCount; ++i) {
+        bool numeric = false;
+        const qint64 number = numbers[i].trimmed().toLongLong(&numeric);
+        if (numbers[i].isEmpty() || labels[i].isEmpty() || !numeric || number <= 0)
+            continue;
+        entries.append({numberedKey("Index", i), numbers[i]});
+        entries.append({numberedKey("Name", i), labels[i]});
+    }
+    ProfileFile ini = settingsFile();
+    ini.deleteSection(section);
+    if (!entries.isEmpty())
+        ini.writeSection(section, entries);
+}
+
+WindowPlacementSetting ReadWindowPlacement(const QString& section)
+{
+    const ProfileFile ini = settingsFile();
+    auto number = [&](const char* key) -> std::optional<qint32> {
+        const QString value = ini.readString(section, QLatin1String(key));
+        if (value.isEmpty())
+            return std::nullopt;
+        const std::optional<qint64> n = ProfileFile::leadingNumber(value);
+        if (!n || *n < std::numeric_limits<qint32>::min() || *n > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return qint32(*n);
+    };
+    return {number("Left"), number("Top"), number("Width"), number("Height"), number("WindowState")};
+}
+
+void WriteWindowPlacement(const QString& section, qint32 left, qint32 top, std::optional<qint32> width,
+                          std::optional<qint32> height, std::optional<qint32> state)
+{
+    ProfileFile ini = settingsFile();
+    ini.writeNumber(section, QStringLiteral("Left"), left);
+    ini.writeNumber(section, QStringLiteral("Top"), top);
+    if (width)
+        ini.writeNumber(section, QStringLiteral("Width"), *width);
+    if (height)
+        ini.writeNumber(section, QStringLiteral("Height"), *height);
+    if (state)
+        ini.writeNumber(section, QStringLiteral("WindowState"), *state);
+}
+
+MainWindowPlacement ReadMainWindowSettings(const MainWindowPlacement& current)
+{
+    const WindowPlacementSetting stored = ReadWindowPlacement(QStringLiteral("MainWindow"));
+    MainWindowPlacement p = current;
+    p.left = stored.left.value_or(current.left);
+    p.top = stored.top.value_or(current.top);
+    // The window refuses a negative size; that part of the placement stays as it is.
+    if (stored.width && *stored.width >= 0)
+        p.width = *stored.width;
+    if (stored.height && *stored.height >= 0)
+        p.height = *stored.height;
+    if (stored.state && *stored.state >= 0 && *stored.state <= 2)
+        p.state = *stored.state == 1 ? 2 : *stored.state;
+    MainWindowLeft = p.left;
+    MainWindowTop = p.top;
+    MainWindowWidth = p.width;
+    MainWindowHeight = p.height;
+    MainWindowState = p.state;
+    return p;
+}
+
+void ReadExternalApplicationsSettings()
+{
+    const ProfileFile ini = settingsFile();
+    const QString section = QStringLiteral("ExternalApplications");
+    for (int n = 1; n <= int(ExternalAppNames.size()); ++n) {
+        ExternalAppNames[n - 1] = ini.readString(section, numberedKey("ApplicationName", n), ExternalAppNames[n - 1]);
+        ExternalAppPaths[n - 1] = ini.readString(section, numberedKey("ApplicationPath", n), ExternalAppPaths[n - 1]);
+    }
+}
+
+void ReadConfigurationSettings() { readStartUpSection("Configuration"); }
+void ReadIPTCModifiedSettings() { readStartUpSection("IPTCModified"); }
+void ReadSearchOptionsSettings() { readStartUpSection("SearchOptions"); }
+void ReadEditIPTCOptionsSettings() { readStartUpSection("EditIPTCOptions"); }
+
+void ReadCustomizedFieldNamesSettings()
+{
+    const ProfileFile ini = settingsFile();
+    const QString section = QStringLiteral("CustomizedFieldNames");
+    for (int i = 0; i < CustomizedFieldCount; ++i) {
+        CustomizedFieldNumbers[i] = ini.readString(section, numberedKey("Index", i));
+        CustomizedFieldLabels[i] = ini.readString(section, numberedKey("Name", i));
+    }
+}
+
+void ReadXMPCustomizedSettings()
+{
+    const ProfileFile ini = settingsFile();
+    const QString section = QStringLiteral("XMPCustomized");
+    for (int p = 1; p <= XmpCustomPanelCount; ++p) {
+        XmpCustomPanelNames[p] = ini.readString(section, numberedKey("Panel", p));
+        XmpCustomNamespaces[p] = ini.readString(section, numberedKey("NS", p));
+        XmpCustomPrefixes[p] = ini.readString(section, numberedKey("Prefix", p));
+        for (int n = 1; n <= XmpCustomFieldCount; ++n) {
+            const QString suffix = QString::number(p) + QLatin1Char('_') + QString::number(n);
+            XmpCustomLabels[p][n] = ini.readString(section, QStringLiteral("Label") + suffix);
+            XmpCustomNames[p][n] = ini.readString(section, QStringLiteral("Name") + suffix);
+        }
+    }
+}
+
+std::optional<QString> ReadLastDB()
+{
+    const QString path = settingsFile().readString(QStringLiteral("Configuration"), QStringLiteral("LastDB"));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void ReadKCDatabaseSetting() { readIntoVariable(settingsFile(), rowOfVariable(KCDatabaseFile)); }

@@ -30,6 +30,7 @@ public:
     // filter in Qt form ("Databases (*.db)"); an empty result means cancelled.
     virtual QString openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    // The chosen folder ends with "/"; empty when cancelled.
     virtual QString folderName(const QString& title, const QString& folder) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
     // Shows the menu at a global position; returns the chosen action or nullptr.
@@ -45,7 +46,27 @@ public:
     static void install(UiServices* services);
 };
 
-// A box titled "Marbotane - 2.1.8" (MessageTitle()).
+// The real dialogs, parented to the active window.
+class QtUiServices : public UiServices {
+public:
+    MsgResult messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override;
+    std::optional<QString> inputBox(const QString& title, const QString& prompt, const QString& defaultText) override;
+    QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString folderName(const QString& title, const QString& folder) override;
+    std::optional<QColor> colour(const QColor& initial) override;
+    QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;
+    int execModal(QDialog* dialog) override;
+    void beep() override;
+    // Nested requests are counted: the cursor returns when the last one ends.
+    void setWaitCursor(bool on) override;
+
+private:
+    int waitDepth_ = 0;
+};
+
+// A box titled "Marbotane - 2.1.8" (MessageTitle()). It needs the program's title, so it is
+// defined in the common library (common/Messages.cpp).
 MsgResult ShowMessage(const QString& text, MsgIcon icon = MsgIcon::Information,
                       MsgButtons buttons = MsgButtons::Ok);
 // A box with a title of the caller's choice (a few technical messages carry the bare title).

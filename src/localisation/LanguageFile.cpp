@@ -1,0 +1,116 @@
+// Loading of the language file with libxml2 into the text table.
+#include "localisation/LanguageFile.h"
+
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+
+#include <QFile>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <memory>
+
+namespace {
+#include "localisation/LanguageKeys.inc"
+
+LanguageLoadHooks& hooks()
+{
+    static LanguageLoadHooks h;
+    return h;
+}
+
+struct DocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+QString fromXml(const xmlChar* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
+
+bool isNamed(const xmlNode* node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && node->ns == nullptr
+        && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+// The first child element of that name in no namespace.
+const xmlNode* firstChild(const xmlNode* parent, const char* name)
+{
+    if (!parent)
+        return nullptr;
+    for (const xmlNode* c = parent->children; c; c = c->next)
+        if (isNamed(c, name))
+            return c;
+    return nullptr;
+}
+
+// The text of all descendants joined. References to declared entities are left out: they are
+// never expanded (the predefined ones and character references arrive as text already).
+void appendText(const xmlNode* node, QString& out)
+{
+    for (const xmlNode* c = node->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+            out += fromXml(c->content);
+        else if (c->type == XML_ELEMENT_NODE)
+            appendText(c, out);
+    }
+}
+
+void readSection(const xmlNode* section, const char* sectionName, std::span<const char* const> keys)
+{
+    const QString prefix = QLatin1String(sectionName) + QLatin1Char('/');
+    for (const char* key : keys) {
+        QString text;
+        if (const xmlNode* element = firstChild(section, key))
+            appendText(element, text);
+        const QString fullKey = prefix + QLatin1String(key);
+        LanguageTexts::setText(fullKey, text);
+        if (hooks().textRead)
+            hooks().textRead(fullKey);
+    }
+}
+
+DocPtr parseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.readAll();
+    // No network, no DTD loading, no entity substitution, white space kept, no error output.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    return DocPtr(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, options));
+}
+
+} // namespace
+
+QString CurrentLanguageCode;
+
+std::span<const char* const> InterfaceKeys() { return InterfaceKeyNames; }
+std::span<const char* const> MessagesKeys() { return MessagesKeyNames; }
+
+void SetLanguageLoadHooks(LanguageLoadHooks h) { hooks() = std::move(h); }
+
+QString LanguageFilePath(const QString& language)
+{
+    return ProgramPaths::languageFolder() + language + QStringLiteral(".xml");
+}
+
+void LoadLanguageFile()
+{
+    {
+        const DocPtr doc = parseFile(LanguageFilePath(CurrentLanguage));
+        const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+        if (const xmlNode* interfaceSection = firstChild(root, "Interface")) {
+            if (xmlChar* code = xmlGetNoNsProp(root, reinterpret_cast<const xmlChar*>("LanguageCode"))) {
+                CurrentLanguageCode = fromXml(code);
+                xmlFree(code);
+            }
+            readSection(interfaceSection, "Interface", InterfaceKeys());
+        }
+        if (const xmlNode* messages = firstChild(root, "Messages"))
+            readSection(messages, "Messages", MessagesKeys());
+    }
+    if (hooks().refillFieldLists)
+        hooks().refillFieldLists();
+    if (hooks().loadVocabularies)
+        hooks().loadVocabularies();
+}

@@ -1,0 +1,37 @@
+// The language file of the chosen language, read into the text table: the fixed key tables of
+// its two sections, the loader, and the hooks by which the loader brings the main window and
+// the controlled vocabularies up to date.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <span>
+
+// The keys of each section, in the order the loader reads them ("Cancel", "UnknownDatabase").
+std::span<const char* const> InterfaceKeys();
+std::span<const char* const> MessagesKeys();
+
+// The LanguageCode of the language file read last; empty until a file with one is read.
+extern QString CurrentLanguageCode;
+
+// What the loader calls besides filling the table. Each is optional.
+struct LanguageLoadHooks {
+    // After each key's text is set (with its full name, "Interface/Cancel"): the main window
+    // sets the caption that shows it.
+    std::function<void(const QString& key)> textRead;
+    // After both sections: the main window refills its hidden lists of searchable fields.
+    std::function<void()> refillFieldLists;
+    // Last: the controlled vocabularies of CurrentLanguageCode are loaded.
+    std::function<void()> loadVocabularies;
+};
+void SetLanguageLoadHooks(LanguageLoadHooks hooks);
+
+// Path of the language file of a language name: <program folder>/Marbotane-Language/<name>.xml.
+QString LanguageFilePath(const QString& language);
+
+// Reads the language file of CurrentLanguage into the text table and CurrentLanguageCode, then
+// runs the hooks. A section that the file has replaces every text of that section (a key it
+// lacks becomes empty); a section it lacks, or a file that is missing or not well-formed, leaves
+// those texts as they were. Nothing is reported. The file is parsed without network access,
+// DTD loading or expansion of declared entities.
+void LoadLanguageFile();
