@@ -90,7 +90,7 @@ const char* xmlReplacement(QChar c)
     }
     if (u < 32)
         return " ";
-    // Not allowed in an XML document at all.
+    // Not allowed in an XML document at all (pairs are taken before).
     if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
         return " ";
     const int code = Cp1252Code(c);
@@ -171,7 +171,10 @@ QString FormatFileSize(qint64 size)
     const Step* step = steps;
     while (k >= step->kBelow)
         ++step;
-    const QString value = locale.toString(double(size) / step->divisor, 'f', step->decimals);
+    // The value is shown without grouping ("1000 KB"), the byte count with it.
+    QLocale plain = locale;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    const QString value = plain.toString(double(size) / step->divisor, 'f', step->decimals);
     return value + u' ' + Txt(QString::fromLatin1(step->unit)) + QStringLiteral(" (") + bytes + u')';
 }
 
@@ -179,11 +182,16 @@ QString EscapeXmlText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text) {
-        if (const char* r = xmlReplacement(c))
-            out.append(QLatin1StringView(r));
-        else
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             out.append(c);
+            out.append(text.at(++i));
+        } else if (const char* r = xmlReplacement(c)) {
+            out.append(QLatin1StringView(r));
+        } else {
+            out.append(c);
+        }
     }
     return out;
 }

@@ -45,6 +45,8 @@ QString withoutZone(const QString& format)
         if (quoted || c != u't')
             out.append(c);
     }
+    // Some locales put the zone in brackets: "H:mm:ss (t)".
+    out.remove(QStringLiteral("()"));
     return out.simplified();
 }
 
@@ -90,10 +92,11 @@ QString fieldOrder(const QString& format)
 // Quoted literal words of a format ("de" in "d 'de' MMMM 'de' yyyy"), lowercase.
 QStringList quotedWords(const QString& format)
 {
+    static const QRegularExpression nonWord(QStringLiteral("[^\\p{L}\\p{M}]+"), QRegularExpression::UseUnicodePropertiesOption);
     QStringList words;
     const QStringList parts = format.split(u'\'');
     for (qsizetype i = 1; i < parts.size(); i += 2)
-        for (const QString& w : parts.at(i).split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts))
+        for (const QString& w : parts.at(i).split(nonWord, Qt::SkipEmptyParts))
             words.append(w.toLower());
     return words;
 }
@@ -162,11 +165,15 @@ std::optional<QDate> makeDate(const QString& year, const QString& month, const Q
 
 std::optional<QDate> parseDatePart(const QLocale& locale, const QString& text)
 {
+    // "9:05:07" is a time, never a date.
+    if (text.contains(u':'))
+        return std::nullopt;
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
     if (const auto m = iso.match(text); m.hasMatch())
         return makeDate(m.captured(1), m.captured(2), m.captured(3));
 
-    static const QRegularExpression token(QStringLiteral("\\d+|[^\\W\\d_]+"),
+    // Numbers, and words that may hold hyphens ("segunda-feira").
+    static const QRegularExpression token(QStringLiteral("\\d+|[\\p{L}\\p{M}]+(?:-[\\p{L}\\p{M}]+)*"),
                                           QRegularExpression::UseUnicodePropertiesOption);
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     const QString longFormat = locale.dateFormat(QLocale::LongFormat);
@@ -177,7 +184,10 @@ std::optional<QDate> parseDatePart(const QLocale& locale, const QString& text)
     for (auto it = token.globalMatch(text); it.hasNext();) {
         const QString t = it.next().captured();
         if (t.at(0).isDigit()) {
-            numbers.append(t);
+            QString digits; // in ASCII, whatever digits the locale writes
+            for (QChar c : t)
+                digits.append(QChar(u'0' + c.digitValue()));
+            numbers.append(digits);
         } else if (const int m = monthOfWord(locale, t)) {
             if (month)
                 return std::nullopt;
@@ -223,7 +233,7 @@ std::optional<QTime> parseTimePart(const QLocale& locale, const QString& text, Q
             markers.append(QRegularExpression::escape(m));
     const QString sep = QStringLiteral("[") + QRegularExpression::escape(separators) + QStringLiteral("]");
     const QRegularExpression re(
-        QStringLiteral("^(?:(.*?)(?:[\\s,]+|(?<=\\d)T))?(\\d{1,2})(?:%1(\\d{1,2})(?:%1(\\d{1,2}))?)?\\s*(%2)?$")
+        QStringLiteral("^(?:(.*?)(?:[\\s,]+|(?<=[0-9])T))?([0-9]{1,2})(?:%1([0-9]{1,2})(?:%1([0-9]{1,2}))?)?\\s*(%2)?$")
             .arg(sep, markers.join(u'|')),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch m = re.match(text);
@@ -248,6 +258,32 @@ std::optional<QTime> parseTimePart(const QLocale& locale, const QString& text, Q
         return std::nullopt;
     before = m.captured(1).trimmed();
     return time;
+}
+
+// A text that reads both ways ("9.05.07" where "." separates dates and times) is taken as a
+// time first when `timeFirst`, else as a date.
+std::optional<TypedDateTime> parseTyped(const QLocale& locale, const QString& text, bool timeFirst)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    QString before;
+    if (timeFirst) {
+        const std::optional<QTime> time = parseTimePart(locale, s, before);
+        if (time && before.isEmpty())
+            return TypedDateTime {std::nullopt, time};
+    }
+    if (const std::optional<QDate> date = parseDatePart(locale, s))
+        return TypedDateTime {date, std::nullopt};
+    const std::optional<QTime> time = parseTimePart(locale, s, before);
+    if (!time)
+        return std::nullopt;
+    if (before.isEmpty())
+        return TypedDateTime {std::nullopt, time};
+    const std::optional<QDate> date = parseDatePart(locale, before);
+    if (!date)
+        return std::nullopt;
+    return TypedDateTime {date, time};
 }
 
 } // namespace
@@ -300,23 +336,7 @@ QString Clock::dateSeparator() const { return firstSeparator(locale().dateFormat
 
 std::optional<TypedDateTime> Clock::parseDateTime(const QString& text) const
 {
-    const QLocale l = locale();
-    const QString s = text.trimmed();
-    if (s.isEmpty())
-        return std::nullopt;
-    // A date alone first, so that "5.12.11" stays a date where "." also separates times.
-    if (const std::optional<QDate> date = parseDatePart(l, s))
-        return TypedDateTime {date, std::nullopt};
-    QString before;
-    const std::optional<QTime> time = parseTimePart(l, s, before);
-    if (!time)
-        return std::nullopt;
-    if (before.isEmpty())
-        return TypedDateTime {std::nullopt, time};
-    const std::optional<QDate> date = parseDatePart(l, before);
-    if (!date)
-        return std::nullopt;
-    return TypedDateTime {date, time};
+    return parseTyped(locale(), text, false);
 }
 
 std::optional<QDate> Clock::parseDate(const QString& text) const
@@ -327,7 +347,7 @@ std::optional<QDate> Clock::parseDate(const QString& text) const
 
 std::optional<QTime> Clock::parseTime(const QString& text) const
 {
-    const std::optional<TypedDateTime> typed = parseDateTime(text);
+    const std::optional<TypedDateTime> typed = parseTyped(locale(), text, true);
     return typed ? typed->time : std::nullopt;
 }
 

@@ -57,6 +57,8 @@ public:
     // AM/PM marker (also "2 PM"). A date alone gives nothing.
     std::optional<QTime> parseTime(const QString& text) const;
     // A date, a time, or a date followed by a time; nothing when the text is none of these.
+    // A text that reads both ways ("9.05.07" where "." separates dates and times alike) is a
+    // date here and in parseDate, and a time in parseTime.
     std::optional<TypedDateTime> parseDateTime(const QString& text) const;
 };
 

@@ -140,12 +140,12 @@ TEST_F(ProfileFileTest, wholeSectionsAreReadAndReplacedInPlace)
 
 TEST_F(ProfileFileTest, readsWindowsFilesAndWritesUtf8WithLineFeeds)
 {
-    // CR LF line ends and Windows-1252 text ("Caf\xE9" is "Café").
-    put("[Configuration]\r\nDestinationFolder = /photos/Caf\xE9/ \r\nLanguage=French\r\n");
+    // CR LF line ends and Windows-1252 text ("Caf\xE9 \x80" is "Café €").
+    put("[Configuration]\r\nDestinationFolder = /photos/Caf\xE9 \x80/ \r\nLanguage=French\r\n");
     ProfileFile f(ini());
-    EXPECT_EQ(f.readString(QStringLiteral("Configuration"), QStringLiteral("DestinationFolder")), QStringLiteral("/photos/Café/"));
+    EXPECT_EQ(f.readString(QStringLiteral("Configuration"), QStringLiteral("DestinationFolder")), QStringLiteral("/photos/Café €/"));
     ASSERT_TRUE(f.writeString(QStringLiteral("Configuration"), QStringLiteral("Language"), QStringLiteral("English")));
-    EXPECT_EQ(bytes(), QByteArray("[Configuration]\nDestinationFolder = /photos/Caf\xC3\xA9/ \nLanguage=English\n"));
+    EXPECT_EQ(bytes(), QByteArray("[Configuration]\nDestinationFolder = /photos/Caf\xC3\xA9 \xE2\x82\xAC/ \nLanguage=English\n"));
 }
 
 TEST_F(ProfileFileTest, namesThatCannotBeStoredAreRefused)

@@ -1,0 +1,46 @@
+// A seeded generator of JPEG files carrying an IPTC-IIM block (APP13) and an XMP packet (APP1),
+// for the benchmarks: the same seed always gives the same bytes, so figures of different runs and
+// programs are measured on the same files.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <QPair>
+
+struct CorpusOptions {
+    int count = 100;
+    int width = 3000;             // 6 megapixels by default
+    int height = 2000;
+    quint32 seed = 1;
+    int distinctPictures = 8;     // pictures encoded once and shared by the files (metadata differs)
+    int quality = 85;
+};
+
+// The caption values written into one file, as text.
+struct CorpusCaption {
+    QString headline;
+    QString caption;
+    QString byline;
+    QString city;
+    QString country;
+    QStringList keywords;
+};
+
+// Writes options.count files "img00000.jpg", ... into folder (created when missing) and returns
+// their paths. Files already there with the right size are kept, so a rerun costs nothing.
+QStringList GenerateJpegCorpus(const QString& folder, const CorpusOptions& options);
+
+// The pieces, for benchmarks that assemble their own files.
+QByteArray EncodeTestPicture(int width, int height, quint32 seed, int quality);
+CorpusCaption MakeCaption(quint32 seed);
+// An APP13 segment (marker included) holding the IIM datasets of record 2 (number, value) in a
+// Photoshop resource 0x0404, with the UTF-8 mark of record 1.
+QByteArray MakeIimSegment(const QList<QPair<int, QByteArray>>& datasets);
+// An APP1 XMP segment (marker included) holding the packet.
+QByteArray MakeXmpSegment(const QByteArray& packet);
+// The XMP packet of a caption.
+QByteArray MakeXmpPacket(const CorpusCaption& caption);
+// A JPEG file: the picture with the IIM and XMP segments of the caption after its start marker.
+QByteArray MakeCaptionedJpeg(const QByteArray& picture, const CorpusCaption& caption);

@@ -1,0 +1,22 @@
+// The layouts of the catalogue and templates databases, and the two operations that create a
+// new database file with them. No table or index is altered or dropped afterwards; every column
+// is untyped and holds text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The 65 columns of Images, in order: Folder, File, the 52 metadata columns, the file columns,
+// the revision, support and size columns, CheckMark.
+const QStringList& ImagesColumnNames();
+// The 99 columns of Templates, in order.
+const QStringList& TemplatesColumnNames();
+inline constexpr int ImagesColumnCount = 65;
+
+// Creates a catalogue at path (the caller makes sure no file is there): tables Folders, Images,
+// Selections, Translations and their indexes, each failure reported and the creation going on;
+// then checks it and loads the translation list, closes it and writes [Configuration] LastDB.
+// The caller refreshes the count of marked images afterwards.
+void CreateCatalogueDatabase(const QString& path);
+// Creates the templates database at path with table Templates and its index.
+void CreateTemplatesDatabase(const QString& path);

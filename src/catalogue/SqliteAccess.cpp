@@ -1,0 +1,165 @@
+// SQLite access over the C API: every statement of the program runs through SQLITE_ExecuteDB,
+// which gathers the rows into the column-indexed text table that the callers read.
+#include "catalogue/SqliteAccess.h"
+
+#include <sqlite3.h>
+
+#include "platform/UiServices.h"
+
+void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+QString SqlResult::value(int column, int row) const
+{
+    if (column < 0 || column >= ResultTable.size())
+        return QString();
+    const QStringList& cells = ResultTable.at(column);
+    return row >= 0 && row < cells.size() ? cells.at(row) : QString();
+}
+
+void SqlResult::clear()
+{
+    ResultRowCount = 0;
+    ResultColCount = 0;
+    ResultTable.clear();
+    DbErrorText.clear();
+}
+
+SqlResult& MainSqlResult()
+{
+    static SqlResult result;
+    return result;
+}
+
+SqlResult& SecondSqlResult()
+{
+    static SqlResult result;
+    return result;
+}
+
+namespace {
+ConnectionSetup& connectionSetup()
+{
+    static ConnectionSetup setup;
+    return setup;
+}
+
+QString engineText(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+} // namespace
+
+void SetConnectionSetup(ConnectionSetup setup) { connectionSetup() = std::move(setup); }
+
+DbHandle SQLITE_OpenDB(const QString& path, QString& errorText, DbOpenMode mode)
+{
+    errorText.clear();
+    // SQLite opens a private temporary database for an empty name: that is never what a
+    // caller meant.
+    if (path.isEmpty()) {
+        errorText = QStringLiteral("no database file named");
+        return DbHandle();
+    }
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == DbOpenMode::ReadOnly)
+        flags = SQLITE_OPEN_READONLY;
+    else if (mode == DbOpenMode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) {
+        errorText = db ? engineText(db.get()) : QString::fromUtf8(sqlite3_errstr(rc));
+        return DbHandle();
+    }
+    if (const ConnectionSetup& setup = connectionSetup())
+        setup(db.get());
+    return db;
+}
+
+qint16 SQLITE_ExecuteDB(sqlite3* db, const QString& sql, SqlResult& result)
+{
+    result.clear();
+    result.SqlText = sql;
+    if (!db) {
+        result.DbErrorText = QStringLiteral("no database is open");
+        return SQLITE_MISUSE;
+    }
+    const QByteArray text = sql.toUtf8();
+    const char* next = text.constData();
+    const char* const end = next + text.size();
+    bool haveColumns = false;
+    auto fail = [&](int rc, const QString& message) -> qint16 {
+        const QString kept = message;
+        result.clear();
+        result.DbErrorText = kept;
+        return static_cast<qint16>(rc == SQLITE_OK ? SQLITE_ERROR : rc);
+    };
+    while (next < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, next, static_cast<int>(end - next), &raw, &tail);
+        StatementHandle statement(raw);
+        if (rc != SQLITE_OK)
+            return fail(rc, engineText(db));
+        next = tail;
+        if (!statement) // only blanks or a comment were left
+            continue;
+        const int columns = sqlite3_column_count(statement.get());
+        if (columns > 0) {
+            if (!haveColumns) {
+                haveColumns = true;
+                result.ResultColCount = columns;
+                result.ResultTable.resize(columns);
+                for (int c = 0; c < columns; ++c)
+                    result.ResultTable[c].append(QString::fromUtf8(sqlite3_column_name(statement.get(), c)));
+            } else if (columns != result.ResultColCount) {
+                return fail(SQLITE_ERROR, QStringLiteral("statements return different numbers of columns"));
+            }
+        }
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                const auto* cell = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
+                const int bytes = sqlite3_column_bytes(statement.get(), c);
+                result.ResultTable[c].append(cell ? QString::fromUtf8(cell, bytes) : QString(QLatin1String("")));
+            }
+            ++result.ResultRowCount;
+        }
+        if (rc != SQLITE_DONE)
+            return fail(rc, engineText(db));
+    }
+    return 0;
+}
+
+void SQLITE_CloseDB(DbHandle& db) { db.reset(); }
+
+QString SQLITE_VersionDB() { return QString::fromUtf8(sqlite3_libversion()); }
+
+QString SqlQuoted(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+void ReportDbError(const QString& failureText, const QString& engineText)
+{
+    ShowMessage(failureText + QLatin1String("\r\n") + engineText, MsgIcon::Error);
+}
+
+DbHandle OpenDatabaseReporting(const QString& path, SqlResult& result, DbOpenMode mode)
+{
+    DbHandle db = SQLITE_OpenDB(path, result.DbErrorText, mode);
+    if (!db)
+        ReportDbError(QLatin1String("Cannot open '") + path + QLatin1Char('\''), result.DbErrorText);
+    return db;
+}
+
+bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText)
+{
+    if (SQLITE_ExecuteDB(db, sql, result) == 0)
+        return true;
+    ReportDbError(failureText, result.DbErrorText);
+    return false;
+}

@@ -1,0 +1,76 @@
+// The one door to every SQLite database of the program: open, execute, close and version calls
+// over the SQLite C API, the table-shaped result of a statement, the quoting of SQL text values,
+// and the small helpers that show the standard failure boxes. Opening never creates a file:
+// only the creation functions of the schemas pass DbOpenMode::Create.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+// An open database; closing happens when the handle goes.
+using DbHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// What one statement returned. ResultTable is indexed (column, row): row 0 holds the column
+// names, rows 1 to ResultRowCount the values as text; NULL reads as "".
+struct SqlResult {
+    QString SqlText;
+    qint32 ResultRowCount = 0;
+    qint32 ResultColCount = 0;
+    QList<QStringList> ResultTable; // one list per column, each of ResultRowCount + 1 texts
+    QString DbErrorText;
+
+    // The cell's text, "" outside the table.
+    QString value(int column, int row) const;
+    void clear();
+};
+
+// The application-wide result sets: the first serves every operation, the second a query run
+// while the first is still being read.
+SqlResult& MainSqlResult();
+SqlResult& SecondSqlResult();
+
+enum class DbOpenMode {
+    ReadWrite, // an existing file, read-write (read-only when the file allows no more)
+    ReadOnly,  // an existing file, never written (free queries)
+    Create     // creates the file when missing: only for the creation of a new database
+};
+
+// Opens a database. Returns an empty handle and sets errorText when the path is empty, the
+// file is missing (unless mode is Create) or SQLite refuses it.
+DbHandle SQLITE_OpenDB(const QString& path, QString& errorText, DbOpenMode mode = DbOpenMode::ReadWrite);
+// Runs the statement text (several statements are run in turn; their rows are gathered when
+// they have the same columns) and fills result. Returns 0 on success, else the SQLite code.
+qint16 SQLITE_ExecuteDB(sqlite3* db, const QString& sql, SqlResult& result);
+void SQLITE_CloseDB(DbHandle& db);
+// The engine's version text ("3.40.1").
+QString SQLITE_VersionDB();
+
+// The per-connection setup run on every connection right after it opens (SQL functions such as
+// a Unicode-aware lower() and like()). Installing replaces the earlier one; an empty function
+// removes it.
+using ConnectionSetup = std::function<void(sqlite3*)>;
+void SetConnectionSetup(ConnectionSetup setup);
+
+// A text as an SQL literal: in single quotes, each apostrophe doubled. Every value put into a
+// statement passes through here.
+QString SqlQuoted(const QString& value);
+
+// Opens with the standard box on failure: "Cannot open '" + path + "'", CR LF, the engine's text.
+DbHandle OpenDatabaseReporting(const QString& path, SqlResult& result, DbOpenMode mode = DbOpenMode::ReadWrite);
+// Executes; on failure shows failureText, CR LF, the engine's text, and returns false.
+bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
+// The standard error box: fixed text, CR LF, the engine's error text.
+void ReportDbError(const QString& failureText, const QString& engineText);

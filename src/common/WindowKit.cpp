@@ -1,0 +1,74 @@
+// The window kit: twips, own Enabled/Visible flags and option groups that allow none selected.
+#include "common/WindowKit.h"
+
+#include <QRadioButton>
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+// move() and pos() place a window's frame while resize() and size() give its inside, so a
+// placement read back and applied again stays where it was.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    const QRect r = TwipsRect(left, top, width, height);
+    widget->move(r.topLeft());
+    widget->resize(r.size());
+}
+
+QRect GeometryTwips(const QWidget* widget)
+{
+    return QRect(PixelsToTwips(widget->pos().x()), PixelsToTwips(widget->pos().y()),
+                 PixelsToTwips(widget->width()), PixelsToTwips(widget->height()));
+}
+
+// Qt marks a control disabled by its own setEnabled(false) with WA_ForceDisabled, and one
+// disabled through a parent only with WA_Disabled.
+bool ControlEnabled(const QWidget* control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
+
+// isHidden() is true only for a control hidden itself (or a window never shown).
+bool ControlVisible(const QWidget* control) { return !control->isHidden(); }
+
+OptionGroup::OptionGroup(QObject* parent) : QObject(parent)
+{
+    group_.setExclusive(true);
+    connect(&group_, &QButtonGroup::idToggled, this, &OptionGroup::buttonToggled);
+}
+
+void OptionGroup::add(int index, QRadioButton* button)
+{
+    // The group, not the shared parent, decides which buttons exclude each other.
+    button->setAutoExclusive(false);
+    buttons_.add(index, button);
+    group_.addButton(button, index);
+    if (button->isChecked())
+        buttonToggled(index, true);
+}
+
+void OptionGroup::setValue(int index)
+{
+    if (index == value_)
+        return;
+    if (QRadioButton* b = buttons_.at(index)) {
+        b->setChecked(true); // the group reports it through buttonToggled
+        return;
+    }
+    // An exclusive group refuses to have none checked, so it lets go for a moment.
+    if (QRadioButton* current = buttons_.at(value_)) {
+        group_.setExclusive(false);
+        current->setChecked(false);
+        group_.setExclusive(true);
+    }
+    value_ = -1;
+}
+
+void OptionGroup::buttonToggled(int index, bool on)
+{
+    if (on && index != value_) {
+        value_ = index;
+        emit changed(index);
+    } else if (!on && index == value_) {
+        value_ = -1; // unchecked from outside the group
+    }
+}

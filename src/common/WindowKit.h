@@ -1,0 +1,114 @@
+// The window kit: what every window uses to lay out and drive its controls the way the program
+// expects. Geometry is kept in twips at a fixed 15 twips to a pixel (never read from the screen);
+// controls that share a name and differ by index live in a ControlArray; Enabled and Visible mean
+// a control's own flag, whatever its parents; and an OptionGroup is a set of option buttons that
+// may have none selected and reports a change of selection once.
+#pragma once
+
+#include <QButtonGroup>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRadioButton>
+#include <QRect>
+#include <QWidget>
+#include <map>
+
+
+inline constexpr int TwipsPerPixel = 15;
+
+// Twips to pixels, rounded to the nearest pixel: Twips(1440) is 96.
+constexpr int Twips(int twips)
+{
+    return twips >= 0 ? (twips + TwipsPerPixel / 2) / TwipsPerPixel : -((-twips + TwipsPerPixel / 2) / TwipsPerPixel);
+}
+constexpr int PixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+
+// A rectangle given in twips, in pixels.
+QRect TwipsRect(int left, int top, int width, int height);
+// Places a widget by a rectangle in twips (relative to its parent, or on the screen for a window).
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+// The widget's place and size in twips (left, top, width, height).
+QRect GeometryTwips(const QWidget* widget);
+
+// The control's own Enabled flag: false only when the control itself was disabled, not when a
+// frame or window around it was.
+bool ControlEnabled(const QWidget* control);
+// The control's own Visible flag: false only when the control itself was hidden; a control on a
+// window that is not shown yet, or inside a hidden frame, is still Visible.
+bool ControlVisible(const QWidget* control);
+
+// Controls of one name told apart by an index, which need not be contiguous ("txtIPTC(5)").
+// The array does not own its controls (their parent window does); a deleted control drops out.
+template <typename T>
+class ControlArray {
+public:
+    void add(int index, T* control) { controls_[index] = control; }
+    void remove(int index) { controls_.erase(index); }
+    // The control at the index, or nullptr when there is none.
+    T* at(int index) const
+    {
+        const auto it = controls_.find(index);
+        return it == controls_.end() ? nullptr : it->second.data();
+    }
+    T* operator[](int index) const { return at(index); }
+    bool contains(int index) const { return at(index) != nullptr; }
+    // The indexes in use, ascending.
+    QList<int> indexes() const
+    {
+        QList<int> result;
+        for (const auto& [index, control] : controls_)
+            if (control)
+                result << index;
+        return result;
+    }
+    int lowerBound() const { const QList<int> i = indexes(); return i.isEmpty() ? -1 : i.first(); }
+    int upperBound() const { const QList<int> i = indexes(); return i.isEmpty() ? -1 : i.last(); }
+    qsizetype count() const { return indexes().size(); }
+    // The index of a control of the array, or -1.
+    int indexOf(const QObject* control) const
+    {
+        for (const auto& [index, c] : controls_)
+            if (c && c.data() == control)
+                return index;
+        return -1;
+    }
+    // Connects a signal of every control to a handler that takes the control's index
+    // (signal arguments are dropped): arr.connectEach(&QLineEdit::textChanged, this, [this](int i) {...}).
+    template <typename Signal, typename Handler>
+    void connectEach(Signal signal, QObject* context, Handler handler) const
+    {
+        for (const auto& [index, control] : controls_)
+            if (control)
+                QObject::connect(control.data(), signal, context, [handler, i = index] { handler(i); });
+    }
+
+private:
+    std::map<int, QPointer<T>> controls_;
+};
+
+// Option buttons of which at most one is selected, and possibly none. value() is the index of the
+// selected button or -1. A change of selection, by the user or by setValue, emits changed(index)
+// once; setting the value it already has emits nothing, and clearing the selection emits nothing
+// (an option button reports only being selected).
+class OptionGroup : public QObject {
+    Q_OBJECT
+public:
+    explicit OptionGroup(QObject* parent = nullptr);
+    void add(int index, QRadioButton* button);
+    QRadioButton* button(int index) const { return buttons_.at(index); }
+    const ControlArray<QRadioButton>& buttons() const { return buttons_; }
+    int value() const { return value_; }
+    // Selects the button of the index; -1 (or an index without a button) leaves none selected.
+    void setValue(int index);
+
+signals:
+    void changed(int index);
+
+private:
+    void buttonToggled(int index, bool on);
+
+    QButtonGroup group_;
+    ControlArray<QRadioButton> buttons_;
+    int value_ = -1;
+};

@@ -1,0 +1,119 @@
+// UTF-8 of XMP values and the XMP form of IIM dates.
+#include <gtest/gtest.h>
+
+#include "support/QtPrinters.h"
+
+#include "formats/Utf8.h"
+#include "platform/Clock.h"
+
+namespace {
+
+QString fromUcs4(char32_t cp) { return QString::fromUcs4(&cp, 1); }
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+} // namespace
+
+TEST(DecodeUtf8, readsValidSequencesAndReplacesEachBadByteOnItsOwn)
+{
+    struct Case {
+        const char* bytes;
+        const char* replacement;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", "?", QString()},
+        {"c3a9", "", QStringLiteral("é")},
+        {"e282ac", "", QStringLiteral("€")},
+        {"f09f9880", "", fromUcs4(0x1F600)},
+        {"f48fbfbf", "", fromUcs4(0x10FFFF)},
+        {"c3", "?", QStringLiteral("?")},
+        {"c341", "?", QStringLiteral("?A")},
+        {"c341", "", QStringLiteral("A")},
+        {"41ff42", "<x>", QStringLiteral("A<x>B")},
+        {"f09f98", "?", QStringLiteral("???")},           // cut short
+        {"c080", "?", QStringLiteral("??")},              // overlong
+        {"e08080", "?", QStringLiteral("???")},           // overlong
+        {"f4908080", "?", QStringLiteral("????")},        // above U+10FFFF
+        {"eda080", "?", QStringLiteral("???")},           // lone surrogate
+        {"eda0bdedb880", "?", fromUcs4(0x1F600)},         // pair written as two sequences
+        {"80bf41", "", QStringLiteral("A")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeUtf8(hex(c.bytes), QString::fromUtf8(c.replacement)), c.expected) << c.bytes;
+}
+
+TEST(EncodeUtf8, writesStandardUtf8ThatDecodesBackUnchanged)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("plain ASCII"),
+        QStringLiteral("Café\r\nZürich €"),
+        QString(QChar(u'\0')) + QStringLiteral("x"),
+        fromUcs4(0x7FF) + fromUcs4(0x800) + fromUcs4(0xFFFF),
+        fromUcs4(0x1F600),
+        fromUcs4(0x10FFFF),
+        QStringLiteral("日本語 ") + fromUcs4(0x1F600) + QStringLiteral(" ok"),
+    };
+    for (const QString& text : texts) {
+        const QByteArray bytes = EncodeUtf8(text);
+        EXPECT_EQ(bytes, text.toUtf8()) << text.toStdString();
+        EXPECT_TRUE(IsValidUtf8(bytes));
+        EXPECT_EQ(DecodeUtf8(bytes), text);
+        EXPECT_EQ(DecodeUtf8(bytes, QStringLiteral("?")), text);
+    }
+    EXPECT_EQ(EncodeUtf8(QStringLiteral("é")), hex("c3a9"));
+    EXPECT_EQ(EncodeUtf8(fromUcs4(0x1F600)), hex("f09f9880"));
+    EXPECT_EQ(EncodeUtf8(QString(QChar(char16_t(0xD800))) + u'a'), hex("efbfbd61"));
+}
+
+TEST(IsValidUtf8, refusesWhatOtherReadersRefuse)
+{
+    EXPECT_TRUE(IsValidUtf8(QByteArray()));
+    EXPECT_TRUE(IsValidUtf8(hex("41c3a9e282acf09f9880")));
+    for (const char* bad : {"c3", "c341", "ff", "c080", "e08080", "eda080", "eda0bdedb880", "f4908080", "80"})
+        EXPECT_FALSE(IsValidUtf8(hex(bad))) << bad;
+}
+
+TEST(IIMDateToXMPDate, writesTheOffsetInForceOnThatDateInTheClockZone)
+{
+    struct Case {
+        const char* zone;
+        const char* iim;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Europe/Paris", "20111224", "2011-12-24T00:00:00+01:00"},
+        {"UTC", "20111224", "2011-12-24T00:00:00+00:00"},
+        {"America/New_York", "20111224", "2011-12-24T00:00:00-05:00"},
+        {"Asia/Kolkata", "20111224", "2011-12-24T00:00:00+05:30"},
+        {"America/St_Johns", "20111224", "2011-12-24T00:00:00-03:30"},
+        {"Europe/Paris", "20110724", "2011-07-24T00:00:00+02:00"},
+        {"America/New_York", "20110724", "2011-07-24T00:00:00-04:00"},
+        // Days on which the clocks change later than midnight keep the offset of midnight.
+        {"Europe/Paris", "20110327", "2011-03-27T00:00:00+01:00"},
+        {"Europe/Paris", "20111030", "2011-10-30T00:00:00+02:00"},
+    };
+    for (const Case& c : cases) {
+        PinnedClock clock {QTimeZone(c.zone)};
+        Clock::install(&clock);
+        EXPECT_EQ(IIMDateToXMPDate(QString::fromLatin1(c.iim)), QString::fromLatin1(c.expected)) << c.zone;
+    }
+}
+
+TEST(IIMDateToXMPDate, keepsWhatABadDateHoldsOfADate)
+{
+    PinnedClock clock {QTimeZone("Europe/Paris")};
+    Clock::install(&clock);
+    struct Case {
+        const char* iim;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2011", "2011"},      {"201112", "2011-12"}, {"2011122", "2011-12"}, {"20111305", "2011"},
+        {"20110230", "2011-02"}, {"2011AB24", "2011"}, {"", ""},              {"abcd1224", ""},
+        {"201", ""},           {"201112245", "2011-12"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IIMDateToXMPDate(QString::fromLatin1(c.iim)), QString::fromLatin1(c.expected)) << c.iim;
+}
