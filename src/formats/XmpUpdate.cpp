@@ -11,252 +11,203 @@
 
 #include <libxml/tree.h>
 
-#include <functional>
-#include <vector>
 
 namespace {
 
-const char* const kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-const char* const kXml = "http://www.w3.org/XML/1998/namespace";
-const char* const kDc = "http://purl.org/dc/elements/1.1/";
-const char* const kPhotoshop = "http://ns.adobe.com/photoshop/1.0/";
-const char* const kRights = "http://ns.adobe.com/xap/1.0/rights/";
-const char* const kCore = "http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/";
-const char* const kMediaManagement = "http://ns.adobe.com/xap/1.0/mm/";
+const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
+const QString kPhotoshop = QStringLiteral("http://ns.adobe.com/photoshop/1.0/");
+const QString kRights = QStringLiteral("http://ns.adobe.com/xap/1.0/rights/");
+const QString kCore = QStringLiteral("http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/");
+const QString kMediaManagement = QStringLiteral("http://ns.adobe.com/xap/1.0/mm/");
+const QString kXmlNs = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
-
-bool Is(const xmlNode* node, const char* uri, const char* local)
+bool Is(const XmlNode& node, const QString& uri, const QString& local)
 {
-    return node && node->type == XML_ELEMENT_NODE && node->ns && node->ns->href
-        && xmlStrEqual(node->ns->href, X(uri)) && xmlStrEqual(node->name, X(local));
+    return node.type() == XmlNodeType::Element && node.baseName() == local && node.namespaceUri() == uri;
 }
 
-bool IsAttr(const xmlAttr* attr, const char* uri, const char* local)
-{
-    return attr->ns && attr->ns->href && xmlStrEqual(attr->ns->href, X(uri)) && xmlStrEqual(attr->name, X(local));
-}
-
-xmlNode* FirstChild(xmlNode* parent, const char* uri, const char* local)
-{
-    for (xmlNode* c = parent ? parent->children : nullptr; c; c = c->next)
-        if (Is(c, uri, local))
-            return c;
-    return nullptr;
-}
-
-void RemoveNode(xmlNode* node)
-{
-    xmlUnlinkNode(node);
-    xmlFreeNode(node);
-}
-
-// A value as the packet holds it: its UTF-8 bytes, each byte one character of the byte text
-// (held by libxml2 as UTF-8 of those characters). Line breaks are written as LF, as XMP has them.
-QByteArray PacketText(const QString& value, bool encode = true)
+// A value as the packet holds it: its UTF-8 bytes, each byte one character of the byte text.
+// Line breaks are written as LF, as XMP has them.
+QString PacketText(const QString& value, bool encode = true)
 {
     QString text = value;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QByteArray bytes = encode ? EncodeUtf8(text) : text.toLatin1();
-    return QString::fromLatin1(bytes).toUtf8();
+    return encode ? QString::fromLatin1(EncodeUtf8(text)) : text;
+}
+
+bool IsName(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return !utf8.isEmpty() && xmlValidateNCName(reinterpret_cast<const xmlChar*>(utf8.constData()), 0) == 0;
 }
 
 struct Slot {
-    const char* prefix;
-    const char* uri;
-    xmlNode* description = nullptr;
+    QString prefix;
+    QString uri;
+    XmlNode description;
 };
 
 class PacketUpdate {
 public:
-    PacketUpdate(xmlDoc* doc, xmlNode* rdf) : doc_(doc), rdf_(rdf) {}
+    PacketUpdate(XmlDocument& doc, const XmlNode& root, const XmlNode& rdf) : doc_(doc), root_(root), rdf_(rdf) {}
 
     // Every rdf:Description of the packet, in document order.
-    std::vector<xmlNode*> descriptions() const
+    QList<XmlNode> descriptions() const
     {
-        std::vector<xmlNode*> list;
-        for (xmlNode* r = rdf_; r; r = r->next)
-            if (r == rdf_ || Is(r, kRdf, "RDF"))
-                for (xmlNode* c = r->children; c; c = c->next)
-                    if (Is(c, kRdf, "Description"))
-                        list.push_back(c);
+        QList<XmlNode> list;
+        const QList<XmlNode> rdfs = rdf_ == root_ ? QList<XmlNode>{root_} : root_.childElements(kRdf, "RDF");
+        for (const XmlNode& r : rdfs)
+            list += r.childElements(kRdf, "Description");
         return list;
     }
 
-    // The first description that declares the slot's prefix for its namespace, else a new one.
+    // The first description that declares the slot's prefix for its namespace.
+    XmlNode find(const QString& prefix, const QString& uri) const
+    {
+        const QString declaration = "xmlns:" + prefix;
+        for (const XmlNode& d : descriptions())
+            for (const XmlAttribute& a : d.attributes())
+                if (a.name == declaration && a.value == uri)
+                    return d;
+        return XmlNode();
+    }
+
+    // ... else a new one at the end of rdf:RDF.
     void findOrCreate(Slot& slot)
     {
-        if (!slot.description)
+        if (slot.description.isNull())
             slot.description = find(slot.prefix, slot.uri);
-        if (!slot.description && rdf_) {
-            xmlNode* d = xmlNewDocNode(doc_, rdfNs(), X("Description"), nullptr);
-            xmlAddChild(rdf_, d);
-            xmlNewNsProp(d, rdfNs(), X("about"), X(""));
-            xmlNewNs(d, X(slot.uri), X(slot.prefix));
+        if (slot.description.isNull()) {
+            XmlNode d = doc_.createElement("rdf:Description", kRdf);
+            if (d.isNull() || !doc_.appendChild(rdf_, d))
+                return;
+            doc_.setAttribute(d, "rdf:about", QString(), kRdf);
+            doc_.setAttribute(d, "xmlns:" + slot.prefix, slot.uri);
             slot.description = d;
         }
     }
 
-    xmlNode* find(const char* prefix, const char* uri) const
-    {
-        for (xmlNode* d : descriptions())
-            for (xmlNs* ns = d->nsDef; ns; ns = ns->next)
-                if (ns->prefix && xmlStrEqual(ns->prefix, X(prefix)) && ns->href && xmlStrEqual(ns->href, X(uri)))
-                    return d;
-        return nullptr;
-    }
-
     // Removes the property in every form it may take: a child element of any description or
     // an attribute of one, whatever prefix names its namespace. `keep` survives.
-    void removeForms(const char* uri, const char* local, xmlNode* keep = nullptr)
+    void removeForms(const QString& uri, const QString& local, const XmlNode& keep = XmlNode())
     {
-        for (xmlNode* d : descriptions()) {
-            for (xmlNode* c = d->children; c;) {
-                xmlNode* next = c->next;
-                if (c != keep && Is(c, uri, local))
-                    RemoveNode(c);
-                c = next;
-            }
-            for (xmlAttr* a = d->properties; a;) {
-                xmlAttr* next = a->next;
-                if (IsAttr(a, uri, local))
-                    xmlRemoveProp(a);
-                a = next;
-            }
+        for (const XmlNode& d : descriptions()) {
+            for (const XmlNode& c : d.childElements(uri, local))
+                if (!(c == keep))
+                    doc_.removeChild(d, c);
+            for (const XmlAttribute& a : d.attributes())
+                if (a.namespaceUri == uri && !a.name.startsWith("xmlns") && a.name.section(':', -1) == local)
+                    doc_.removeAttribute(d, a.name);
         }
     }
 
-    xmlNode* append(xmlNode* parent, const char* uri, const char* local, const QByteArray& text = QByteArray())
+    XmlNode append(const XmlNode& parent, const QString& prefix, const QString& uri, const QString& local,
+                   const QString& text = QString())
     {
-        xmlNs* ns = xmlSearchNsByHref(doc_, parent, X(uri));
-        if (!ns)
-            return nullptr;
-        xmlNode* n = xmlNewDocNode(doc_, ns, X(local), nullptr);
-        if (!n)
-            return nullptr;
-        xmlAddChild(parent, n);
+        XmlNode n = doc_.createElement(prefix + ":" + local, uri);
+        if (n.isNull() || !doc_.appendChild(parent, n))
+            return XmlNode();
         if (!text.isNull())
-            setText(n, text);
+            doc_.setText(n, text);
         return n;
-    }
-
-    void setText(xmlNode* node, const QByteArray& text)
-    {
-        for (xmlNode* c = node->children; c;) {
-            xmlNode* next = c->next;
-            RemoveNode(c);
-            c = next;
-        }
-        xmlAddChild(node, xmlNewDocTextLen(doc_, X(text.constData()), int(text.size())));
     }
 
     // ---- the rules of the property kinds
 
-    void simple(xmlNode* d, const char* uri, const char* local, const QByteArray& value)
+    void simple(const XmlNode& d, const QString& prefix, const QString& uri, const QString& local, const QString& value)
     {
         if (value.isEmpty()) {
             removeForms(uri, local);
             return;
         }
-        xmlNode* element = FirstChild(d, uri, local);
+        XmlNode element = d.firstChildElement(uri, local);
         if (element)
-            setText(element, value);
+            doc_.setText(element, value);
         else
-            element = append(d, uri, local, value);
+            element = append(d, prefix, uri, local, value);
         removeForms(uri, local, element);
     }
 
-    void alt(xmlNode* d, const char* uri, const char* local, const QByteArray& value)
+    void alt(const XmlNode& d, const QString& prefix, const QString& uri, const QString& local, const QString& value)
     {
         if (value.isEmpty()) {
             removeForms(uri, local);
             return;
         }
-        xmlNode* element = FirstChild(d, uri, local);
-        xmlNode* item = nullptr;
-        if (xmlNode* alt = FirstChild(element, kRdf, "Alt")) {
-            // The x-default item when there is one; other languages stay.
-            for (xmlNode* li = alt->children; li; li = li->next) {
-                if (!Is(li, kRdf, "li"))
-                    continue;
-                if (!item)
+        XmlNode element = d.firstChildElement(uri, local);
+        XmlNode item;
+        if (element) {
+            // The x-default item when there is one, else the first; other languages stay.
+            for (const XmlNode& li : element.firstChildElement(kRdf, "Alt").childElements(kRdf, "li")) {
+                if (item.isNull())
                     item = li;
-                xmlChar* lang = xmlGetNsProp(li, X("lang"), X(kXml));
-                const bool isDefault = lang && xmlStrEqual(lang, X("x-default"));
-                xmlFree(lang);
-                if (isDefault) {
+                if (li.attributeNS(kXmlNs, "lang") == "x-default") {
                     item = li;
                     break;
                 }
             }
         }
         if (item) {
-            setText(item, value);
+            doc_.setText(item, value);
         } else {
-            element = append(d, uri, local);
-            if (element)
-                appendAltItem(element, value);
+            element = append(d, prefix, uri, local);
+            appendAltItem(element, value);
         }
         removeForms(uri, local, element);
     }
 
-    void appendAltItem(xmlNode* element, const QByteArray& value)
+    void appendAltItem(const XmlNode& element, const QString& value)
     {
-        xmlNode* alt = append(element, kRdf, "Alt");
-        if (xmlNode* li = alt ? append(alt, kRdf, "li", value) : nullptr)
-            xmlSetNsProp(li, xmlSearchNsByHref(doc_, li, X(kXml)), X("lang"), X("x-default"));
+        if (element.isNull())
+            return;
+        const XmlNode alt = append(element, "rdf", kRdf, "Alt");
+        if (const XmlNode li = alt ? append(alt, "rdf", kRdf, "li", value) : XmlNode())
+            doc_.setAttribute(li, "xml:lang", "x-default");
     }
 
-    void list(xmlNode* d, const char* uri, const char* local, const char* container, const QStringList& items)
+    void list(const XmlNode& d, const QString& prefix, const QString& uri, const QString& local,
+              const QString& container, const QStringList& items)
     {
         removeForms(uri, local);
         if (items.isEmpty())
             return;
-        xmlNode* element = append(d, uri, local);
-        xmlNode* c = element ? append(element, kRdf, container) : nullptr;
-        if (!c)
+        const XmlNode element = append(d, prefix, uri, local);
+        const XmlNode c = element ? append(element, "rdf", kRdf, container) : XmlNode();
+        if (c.isNull())
             return;
         for (const QString& item : items)
-            append(c, kRdf, "li", PacketText(item));
+            append(c, "rdf", kRdf, "li", PacketText(item));
     }
 
-    void rebuiltAlt(xmlNode* d, const char* uri, const char* local, const QByteArray& value)
+    void rebuiltAlt(const XmlNode& d, const QString& prefix, const QString& uri, const QString& local, const QString& value)
     {
         removeForms(uri, local);
-        if (value.isEmpty())
-            return;
-        if (xmlNode* element = append(d, uri, local))
-            appendAltItem(element, value);
+        if (!value.isEmpty())
+            appendAltItem(append(d, prefix, uri, local), value);
     }
 
     // A description is dropped only when nothing but rdf:about and declarations remains in it.
-    void dropWhenEmpty(xmlNode* d)
+    void dropWhenEmpty(const XmlNode& d)
     {
-        if (!d)
+        if (d.isNull())
             return;
-        for (xmlNode* c = d->children; c; c = c->next) {
-            if (c->type == XML_TEXT_NODE) {
-                xmlChar* text = xmlNodeGetContent(c);
-                const bool blank = xmlIsBlankNode(c);
-                xmlFree(text);
-                if (!blank)
-                    return;
-            } else {
+        for (const XmlNode& c : d.children())
+            if (c.type() != XmlNodeType::Text || !c.text().trimmed().isEmpty())
                 return;
-            }
-        }
-        for (xmlAttr* a = d->properties; a; a = a->next)
-            if (!IsAttr(a, kRdf, "about"))
+        for (const XmlAttribute& a : d.attributes())
+            if (!a.name.startsWith("xmlns") && !(a.namespaceUri == kRdf && a.name.section(':', -1) == "about"))
                 return;
-        RemoveNode(d);
+        doc_.removeChild(d.parent(), d);
     }
 
-    xmlNs* rdfNs() { return xmlSearchNsByHref(doc_, rdf_, X(kRdf)); }
+    XmlDocument& doc() { return doc_; }
 
 private:
-    xmlDoc* doc_;
-    xmlNode* rdf_;
+    XmlDocument& doc_;
+    XmlNode root_;
+    XmlNode rdf_;
 };
 
 } // namespace
@@ -277,64 +228,65 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
 {
     md.XmpFound = true;
     XmlDocument document;
-    if (!document.loadXml(md.XmpPacket))
+    if (!document.loadBytes(md.XmpPacket))
         return; // a packet that does not parse stays as it was
-    xmlDoc* doc = document.doc();
-    xmlNode* root = xmlDocGetRootElement(doc);
+    const XmlNode root = document.documentElement();
 
     // The trailer: the last top-level node, when it is the closing xpacket instruction.
-    xmlNode* last = doc->last;
-    if (last && last->type == XML_PI_NODE && xmlStrEqual(last->name, X("xpacket")))
-        xmlNodeSetContent(last, X(md.ReadOnlyMetadata ? "end='r'" : "end='w'"));
+    const XmlNode last = document.lastChild();
+    if (last.type() == XmlNodeType::ProcessingInstruction && last.baseName() == "xpacket")
+        document.setText(last, md.ReadOnlyMetadata ? "end='r'" : "end='w'");
 
-    xmlNode* rdf = Is(root, kRdf, "RDF") ? root : FirstChild(root, kRdf, "RDF");
+    const XmlNode rdf = Is(root, kRdf, "RDF") ? root : root.firstChildElement(kRdf, "RDF");
     if (rdf) {
-        PacketUpdate u(doc, rdf);
+        PacketUpdate u(document, root, rdf);
         Slot mm{"xapMM", kMediaManagement}, dc{"dc", kDc}, ps{"photoshop", kPhotoshop},
             rights{"xapRights", kRights}, core{"Iptc4xmpCore", kCore};
 
         u.findOrCreate(mm);
 
         u.findOrCreate(dc);
-        if (xmlNode* d = dc.description) {
-            u.alt(d, kDc, "title", PacketText(md.ObjectName));
-            u.list(d, kDc, "creator", "Seq", md.Byline.isEmpty() ? QStringList() : SplitMultipleValues(md.Byline));
-            u.alt(d, kDc, "description", PacketText(md.Caption));
-            u.alt(d, kDc, "rights", PacketText(md.Copyright));
-            u.list(d, kDc, "subject", "Bag", keywords);
+        if (const XmlNode d = dc.description) {
+            u.alt(d, "dc", kDc, "title", PacketText(md.ObjectName));
+            u.list(d, "dc", kDc, "creator", "Seq", md.Byline.isEmpty() ? QStringList() : SplitMultipleValues(md.Byline));
+            u.alt(d, "dc", kDc, "description", PacketText(md.Caption));
+            u.alt(d, "dc", kDc, "rights", PacketText(md.Copyright));
+            u.list(d, "dc", kDc, "subject", "Bag", keywords);
         }
 
         u.findOrCreate(ps);
-        if (xmlNode* d = ps.description) {
+        if (const XmlNode d = ps.description) {
             QString created;
             if (!md.CreatedDate.isEmpty()) {
                 created = IIMDateToXMPDate(md.CreatedDate);
                 if (!md.CreatedTime.isEmpty())
                     created = created.left(10) + "T" + md.CreatedTime;
             }
-            u.simple(d, kPhotoshop, "CaptionWriter", PacketText(md.CaptionWriter));
-            u.simple(d, kPhotoshop, "Category", PacketText(md.Category));
-            u.simple(d, kPhotoshop, "DateCreated", PacketText(created, false));
-            u.simple(d, kPhotoshop, "City", PacketText(md.City));
-            u.simple(d, kPhotoshop, "State", PacketText(md.ProvinceState));
-            u.simple(d, kPhotoshop, "Country", PacketText(md.Country));
-            u.simple(d, kPhotoshop, "Credit", PacketText(md.Credit));
-            u.simple(d, kPhotoshop, "Source", PacketText(md.Source));
-            u.simple(d, kPhotoshop, "Headline", PacketText(md.Headline));
-            u.simple(d, kPhotoshop, "Instructions", PacketText(md.SpecialInstructions));
-            u.simple(d, kPhotoshop, "TransmissionReference", PacketText(md.OriginalTransmissionReference));
-            u.simple(d, kPhotoshop, "Urgency", PacketText(md.Urgency));
-            u.simple(d, kPhotoshop, "AuthorsPosition", PacketText(md.BylineTitle));
-            u.list(d, kPhotoshop, "SupplementalCategories", "Bag", supplementalCategories);
+            const QString p = "photoshop";
+            u.simple(d, p, kPhotoshop, "CaptionWriter", PacketText(md.CaptionWriter));
+            u.simple(d, p, kPhotoshop, "Category", PacketText(md.Category));
+            u.simple(d, p, kPhotoshop, "DateCreated", PacketText(created, false));
+            u.simple(d, p, kPhotoshop, "City", PacketText(md.City));
+            u.simple(d, p, kPhotoshop, "State", PacketText(md.ProvinceState));
+            u.simple(d, p, kPhotoshop, "Country", PacketText(md.Country));
+            u.simple(d, p, kPhotoshop, "Credit", PacketText(md.Credit));
+            u.simple(d, p, kPhotoshop, "Source", PacketText(md.Source));
+            u.simple(d, p, kPhotoshop, "Headline", PacketText(md.Headline));
+            u.simple(d, p, kPhotoshop, "Instructions", PacketText(md.SpecialInstructions));
+            u.simple(d, p, kPhotoshop, "TransmissionReference", PacketText(md.OriginalTransmissionReference));
+            u.simple(d, p, kPhotoshop, "Urgency", PacketText(md.Urgency));
+            u.simple(d, p, kPhotoshop, "AuthorsPosition", PacketText(md.BylineTitle));
+            u.list(d, p, kPhotoshop, "SupplementalCategories", "Bag", supplementalCategories);
         }
 
         u.findOrCreate(rights);
-        if (xmlNode* d = rights.description) {
+        if (const XmlNode d = rights.description) {
+            const QString p = "xapRights";
             u.removeForms(kRights, "Marked");
             if (md.CopyrightMarked == 1 || md.CopyrightMarked == 2)
-                u.append(d, kRights, "Marked", md.CopyrightMarked == 1 ? "True" : "False");
-            u.simple(d, kRights, "WebStatement", PacketText(md.XMPWebStatement));
-            u.rebuiltAlt(d, kRights, "UsageTerms", PacketText(md.XMPUsageTerms));
+                u.append(d, p, kRights, "Marked", md.CopyrightMarked == 1 ? "True" : "False");
+            u.simple(d, p, kRights, "WebStatement", PacketText(md.XMPWebStatement));
+            u.rebuiltAlt(d, p, kRights, "UsageTerms", PacketText(md.XMPUsageTerms));
         }
 
         const std::pair<const char*, const QString*> contact[] = {
@@ -347,81 +299,75 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
             anyContact = anyContact || !c.second->isEmpty();
         const bool anyCore = anyContact || !md.CoreSubjectCode.isEmpty() || !md.CoreIntellectualGenre.isEmpty()
             || !md.CoreScene.isEmpty() || !md.CoreLocation.isEmpty() || !md.CoreCountryCode.isEmpty();
-        const char* const coreProperties[] = {"CreatorContactInfo", "SubjectCode", "IntellectualGenre",
-                                              "Scene", "Location", "CountryCode"};
         if (anyCore) {
             u.findOrCreate(core);
-            xmlNode* d = core.description;
+            const QString p = "Iptc4xmpCore";
             u.removeForms(kCore, "CreatorContactInfo");
-            if (anyContact && d) {
-                if (xmlNode* info = u.append(d, kCore, "CreatorContactInfo")) {
-                    xmlNewNsProp(info, u.rdfNs(), X("parseType"), X("Resource"));
-                    for (const auto& c : contact)
-                        if (!c.second->isEmpty())
-                            u.append(info, kCore, c.first, PacketText(*c.second));
+            if (const XmlNode d = core.description) {
+                if (anyContact) {
+                    if (const XmlNode info = u.append(d, p, kCore, "CreatorContactInfo")) {
+                        document.setAttribute(info, "rdf:parseType", "Resource", kRdf);
+                        for (const auto& c : contact)
+                            if (!c.second->isEmpty())
+                                u.append(info, p, kCore, c.first, PacketText(*c.second));
+                    }
                 }
-            }
-            if (d) {
-                u.list(d, kCore, "SubjectCode", "Bag", md.CoreSubjectCode.isEmpty() ? QStringList() : SplitMultipleValues(md.CoreSubjectCode));
-                u.simple(d, kCore, "IntellectualGenre", PacketText(md.CoreIntellectualGenre));
-                u.list(d, kCore, "Scene", "Bag", md.CoreScene.isEmpty() ? QStringList() : SplitMultipleValues(md.CoreScene));
-                u.simple(d, kCore, "Location", PacketText(md.CoreLocation));
-                u.simple(d, kCore, "CountryCode", PacketText(md.CoreCountryCode));
+                u.list(d, p, kCore, "SubjectCode", "Bag", md.CoreSubjectCode.isEmpty() ? QStringList() : SplitMultipleValues(md.CoreSubjectCode));
+                u.simple(d, p, kCore, "IntellectualGenre", PacketText(md.CoreIntellectualGenre));
+                u.list(d, p, kCore, "Scene", "Bag", md.CoreScene.isEmpty() ? QStringList() : SplitMultipleValues(md.CoreScene));
+                u.simple(d, p, kCore, "Location", PacketText(md.CoreLocation));
+                u.simple(d, p, kCore, "CountryCode", PacketText(md.CoreCountryCode));
             }
         } else {
-            core.description = u.find(core.prefix, core.uri);
-            for (const char* property : coreProperties)
+            // Only the properties go; the description stays when anything else remains in it.
+            const XmlNode d = u.find(core.prefix, core.uri);
+            for (const char* property : {"CreatorContactInfo", "SubjectCode", "IntellectualGenre", "Scene", "Location", "CountryCode"})
                 u.removeForms(kCore, property);
-            u.dropWhenEmpty(core.description);
+            u.dropWhenEmpty(d);
         }
 
         if (panels.showCustomPanels) {
             for (int p = 1; p <= 3; ++p) {
                 if (panels.panelNames[p].isEmpty())
                     continue;
-                const QByteArray prefix = panels.prefixes[p].toUtf8();
-                const QByteArray uri = panels.namespaces[p].toUtf8();
+                const QString& prefix = panels.prefixes[p];
+                const QString& uri = panels.namespaces[p];
+                auto value = [&](int n) -> const QString& { return md.XmpCustomValues[(n - 1) * 3 + (p - 1)]; };
+                // A property name that is no valid element name is passed over, so that no
+                // value can land in another property.
+                auto name = [&](int n) { return IsName(panels.propertyNames[p][n]) ? panels.propertyNames[p][n] : QString(); };
                 bool anyValue = false;
                 for (int n = 1; n <= 10; ++n)
-                    anyValue = anyValue || !md.XmpCustomValues[(n - 1) * 3 + (p - 1)].isEmpty();
-                // A name that is no valid element name is passed over, so that no value can
-                // land in another property.
-                auto validName = [&](int n) {
-                    const QByteArray name = panels.propertyNames[p][n].toUtf8();
-                    return !name.isEmpty() && xmlValidateNCName(X(name.constData()), 0) == 0;
-                };
+                    anyValue = anyValue || !value(n).isEmpty();
+                if (uri.isEmpty())
+                    continue;
                 if (!anyValue) {
-                    if (uri.isEmpty())
-                        continue;
-                    xmlNode* d = prefix.isEmpty() ? nullptr : u.find(prefix.constData(), uri.constData());
+                    const XmlNode d = prefix.isEmpty() ? XmlNode() : u.find(prefix, uri);
                     for (int n = 1; n <= 10; ++n)
-                        if (validName(n))
-                            u.removeForms(uri.constData(), panels.propertyNames[p][n].toUtf8().constData());
+                        if (!name(n).isEmpty())
+                            u.removeForms(uri, name(n));
                     u.dropWhenEmpty(d);
                     continue;
                 }
-                if (prefix.isEmpty() || uri.isEmpty() || xmlValidateNCName(X(prefix.constData()), 0) != 0)
+                if (!IsName(prefix))
                     continue;
-                Slot slot{prefix.constData(), uri.constData()};
+                Slot slot{prefix, uri};
                 u.findOrCreate(slot);
-                if (!slot.description)
+                if (slot.description.isNull())
                     continue;
                 for (int n = 1; n <= 10; ++n) {
-                    if (!validName(n))
+                    if (name(n).isEmpty())
                         continue;
-                    const QByteArray name = panels.propertyNames[p][n].toUtf8();
-                    u.removeForms(uri.constData(), name.constData());
-                    const QString& value = md.XmpCustomValues[(n - 1) * 3 + (p - 1)];
-                    if (!value.isEmpty())
-                        u.append(slot.description, uri.constData(), name.constData(), PacketText(value));
+                    u.removeForms(uri, name(n));
+                    if (!value(n).isEmpty())
+                        u.append(slot.description, prefix, uri, name(n), PacketText(value(n)));
                 }
             }
         }
     }
 
-    // Written back with CR LF line ends, and without the line break the serialiser puts after
-    // the trailer.
-    QByteArray text = document.toXml();
+    // Written back with CR LF line ends, without the line break that follows the trailer.
+    QByteArray text = document.xmlBytes();
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
     text.replace("\r\n", "\n");
