@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr uchar kApp1 = 0xE1;
-constexpr uchar kApp13 = 0xED;
 const QByteArray kXmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
 const QByteArray kPacketStart("<?xpacket begin=");
 const QByteArray kPacketEnd("<?xpacket end=");
@@ -117,7 +115,7 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
 {
     static const QByteArray iimSignature("8BIM\x04\x04", 6);
     for (const JpegSegment& s : segments) {
-        if (s.marker != kApp13)
+        if (s.marker != JpegApp13 || s.cut || s.length < 2)
             continue;
         const QByteArray payload = image.mid(s.payloadOffset, s.payloadSize);
         if (!payload.startsWith("Photo"))
@@ -127,10 +125,10 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
             const bool holdsIim = std::any_of(resources->begin(), resources->end(),
                                               [](const PhotoshopResource& r) { return r.id == 0x0404; });
             if (holdsIim)
-                return {{s.offset, s.size}, KeptPhotoshopResources(*resources)};
+                return {{s.offset, 2 + s.length}, KeptPhotoshopResources(*resources)};
         } else if (payload.contains(iimSignature)) {
             // A block we cannot take apart is replaced whole, as it always was.
-            return {{s.offset, s.size}, QByteArray()};
+            return {{s.offset, 2 + s.length}, QByteArray()};
         }
     }
     return {};
@@ -146,18 +144,19 @@ struct OldXmpSegment {
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments)
 {
     for (const JpegSegment& s : segments) {
-        if (s.marker != kApp1 || s.size < 33 + kPacketStart.size())
+        const qsizetype size = 2 + s.length;
+        if (s.marker != JpegApp1 || s.cut || size < 33 + kPacketStart.size())
             continue;
         if (image.mid(s.offset + 33, kPacketStart.size()) != kPacketStart)
             continue;
-        QByteArray packet = image.mid(s.offset + 33, s.size - 33);
+        QByteArray packet = image.mid(s.offset + 33, size - 33);
         const qsizetype end = packet.lastIndexOf(kPacketEnd);
         if (end >= 0) {
             const qsizetype close = packet.indexOf("?>", end);
             if (close >= 0)
                 packet.truncate(close + 2);
         }
-        return {{s.offset, s.size}, packet};
+        return {{s.offset, size}, packet};
     }
     return {};
 }
@@ -297,7 +296,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         return false;
     }
 
-    const QList<JpegSegment> segments = md.IsJpegFile ? JpegMetadataSegments(image) : QList<JpegSegment>();
+    const QList<JpegSegment> segments = md.IsJpegFile ? WalkJpegSegments(ByteReader(image)).segments : QList<JpegSegment>();
     const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, segments);
 
     // Editor fields into the value set.
@@ -451,7 +450,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     // the new XMP segment standing where the old one stood (else right after the APP13).
     QByteArray xmpSegment;
     xmpSegment.reserve(xmpLength + 2);
-    xmpSegment.append(char(0xFF)).append(char(kApp1)).append(WordToBytes(qint32(xmpLength)));
+    xmpSegment.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(xmpLength)));
     xmpSegment.append(kXmpIdentifier).append(packet).append(kXmpPadding, ' ');
 
     QByteArray output;
