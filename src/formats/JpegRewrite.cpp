@@ -21,6 +21,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QByteArray kXmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
@@ -173,6 +176,12 @@ QByteArray PacketForSegment(QByteArray packet)
     return packet.mid(first, last - first);
 }
 
+// The system's reason for the last failure when it left one, else Qt's.
+QString FailureReason(const QFileDevice& file, int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+}
+
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason)
 {
     // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it
@@ -180,17 +189,20 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reaso
     // removed first.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
+        reason = FailureReason(file, errno);
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        reason = file.errorString();
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        reason = FailureReason(file, errno);
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        reason = file.errorString();
+        reason = FailureReason(file, errno);
         return false;
     }
     return true;
