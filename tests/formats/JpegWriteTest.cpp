@@ -4,6 +4,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
 #include "formats/JpegSegments.h"
+#include "formats/MetadataReader.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
 #include "support/ScriptedUi.h"
@@ -329,4 +330,39 @@ TEST_F(JpegWriteTest, fileKeepsItsTimesAndPermissions)
     options.keepCreationDate = false;
     ASSERT_TRUE(write(path));
     EXPECT_GT(QFileInfo(path).lastModified().toUTC(), modified);
+}
+
+TEST_F(JpegWriteTest, ourReaderReadsBackWhatWasWritten)
+{
+    values.texts[0] = "Title";
+    values.texts[18] = "Smith, Jones; Smith";
+    values.texts[20] = QString::fromUtf8("Zürich");
+    values.texts[30] = QString::fromUtf8("Café\r\nline 2");
+    values.texts[13] = "2011-12-24";
+    values.texts[14] = "14:30:00+01:00";
+    values.texts[38] = "Bern";
+    values.texts[57] = "CHE";
+    values.keywords = {"a", "b"};
+    values.copyrightStatusPosition = 2;
+    values.readOnlyMetadata = true;
+    const QString path = folder.write("x.jpg", JpegBuilder().build());
+    ASSERT_TRUE(write(path));
+
+    ImageMetadata read;
+    XmlDocument document;
+    ReadImageMetadata(path, read, document);
+    const struct { QString got; QString expected; } cases[] = {
+        {read.ObjectName, "Title"}, {read.XmpObjectName, "Title"},
+        {read.Byline, "Smith; Jones"}, {read.XmpByline, "Smith; Jones"},
+        {read.City, QString::fromUtf8("Zürich")}, {read.XmpCity, QString::fromUtf8("Zürich")},
+        {read.Caption, QString::fromUtf8("Café\r\nline 2")}, {read.XmpCaption, QString::fromUtf8("Café\r\nline 2")},
+        {read.Keywords, "a; b"}, {read.XmpKeywords, "a; b"},
+        {read.CreatedDate, "20111224"}, {read.CreatedTime, "14:30:00"},
+        {read.XmpCreatedDate, "2011-12-24"}, {read.XmpCreatedTime, "14:30:00+01:00"},
+        {read.CoreCiAdrCity, "Bern"}, {read.CoreCountryCode, "CHE"},
+        {read.CopyrightMarkedText, "Public Domain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.expected);
+    EXPECT_TRUE(read.ReadOnlyMetadata);
 }

@@ -4,6 +4,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
 #include "formats/JpegSegments.h"
+#include "formats/MetadataReader.h"
 #include "platform/Clock.h"
 #include "support/JpegBuilder.h"
 #include "support/ScriptedUi.h"
@@ -101,7 +102,14 @@ protected:
             EXPECT_EQ(folder.read("out/" + name), input) << name.toStdString();
             return QString();
         }
-        EXPECT_TRUE(KeepsEveryOtherByte(input, folder.read("out/" + name))) << name.toStdString();
+        const QByteArray output = folder.read("out/" + name);
+        EXPECT_TRUE(KeepsEveryOtherByte(input, output)) << name.toStdString();
+        // Our own reader finds the new values.
+        ImageMetadata read;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(output, "JPG", read, document);
+        EXPECT_EQ(read.ObjectName, "New") << name.toStdString();
+        EXPECT_EQ(read.XmpObjectName, "New") << name.toStdString();
         return path;
     }
 
