@@ -278,6 +278,30 @@ TEST_F(FolderScanTest, damagedFilesAndFoldersDoNotStopTheScan)
     }
 }
 
+TEST_F(FolderScanTest, failedStatementsAreReportedAndTheScanGoesOn)
+{
+    const QString guarded = folder.path() + "guarded/";
+    const QString last = folder.path() + "last/";
+    put("bad.txt", "refused");
+    put("good.txt", "kept");
+    folder.write("guarded/new.txt", "never walked");
+    folder.write("last/z.txt", "z");
+    listFolder(root);
+    listFolder(guarded);
+    listFolder(last);
+    sql("insert into Images(Folder,File) values(" + SqlQuoted(guarded) + ",'old');"
+        "create trigger noinsert before insert on Images when new.File='bad.txt' begin select raise(abort,'no insert'); end;"
+        "create trigger nodelete before delete on Images when old.File='old' begin select raise(abort,'no delete'); end;");
+    ui.answerBox(MsgResult::Ok).answerBox(MsgResult::Ok);
+    EXPECT_EQ(scan(), ScanOutcome::Scanned);
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot add data\r\nno insert");
+    EXPECT_EQ(ui.boxes()[1].text, "Cannot remove data\r\nno delete");
+    EXPECT_EQ(images("SupportIPTC").keys(), QStringList({"../guarded/old", "../last/z.txt", "good.txt"}));
+    EXPECT_EQ(sql("select Files from Folders order by rowid;").ResultTable.value(0),
+              QStringList({"Files", "1", "", "1"}));
+}
+
 TEST_F(FolderScanTest, progressKeepsTheNewestHundredNumberedAcrossFolders)
 {
     const QString second = folder.path() + "second/";
