@@ -204,6 +204,15 @@ const std::vector<Row>& rows()
     return table;
 }
 
+const Row* findRow(const QString& section, const QString& key)
+{
+    for (const Row& r : rows())
+        if (section.compare(QLatin1String(r.key.section), Qt::CaseInsensitive) == 0
+            && key.compare(QLatin1String(r.key.key), Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
+
 } // namespace
 
 std::span<const SettingKey> SettingKeys()
@@ -219,11 +228,8 @@ std::span<const SettingKey> SettingKeys()
 
 const SettingKey* FindSettingKey(const QString& section, const QString& key)
 {
-    for (const SettingKey& k : SettingKeys())
-        if (section.compare(QLatin1String(k.section), Qt::CaseInsensitive) == 0
-            && key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
-            return &k;
-    return nullptr;
+    const Row* r = findRow(section, key);
+    return r ? &r->key : nullptr;
 }
 
 void ResetSettingsVariables()
@@ -289,19 +295,12 @@ namespace {
 
 ProfileFile settingsFile() { return ProfileFile(ProgramPaths::settingsIniPath()); }
 
-const Row* findRow(const QString& section, const QString& key)
-{
-    for (const Row& r : rows())
-        if (section.compare(QLatin1String(r.key.section), Qt::CaseInsensitive) == 0
-            && key.compare(QLatin1String(r.key.key), Qt::CaseInsensitive) == 0)
-            return &r;
-    return nullptr;
-}
 
 const Row& rowOf(const QString& section, const QString& key)
 {
     const Row* r = findRow(section, key);
-    Q_ASSERT_X(r, "settings", "key missing from the settings table");
+    if (!r)
+        qFatal("settings key [%s] %s is missing from the key table", qPrintable(section), qPrintable(key));
     return *r;
 }
 
@@ -311,8 +310,7 @@ const Row& rowOfVariable(const T& variable)
     for (const Row& r : rows())
         if (auto* p = std::get_if<T*>(&r.variable); p && *p == &variable)
             return r;
-    Q_ASSERT_X(false, "settings", "variable missing from the settings table");
-    std::abort();
+    qFatal("a settings variable is missing from the key table");
 }
 
 qint32 applyRange(const SettingKey& k, qint32 value)

@@ -158,7 +158,8 @@ void WriteFlagSetting(const QString& section, const QString& key, bool on);
 void WriteNumberSetting(const QString& section, const QString& key, qint64 value);
 void DeleteSettingsSection(const QString& section);
 
-// Writes the key that mirrors a settings variable, from the variable's current value.
+// Writes the key that mirrors a settings variable of the key table, from its current value
+// (the MainWindow placement is written with WriteWindowPlacement).
 void SaveSetting(const bool& variable);
 void SaveSetting(const qint16& variable);
 void SaveSetting(const qint32& variable);

@@ -24,18 +24,34 @@ QString decodeFileText(QByteArray bytes)
     return Cp1252ToText(bytes);
 }
 
-// The lines of the file without their line ends; a missing file has none.
-QStringList readLines(const QString& path)
+// The lines of the file without their line ends; a missing file has none. *readable turns
+// false when the file exists but cannot be read, so that a write never replaces it blindly.
+QStringList readLines(const QString& path, bool* readable = nullptr)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (readable)
+        *readable = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (readable)
+            *readable = !file.exists();
         return {};
+    }
     QStringList lines = decodeFileText(file.readAll()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the text ended with a line end
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+    return lines;
+}
+
+// The lines a write starts from; nothing when the file exists but cannot be read.
+std::optional<QStringList> linesToUpdate(const QString& path)
+{
+    bool readable = false;
+    QStringList lines = readLines(path, &readable);
+    if (!readable)
+        return std::nullopt;
     return lines;
 }
 
@@ -233,7 +249,10 @@ bool ProfileFile::writeString(const QString& section, const QString& key, const 
 {
     if (!validSectionName(section) || !validKeyName(key))
         return false;
-    QStringList lines = readLines(path_);
+    auto current = linesToUpdate(path_);
+    if (!current)
+        return false;
+    QStringList& lines = *current;
     const SectionRange r = findSection(lines, section);
     if (!r.found()) {
         lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << keyLine(key, value);
@@ -249,7 +268,10 @@ bool ProfileFile::writeString(const QString& section, const QString& key, const 
 
 bool ProfileFile::deleteKey(const QString& section, const QString& key)
 {
-    QStringList lines = readLines(path_);
+    auto current = linesToUpdate(path_);
+    if (!current)
+        return false;
+    QStringList& lines = *current;
     bool changed = false;
     for (SectionRange r = findSection(lines, section); r.found(); r = findSection(lines, section, r.end)) {
         for (qsizetype at = findKey(lines, r, key); at >= 0; at = findKey(lines, r, key)) {
@@ -284,7 +306,10 @@ bool ProfileFile::writeSection(const QString& section, const ProfileEntries& ent
             return false;
         body << keyLine(e.first, e.second);
     }
-    QStringList lines = readLines(path_);
+    auto current = linesToUpdate(path_);
+    if (!current)
+        return false;
+    QStringList& lines = *current;
     const SectionRange r = findSection(lines, section);
     if (!r.found()) {
         lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << body;
@@ -299,7 +324,10 @@ bool ProfileFile::writeSection(const QString& section, const ProfileEntries& ent
 
 bool ProfileFile::deleteSection(const QString& section)
 {
-    QStringList lines = readLines(path_);
+    auto current = linesToUpdate(path_);
+    if (!current)
+        return false;
+    QStringList& lines = *current;
     bool changed = false;
     for (SectionRange r = findSection(lines, section); r.found(); r = findSection(lines, section, r.header)) {
         lines.remove(r.header, r.end - r.header);

@@ -2,6 +2,7 @@
 // missing section, a broken file or a hostile file leaves behind.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include "common/LanguageTexts.h"
@@ -56,6 +57,18 @@ TEST(LanguageKeys, tablesHoldEveryKeyOnceInReadingOrder)
             names << QLatin1String(k);
         EXPECT_EQ(names.removeDuplicates(), 0);
     }
+
+    // The compiled tables are generated from the key list kept in the sources: a stale
+    // generation shows here.
+    QFile list(QStringLiteral(MARBOTANE_SOURCE_DIR "/src/localisation/LanguageKeys.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList listed = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList compiled;
+    for (const char* k : InterfaceKeys())
+        compiled << QStringLiteral("Interface/") + QLatin1String(k);
+    for (const char* k : MessagesKeys())
+        compiled << QStringLiteral("Messages/") + QLatin1String(k);
+    EXPECT_EQ(compiled, listed);
 
     LanguageTexts::clear();
     LanguageTexts::setText(QStringLiteral("Interface/ReadOnlyMetadata"), QStringLiteral("caption"));

@@ -1,0 +1,600 @@
+// The XML document service on libxml2 (see XmlDocument.h).
+#include "formats/XmlDocument.h"
+
+#include <QRegularExpression>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+namespace {
+
+const xmlChar* X(const QByteArray& bytes) { return reinterpret_cast<const xmlChar*>(bytes.constData()); }
+QString Q(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString(); }
+
+// No network, no DTD, no entity substitution, no messages on stderr; blanks are kept.
+constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+void silentError(void*, xmlErrorPtr) {}
+
+void splitName(const QString& qualifiedName, QByteArray& prefix, QByteArray& local)
+{
+    const qsizetype colon = qualifiedName.indexOf(u':');
+    if (colon < 0) {
+        prefix.clear();
+        local = qualifiedName.toUtf8();
+    } else {
+        prefix = qualifiedName.left(colon).toUtf8();
+        local = qualifiedName.mid(colon + 1).toUtf8();
+    }
+}
+
+bool isValidName(const QByteArray& name) { return !name.isEmpty() && xmlValidateNCName(X(name), 0) == 0; }
+
+QString qualified(const xmlNs* ns, const xmlChar* name)
+{
+    if (ns && ns->prefix)
+        return Q(ns->prefix) + u':' + Q(name);
+    return Q(name);
+}
+
+void appendText(const xmlNode* node, QByteArray& out)
+{
+    for (const xmlNode* c = node->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+            out += reinterpret_cast<const char*>(c->content);
+        else if (c->type == XML_ELEMENT_NODE)
+            appendText(c, out);
+        // Entity references are never expanded.
+    }
+}
+
+bool isChildHolder(const xmlNode* node)
+{
+    return node && (node->type == XML_ELEMENT_NODE || node->type == XML_DOCUMENT_NODE);
+}
+
+// The namespace bound to `prefix` above `node`, or null.
+xmlNs* inScope(xmlDoc* doc, xmlNode* node, const xmlChar* prefix)
+{
+    return node && node->type == XML_ELEMENT_NODE ? xmlSearchNs(doc, node, prefix) : nullptr;
+}
+
+void repoint(xmlNode* node, xmlNs* from, xmlNs* to)
+{
+    if (node->type != XML_ELEMENT_NODE)
+        return;
+    if (node->ns == from)
+        node->ns = to;
+    for (xmlAttr* a = node->properties; a; a = a->next)
+        if (a->ns == from)
+            a->ns = to;
+    for (xmlNode* c = node->children; c; c = c->next)
+        repoint(c, from, to);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- XmlNode
+
+XmlNodeType XmlNode::type() const
+{
+    if (!node_)
+        return XmlNodeType::Null;
+    switch (node_->type) {
+    case XML_ELEMENT_NODE: return XmlNodeType::Element;
+    case XML_ATTRIBUTE_NODE: return XmlNodeType::Attribute;
+    case XML_TEXT_NODE: return XmlNodeType::Text;
+    case XML_CDATA_SECTION_NODE: return XmlNodeType::CData;
+    case XML_COMMENT_NODE: return XmlNodeType::Comment;
+    case XML_PI_NODE: return XmlNodeType::ProcessingInstruction;
+    case XML_ENTITY_REF_NODE: return XmlNodeType::EntityReference;
+    case XML_DOCUMENT_NODE: return XmlNodeType::Document;
+    default: return XmlNodeType::Other;
+    }
+}
+
+QString XmlNode::name() const
+{
+    if (!node_)
+        return {};
+    if (node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE)
+        return qualified(node_->ns, node_->name);
+    return Q(node_->name);
+}
+
+QString XmlNode::baseName() const
+{
+    if (!node_)
+        return {};
+    const QString n = Q(node_->name);
+    // An element created without a namespace may carry its prefix in its name.
+    const qsizetype colon = n.indexOf(u':');
+    return colon < 0 ? n : n.mid(colon + 1);
+}
+
+QString XmlNode::prefix() const
+{
+    if (node_ && (node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE) && node_->ns)
+        return Q(node_->ns->prefix);
+    return {};
+}
+
+QString XmlNode::namespaceUri() const
+{
+    if (node_ && (node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE) && node_->ns)
+        return Q(node_->ns->href);
+    return {};
+}
+
+QString XmlNode::text() const
+{
+    if (!node_)
+        return {};
+    switch (node_->type) {
+    case XML_ELEMENT_NODE:
+    case XML_ATTRIBUTE_NODE:
+    case XML_DOCUMENT_NODE: {
+        QByteArray out;
+        appendText(node_, out);
+        return QString::fromUtf8(out);
+    }
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        return Q(node_->content);
+    default:
+        return {};
+    }
+}
+
+XmlNode XmlNode::parent() const
+{
+    return node_ && node_->parent ? XmlNode(node_->parent) : XmlNode();
+}
+XmlNode XmlNode::firstChild() const { return isChildHolder(node_) ? XmlNode(node_->children) : XmlNode(); }
+XmlNode XmlNode::lastChild() const { return isChildHolder(node_) ? XmlNode(node_->last) : XmlNode(); }
+XmlNode XmlNode::nextSibling() const { return node_ ? XmlNode(node_->next) : XmlNode(); }
+XmlNode XmlNode::previousSibling() const { return node_ ? XmlNode(node_->prev) : XmlNode(); }
+
+QList<XmlNode> XmlNode::children() const
+{
+    QList<XmlNode> list;
+    if (isChildHolder(node_))
+        for (xmlNode* c = node_->children; c; c = c->next)
+            list << XmlNode(c);
+    return list;
+}
+
+namespace {
+bool matches(const xmlNode* c, const QByteArray& uri, const QByteArray& local)
+{
+    if (c->type != XML_ELEMENT_NODE)
+        return false;
+    if (!local.isEmpty() && xmlStrcmp(c->name, X(local)) != 0)
+        return false;
+    const xmlChar* href = c->ns ? c->ns->href : nullptr;
+    if (uri.isEmpty())
+        return href == nullptr || *href == 0;
+    return href && xmlStrcmp(href, X(uri)) == 0;
+}
+} // namespace
+
+XmlNode XmlNode::firstChildElement(const QString& namespaceUri, const QString& localName) const
+{
+    if (!isChildHolder(node_))
+        return {};
+    const QByteArray uri = namespaceUri.toUtf8(), local = localName.toUtf8();
+    for (xmlNode* c = node_->children; c; c = c->next)
+        if (matches(c, uri, local))
+            return XmlNode(c);
+    return {};
+}
+
+QList<XmlNode> XmlNode::childElements(const QString& namespaceUri, const QString& localName) const
+{
+    QList<XmlNode> list;
+    if (!isChildHolder(node_))
+        return list;
+    const QByteArray uri = namespaceUri.toUtf8(), local = localName.toUtf8();
+    for (xmlNode* c = node_->children; c; c = c->next)
+        if (matches(c, uri, local))
+            list << XmlNode(c);
+    return list;
+}
+
+QList<XmlAttribute> XmlNode::attributes() const
+{
+    QList<XmlAttribute> list;
+    if (!node_ || node_->type != XML_ELEMENT_NODE)
+        return list;
+    for (xmlNs* ns = node_->nsDef; ns; ns = ns->next)
+        list << XmlAttribute{ns->prefix ? QStringLiteral("xmlns:") + Q(ns->prefix) : QStringLiteral("xmlns"), Q(ns->href), Q(ns->href)};
+    for (xmlAttr* a = node_->properties; a; a = a->next)
+        list << XmlAttribute{qualified(a->ns, a->name), XmlNode(reinterpret_cast<xmlNode*>(a)).text(),
+                             a->ns ? Q(a->ns->href) : QString()};
+    return list;
+}
+
+bool XmlNode::hasAttribute(const QString& name) const
+{
+    for (const XmlAttribute& a : attributes())
+        if (a.name == name)
+            return true;
+    return false;
+}
+
+QString XmlNode::attribute(const QString& name) const
+{
+    for (const XmlAttribute& a : attributes())
+        if (a.name == name)
+            return a.value;
+    return {};
+}
+
+bool XmlNode::hasAttributeNS(const QString& namespaceUri, const QString& localName) const
+{
+    if (!node_ || node_->type != XML_ELEMENT_NODE)
+        return false;
+    return xmlHasNsProp(node_, X(localName.toUtf8()), namespaceUri.isEmpty() ? nullptr : X(namespaceUri.toUtf8())) != nullptr;
+}
+
+QString XmlNode::attributeNS(const QString& namespaceUri, const QString& localName) const
+{
+    if (!node_ || node_->type != XML_ELEMENT_NODE)
+        return {};
+    const QByteArray uri = namespaceUri.toUtf8();
+    xmlAttr* a = xmlHasNsProp(node_, X(localName.toUtf8()), uri.isEmpty() ? nullptr : X(uri));
+    return a ? XmlNode(reinterpret_cast<xmlNode*>(a)).text() : QString();
+}
+
+// ---------------------------------------------------------------- XmlDocument
+
+void XmlDocument::detach(xmlNode* node)
+{
+    if (!detached_.contains(node))
+        detached_ << node;
+}
+
+XmlDocument::XmlDocument()
+{
+    xmlInitParser();
+    doc_ = xmlNewDoc(BAD_CAST "1.0");
+}
+
+XmlDocument::~XmlDocument()
+{
+    release();
+}
+
+void XmlDocument::release()
+{
+    // Only the tops of detached subtrees are freed; a detached node placed again belongs to the
+    // tree (or to another detached subtree). Collected first, as freeing one frees its children.
+    QList<xmlNode*> tops;
+    for (xmlNode* node : detached_)
+        if (node->parent == nullptr)
+            tops << node;
+    for (xmlNode* node : tops)
+        xmlFreeNode(node);
+    detached_.clear();
+    if (doc_)
+        xmlFreeDoc(doc_);
+    doc_ = nullptr;
+}
+
+XmlDocument::XmlDocument(XmlDocument&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        doc_ = std::exchange(other.doc_, nullptr);
+        detached_ = std::exchange(other.detached_, {});
+        selectionNamespaces_ = std::exchange(other.selectionNamespaces_, {});
+        bindings_ = std::exchange(other.bindings_, {});
+        parseError_ = std::exchange(other.parseError_, 0);
+        other.doc_ = xmlNewDoc(BAD_CAST "1.0");
+    }
+    return *this;
+}
+
+void XmlDocument::setSelectionNamespaces(const QString& declarations)
+{
+    static const QRegularExpression declaration(QStringLiteral(R"(xmlns:([^\s=]+)\s*=\s*(['"])(.*?)\2)"));
+    selectionNamespaces_ = declarations;
+    bindings_.clear();
+    for (auto it = declaration.globalMatch(declarations); it.hasNext();) {
+        const auto m = it.next();
+        bindings_.append({m.captured(1).toUtf8(), m.captured(3).toUtf8()});
+    }
+}
+
+bool XmlDocument::adopt(xmlDoc* doc)
+{
+    release();
+    if (doc) {
+        doc_ = doc;
+        parseError_ = 0;
+        return true;
+    }
+    const xmlError* error = xmlGetLastError();
+    parseError_ = error && error->code ? error->code : XML_ERR_DOCUMENT_EMPTY;
+    doc_ = xmlNewDoc(BAD_CAST "1.0");
+    return false;
+}
+
+bool XmlDocument::loadXml(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    xmlResetLastError();
+    return adopt(xmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                               ParseOptions | XML_PARSE_IGNORE_ENC));
+}
+
+bool XmlDocument::loadBytes(const QByteArray& bytes)
+{
+    xmlResetLastError();
+    return adopt(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1",
+                               ParseOptions | XML_PARSE_IGNORE_ENC));
+}
+
+XmlNode XmlDocument::documentNode() const { return XmlNode(reinterpret_cast<xmlNode*>(doc_)); }
+XmlNode XmlDocument::documentElement() const { return XmlNode(xmlDocGetRootElement(doc_)); }
+XmlNode XmlDocument::lastChild() const { return XmlNode(doc_->last); }
+
+QList<XmlNode> XmlDocument::selectNodes(const XmlNode& context, const QString& path) const
+{
+    QList<XmlNode> list;
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> ctx(xmlXPathNewContext(doc_), xmlXPathFreeContext);
+    if (!ctx)
+        return list;
+    ctx->error = silentError;
+    for (const auto& [prefix, uri] : bindings_)
+        xmlXPathRegisterNs(ctx.get(), X(prefix), X(uri));
+    ctx->node = context.isNull() ? reinterpret_cast<xmlNode*>(doc_) : context.raw();
+    std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
+        xmlXPathEvalExpression(X(path.toUtf8()), ctx.get()), xmlXPathFreeObject);
+    if (!result || result->type != XPATH_NODESET || !result->nodesetval)
+        return list;
+    for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+        xmlNode* node = result->nodesetval->nodeTab[i];
+        // Namespace nodes are copies that die with the result; they are never handed out.
+        if (node->type != XML_NAMESPACE_DECL)
+            list << XmlNode(node);
+    }
+    return list;
+}
+
+XmlNode XmlDocument::selectSingleNode(const XmlNode& context, const QString& path) const
+{
+    const QList<XmlNode> nodes = selectNodes(context, path);
+    return nodes.isEmpty() ? XmlNode() : nodes.first();
+}
+
+XmlNode XmlDocument::createElement(const QString& qualifiedName, const QString& namespaceUri)
+{
+    QByteArray prefix, local;
+    splitName(qualifiedName, prefix, local);
+    if (!isValidName(local) || (!prefix.isEmpty() && !isValidName(prefix)))
+        return {};
+    xmlNode* node;
+    if (namespaceUri.isEmpty()) {
+        // Keeps the prefix in the name until the element is placed and the prefix resolves.
+        node = xmlNewDocNode(doc_, nullptr, X(qualifiedName.toUtf8()), nullptr);
+    } else {
+        node = xmlNewDocNode(doc_, nullptr, X(local), nullptr);
+        if (node)
+            xmlSetNs(node, xmlNewNs(node, X(namespaceUri.toUtf8()), prefix.isEmpty() ? nullptr : X(prefix)));
+    }
+    if (!node)
+        return {};
+    detach(node);
+    return XmlNode(node);
+}
+
+XmlNode XmlDocument::createTextNode(const QString& text)
+{
+    xmlNode* node = xmlNewDocText(doc_, X(text.toUtf8()));
+    if (!node)
+        return {};
+    detach(node);
+    return XmlNode(node);
+}
+
+bool XmlDocument::setAttribute(const XmlNode& element, const QString& name, const QString& value,
+                               const QString& namespaceUri)
+{
+    xmlNode* node = element.raw();
+    if (!node || node->type != XML_ELEMENT_NODE)
+        return false;
+    QByteArray prefix, local;
+    splitName(name, prefix, local);
+    const QByteArray v = value.toUtf8();
+    if (name == u"xmlns" || prefix == "xmlns") {
+        const QByteArray declared = name == u"xmlns" ? QByteArray() : local;
+        if (!declared.isEmpty() && !isValidName(declared))
+            return false;
+        for (xmlNs* ns = node->nsDef; ns; ns = ns->next) {
+            if (declared.isEmpty() ? ns->prefix == nullptr : (ns->prefix && xmlStrcmp(ns->prefix, X(declared)) == 0)) {
+                xmlFree(const_cast<xmlChar*>(ns->href));
+                ns->href = xmlStrdup(X(v));
+                return true;
+            }
+        }
+        return xmlNewNs(node, X(v), declared.isEmpty() ? nullptr : X(declared)) != nullptr;
+    }
+    if (!isValidName(local) || (!prefix.isEmpty() && !isValidName(prefix)))
+        return false;
+    xmlNs* ns = nullptr;
+    if (!prefix.isEmpty()) {
+        ns = xmlSearchNs(doc_, node, X(prefix));
+        if (!namespaceUri.isEmpty() && (!ns || xmlStrcmp(ns->href, X(namespaceUri.toUtf8())) != 0))
+            ns = xmlNewNs(node, X(namespaceUri.toUtf8()), X(prefix));
+        if (!ns) // an unbound prefix stays part of the name
+            return xmlSetProp(node, X(name.toUtf8()), X(v)) != nullptr;
+    }
+    return xmlSetNsProp(node, ns, X(local), X(v)) != nullptr;
+}
+
+bool XmlDocument::removeAttribute(const XmlNode& element, const QString& name)
+{
+    xmlNode* node = element.raw();
+    if (!node || node->type != XML_ELEMENT_NODE)
+        return false;
+    for (xmlAttr* a = node->properties; a; a = a->next) {
+        if (qualified(a->ns, a->name) == name) {
+            xmlRemoveProp(a);
+            return true;
+        }
+    }
+    return false;
+}
+
+void XmlDocument::setText(const XmlNode& target, const QString& text)
+{
+    xmlNode* node = target.raw();
+    if (!node)
+        return;
+    const QByteArray t = text.toUtf8();
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+        while (xmlNode* c = node->children) {
+            xmlUnlinkNode(c);
+            detach(c);
+        }
+        if (!t.isEmpty())
+            xmlAddChild(node, xmlNewDocText(doc_, X(t)));
+        break;
+    case XML_ATTRIBUTE_NODE: {
+        auto* attr = reinterpret_cast<xmlAttr*>(node);
+        xmlSetNsProp(attr->parent, attr->ns, attr->name, X(t));
+        break;
+    }
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        // The content of these nodes is taken as it is (no entity parsing).
+        xmlNodeSetContent(node, X(t));
+        break;
+    default:
+        break;
+    }
+}
+
+// Binds the names of a just-placed subtree: a prefix kept in a name is resolved where the node
+// now stands, and a declaration that repeats one in scope above it is dropped.
+void XmlDocument::placeCreated(xmlNode* node)
+{
+    if (node->type != XML_ELEMENT_NODE)
+        return;
+    xmlNode* above = node->parent;
+    if (!node->ns) {
+        const QByteArray name(reinterpret_cast<const char*>(node->name));
+        const qsizetype colon = name.indexOf(':');
+        if (colon > 0) {
+            if (xmlNs* ns = xmlSearchNs(doc_, node, X(name.left(colon)))) {
+                xmlNodeSetName(node, X(name.mid(colon + 1)));
+                xmlSetNs(node, ns);
+            }
+        }
+    }
+    for (xmlNs** link = &node->nsDef; *link;) {
+        xmlNs* own = *link;
+        xmlNs* outer = inScope(doc_, above, own->prefix);
+        if (outer && xmlStrEqual(outer->href, own->href)) {
+            repoint(node, own, outer);
+            *link = own->next;
+            own->next = nullptr;
+            xmlFreeNs(own);
+        } else {
+            link = &own->next;
+        }
+    }
+    for (xmlNode* c = node->children; c; c = c->next)
+        placeCreated(c);
+}
+
+bool XmlDocument::appendChild(const XmlNode& parent, const XmlNode& child)
+{
+    return insertBefore(parent, child, XmlNode());
+}
+
+bool XmlDocument::insertBefore(const XmlNode& parent, const XmlNode& child, const XmlNode& reference)
+{
+    xmlNode* p = parent.raw();
+    xmlNode* c = child.raw();
+    if (!isChildHolder(p) || !c || c->doc != doc_ || c == p || c->type == XML_ATTRIBUTE_NODE)
+        return false;
+    if (!reference.isNull() && reference.raw()->parent != p)
+        return false;
+    for (xmlNode* up = p; up; up = up->parent) // a node cannot hold itself
+        if (up == c)
+            return false;
+    xmlUnlinkNode(c);
+    // libxml2 merges adjacent text nodes on insertion, which would free the one handed in.
+    if (c->type == XML_TEXT_NODE) {
+        xmlNode* before = reference.isNull() ? p->last : reference.raw()->prev;
+        xmlNode* after = reference.isNull() ? nullptr : reference.raw();
+        if ((before && before->type == XML_TEXT_NODE) || (after && after->type == XML_TEXT_NODE)) {
+            c->parent = p;
+            c->prev = before;
+            c->next = after;
+            (before ? before->next : p->children) = c;
+            (after ? after->prev : p->last) = c;
+            return true;
+        }
+    }
+    if (reference.isNull())
+        xmlAddChild(p, c);
+    else
+        xmlAddPrevSibling(reference.raw(), c);
+    placeCreated(c);
+    return true;
+}
+
+bool XmlDocument::removeChild(const XmlNode& parent, const XmlNode& child)
+{
+    xmlNode* c = child.raw();
+    if (!c || !parent.raw() || c->parent != parent.raw() || c->type == XML_ATTRIBUTE_NODE)
+        return false;
+    xmlUnlinkNode(c);
+    detach(c);
+    return true;
+}
+
+namespace {
+QByteArray serialise(xmlDoc* doc, const char* encoding)
+{
+    QByteArray out;
+    xmlCharEncodingHandler* handler = encoding ? xmlFindCharEncodingHandler(encoding) : nullptr;
+    xmlOutputBuffer* buffer = xmlAllocOutputBuffer(handler);
+    if (!buffer)
+        return out;
+    for (xmlNode* node = doc->children; node; node = node->next) {
+        xmlNodeDumpOutput(buffer, doc, node, 0, 0, encoding);
+        xmlOutputBufferWrite(buffer, 2, "\r\n");
+    }
+    xmlOutputBufferFlush(buffer);
+    xmlBuf* bytes = buffer->conv ? buffer->conv : buffer->buffer;
+    out = QByteArray(reinterpret_cast<const char*>(xmlBufContent(bytes)), qsizetype(xmlBufUse(bytes)));
+    xmlOutputBufferClose(buffer);
+    return out;
+}
+} // namespace
+
+QString XmlDocument::xml() const { return QString::fromUtf8(serialise(doc_, nullptr)); }
+QByteArray XmlDocument::xmlBytes() const { return serialise(doc_, "ISO-8859-1"); }
+
+XmlDocument& SharedXmlDocument()
+{
+    static XmlDocument document;
+    return document;
+}

@@ -1,0 +1,147 @@
+// The XML document service on libxml2: one DOM document with XPath 1.0 selection through
+// prefix bindings ("selection namespaces"), ordered attributes, creation, insertion and removal
+// of nodes, and serialisation that keeps every node it did not touch (other namespaces,
+// comments, processing instructions, whitespace).
+//
+// XMP packets travel as bytes: loadBytes() parses them as ISO-8859-1 so that each byte is one
+// character, and xmlBytes() turns each character back into its byte; the UTF-8 inside values is
+// decoded by the caller. Parsing never touches the network, never loads a DTD and never expands
+// an entity: an entity reference stays in the tree as it was written and reads as no text.
+//
+// Node handles stay valid for the life of their document, also after the node was removed
+// from the tree or its text replaced.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct _xmlNode;
+struct _xmlDoc;
+
+enum class XmlNodeType { Null, Element, Attribute, Text, CData, Comment, ProcessingInstruction, EntityReference, Document, Other };
+
+struct XmlAttribute {
+    QString name;         // as written: "rdf:about", "xmlns:dc", "xml:lang"
+    QString value;
+    QString namespaceUri; // of the attribute's prefix; for a declaration, the URI it declares
+};
+
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(_xmlNode* node) : node_(node) {}
+
+    bool isNull() const { return node_ == nullptr; }
+    explicit operator bool() const { return node_ != nullptr; }
+    bool operator==(const XmlNode& other) const { return node_ == other.node_; }
+    _xmlNode* raw() const { return node_; }
+
+    XmlNodeType type() const;
+    // Qualified name as written ("dc:title"); a processing instruction's target.
+    QString name() const;
+    // Local name ("title"); a processing instruction's target.
+    QString baseName() const;
+    QString prefix() const;
+    QString namespaceUri() const;
+
+    // Element: the text of every text and CDATA node below it, in order. Attribute: its value.
+    // Text, comment, processing instruction: its content.
+    QString text() const;
+
+    XmlNode parent() const;
+    XmlNode firstChild() const;
+    XmlNode lastChild() const;
+    XmlNode nextSibling() const;
+    XmlNode previousSibling() const;
+    QList<XmlNode> children() const;
+    // Child elements by namespace URI and local name (an empty local name matches any).
+    XmlNode firstChildElement(const QString& namespaceUri, const QString& localName) const;
+    QList<XmlNode> childElements(const QString& namespaceUri, const QString& localName) const;
+
+    // The namespace declarations of an element ("xmlns:p", "xmlns"), then its attributes, each
+    // group in document order.
+    QList<XmlAttribute> attributes() const;
+    // An attribute or a declaration by the name as written ("rdf:about", "xmlns:dc").
+    bool hasAttribute(const QString& name) const;
+    QString attribute(const QString& name) const;
+    // An attribute by namespace URI and local name, whatever prefix the document gives it.
+    bool hasAttributeNS(const QString& namespaceUri, const QString& localName) const;
+    QString attributeNS(const QString& namespaceUri, const QString& localName) const;
+
+private:
+    _xmlNode* node_ = nullptr;
+};
+
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(XmlDocument&& other) noexcept;
+    XmlDocument& operator=(XmlDocument&& other) noexcept;
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Prefix bindings for the paths of selectNodes, as declarations written
+    // "xmlns:p='uri' xmlns:q='uri'" (single or double quotes). Replaces earlier bindings.
+    void setSelectionNamespaces(const QString& declarations);
+    QString selectionNamespaces() const { return selectionNamespaces_; }
+
+    // Parses a document, replacing what the document held. On failure the document is empty
+    // (no root) and parseErrorCode() is not 0. loadXml takes text; loadBytes takes bytes read as
+    // ISO-8859-1 whatever the document declares.
+    bool loadXml(const QString& text);
+    bool loadBytes(const QByteArray& bytes);
+    int parseErrorCode() const { return parseError_; }
+
+    XmlNode documentNode() const;
+    XmlNode documentElement() const;
+    // The last top-level node (for a packet, its closing processing instruction).
+    XmlNode lastChild() const;
+
+    // XPath 1.0 from a context node (the document node when null); prefixes resolve through
+    // the selection namespaces. Nodes in document order; nothing for a path that fails.
+    QList<XmlNode> selectNodes(const XmlNode& context, const QString& path) const;
+    XmlNode selectSingleNode(const XmlNode& context, const QString& path) const;
+
+    // A new element, not yet placed. With a namespace URI the prefix is bound to it; once the
+    // element is placed where the same prefix already means that URI, it carries no declaration
+    // of its own. Without a URI, a prefix is resolved where the element is placed.
+    XmlNode createElement(const QString& qualifiedName, const QString& namespaceUri = QString());
+    XmlNode createTextNode(const QString& text);
+    // Sets (adds at the end, or replaces in place) an attribute. "xmlns:p" declares a namespace
+    // (the value is its URI). A prefix is bound to `namespaceUri` when one is given, else to
+    // the URI it means at the element. Returns false when the name is not a valid XML name.
+    bool setAttribute(const XmlNode& element, const QString& name, const QString& value,
+                      const QString& namespaceUri = QString());
+    bool removeAttribute(const XmlNode& element, const QString& name);
+    // Replaces the content: an element's children by one text node (none for an empty text),
+    // an attribute's value, or the content of a text, comment or processing instruction.
+    void setText(const XmlNode& node, const QString& text);
+
+    bool appendChild(const XmlNode& parent, const XmlNode& child);
+    bool insertBefore(const XmlNode& parent, const XmlNode& child, const XmlNode& reference);
+    bool removeChild(const XmlNode& parent, const XmlNode& child);
+
+    // The whole document: each top-level node (instructions, comments, the root) followed by
+    // CR LF, without an XML declaration of its own. xmlBytes gives the same as ISO-8859-1
+    // bytes (a character beyond it as a character reference).
+    QString xml() const;
+    QByteArray xmlBytes() const;
+
+private:
+    bool adopt(_xmlDoc* doc);
+    void release();
+    void detach(_xmlNode* node);
+    void placeCreated(_xmlNode* node);
+    _xmlDoc* doc_ = nullptr;
+    QList<_xmlNode*> detached_; // removed or not yet placed; freed with the document
+    QString selectionNamespaces_;
+    QList<QPair<QByteArray, QByteArray>> bindings_;
+    int parseError_ = 0;
+};
+
+// The program's shared document: each operation that loads a packet replaces it by a new one
+// (SharedXmlDocument() = XmlDocument()) and sets its selection namespaces.
+XmlDocument& SharedXmlDocument();

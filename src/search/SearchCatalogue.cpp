@@ -1,0 +1,238 @@
+// The catalogue search run (see SearchCatalogue.h).
+#include "search/SearchCatalogue.h"
+
+#include "catalogue/CatalogueCheck.h"
+#include "catalogue/SqliteAccess.h"
+#include "common/LanguageTexts.h"
+#include "common/Settings.h"
+#include "formats/MetadataField.h"
+#include "platform/UiServices.h"
+#include "search/RemoveAccents.h"
+#include "search/SearchStatement.h"
+#include "search/UnicodeSqlFunctions.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The engine refuses a statement whose expression tree or parse is too deep: many words
+// searched in all fields at once.
+bool IsTooDeep(const QString& engineText)
+{
+    return engineText.contains(QStringLiteral("Expression tree is too large"), Qt::CaseInsensitive)
+           || engineText.contains(QStringLiteral("parser stack overflow"), Qt::CaseInsensitive);
+}
+
+void ResetWindow(SearchView& view, SearchSession& s)
+{
+    view.clearShiftPressed();
+    view.setCheckMarkFrameCaption(QString());
+    view.setFoundCaption(QStringLiteral("0"));
+    view.setFoundVisible(false);
+    view.setSearchingVisible(true);
+    view.hideAlternativeTerm();
+    view.redraw();
+    view.setResultToolsEnabled(false);
+    view.setImagesFrameCaption(QString());
+    view.setPagingEnabled(false);
+    view.setBusyPointer(true);
+
+    view.clearThumbnailGrid();
+    s.results.clear();
+    view.showSearchOptionsSummary();
+}
+
+// Looks the term up in the translation list; returns the word found as stored, or nothing.
+QString LookUpTranslation(sqlite3* db, const QString& term, int direction)
+{
+    SqlResult r;
+    const QString failure = QStringLiteral("Cannot get data from table Translations");
+    const QString first = direction == 2
+                              ? QStringLiteral("select word1 from Translations where (word2 like '") + term + "');"
+                              : QStringLiteral("select word2 from Translations where (word1 like '") + term + "');";
+    if (!ExecuteReporting(db, first, r, failure))
+        return QString();
+    QString found = r.ResultRowCount > 0 ? r.value(0, 1) : QString();
+    if (found.isEmpty() && direction == 0) {
+        // Both ways: the reverse look-up compares for equality.
+        const QString second = QStringLiteral("select word1 from Translations where (word2='") + term + "');";
+        if (!ExecuteReporting(db, second, r, failure))
+            return QString();
+        found = r.ResultRowCount > 0 ? r.value(0, 1) : QString();
+    }
+    return found;
+}
+
+// Opens the catalogue, runs the statement and fills the result set. Returns false when the run
+// must go straight to its common ending (the catalogue could not be opened, no field chosen).
+bool RunStatement(SearchView& view, SearchSession& s)
+{
+    const QString text = view.searchBoxText();
+    if (!text.isEmpty()) {
+        view.setSearchHistory(UpdatedSearchHistory(view.searchHistory(), text));
+        view.setSearchBoxText(text);
+    }
+
+    SearchTerms terms = PrepareSearchTerms(text);
+    s.SearchText = terms.searchText;
+    s.SearchWords = terms.searchWords;
+
+    SqlResult r;
+    DbHandle db = OpenDatabaseReporting(s.catalogueDbPath, r);
+    if (!db)
+        return false;
+    ExecuteReporting(db.get(), QStringLiteral("PRAGMA temp_store = MEMORY;"), r,
+                     QStringLiteral("Cannot set temp_store = MEMORY"));
+    ExecuteReporting(db.get(), QStringLiteral("PRAGMA cache_size = 100000;"), r,
+                     QStringLiteral("Cannot cache_size = 100000"));
+    ExecuteReporting(db.get(), QStringLiteral("PRAGMA synchronous = OFF;"), r,
+                     QStringLiteral("Cannot set synchronous = OFF"));
+
+    const SearchOptions& o = s.options;
+    if (s.translationsLoaded && o.useTranslation) {
+        const QString found = LookUpTranslation(db.get(), DoubleApostrophes(text), o.translationDirection);
+        if (!found.isEmpty()) {
+            terms.altTerm = UnicodeLower(DoubleApostrophes(found));
+            view.showAlternativeTerm(found);
+        }
+    }
+    if (o.searchWithoutAccents) {
+        // Replaces any translation: only one of the two options is on at a time.
+        terms.altTerm = RemoveAccents(terms.searchTerm);
+        if (terms.altTerm != terms.searchTerm)
+            view.showAlternativeTerm(terms.altTerm);
+        else
+            terms.altTerm.clear();
+    }
+
+    SearchRequest request;
+    request.text = text;
+    request.wholeWord = view.wholeWordChecked();
+    request.op = view.selectedOperator();
+    request.showCheckedOnly = s.showCheckedOnly;
+    const std::optional<QString> sql = BuildSearchStatement(request, o, terms, FieldNames());
+    if (!sql) {
+        ShowMessage(Txt(QStringLiteral("Messages/SelectFieldName")), MsgIcon::Information);
+        return false;
+    }
+    s.SqlText = *sql;
+
+    if (SQLITE_ExecuteDB(db.get(), s.SqlText, r) != 0) {
+        if (IsTooDeep(r.DbErrorText))
+            ShowMessage(QString::fromLatin1(TooManyWordsText), MsgIcon::Information);
+        else
+            ReportDbError(QStringLiteral("Cannot get data"), r.DbErrorText);
+        return true;
+    }
+    SQLITE_CloseDB(db);
+
+    ResultSet& rs = s.results;
+    rs.ResultCount = r.ResultRowCount;
+    for (int row = 1; row <= r.ResultRowCount; ++row) {
+        rs.ResultFolders << r.value(0, row);
+        rs.ResultFiles << r.value(1, row);
+        rs.ResultCheckMarks << r.value(2, row);
+        rs.ResultTooltips << ResultTooltip(r.value(3, row), r.value(4, row), r.value(5, row), o);
+    }
+    return true;
+}
+
+void ShowResult(SearchView& view, SearchSession& s)
+{
+    s.userSqlQueryMode = false;
+    ResultSet& rs = s.results;
+    if (rs.ResultCount != 0) {
+        view.setCheckMarkFrameCaption(Txt(QStringLiteral("Interface/ClickCheckbox")));
+        view.setResultToolsEnabled(true);
+    }
+    view.setFoundCaption(QString::number(rs.ResultCount));
+    rs.PageCount = PageCountFor(rs.ResultCount);
+    if (rs.ResultCount > ResultsPerPage)
+        view.setPagingEnabled(true);
+    rs.PageFirstIndex = 1;
+    view.showResultsPage();
+}
+
+void EndRun(SearchView& view)
+{
+    view.setSearchingVisible(false);
+    view.setFoundVisible(true);
+    view.setBusyPointer(false);
+    view.focusFirstThumbnail();
+}
+
+} // namespace
+
+void SearchCatalogue(SearchView& view, SearchSession& s)
+{
+    InstallUnicodeSqlFunctions();
+
+    const QString path = s.catalogueDbPath;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        const QString text = path.isEmpty()
+                                 ? Txt(QStringLiteral("Messages/UnknownDatabase")) + CrLf
+                                       + Txt(QStringLiteral("Messages/ChangeDatabase"))
+                                 : Txt(QStringLiteral("Messages/UnknownDatabase")) + CrLf + path + CrLf + CrLf
+                                       + Txt(QStringLiteral("Messages/ChangeDatabase"));
+        ShowMessage(text, MsgIcon::Error);
+        s.catalogueDbPath.clear();
+        return;
+    }
+
+    bool show = true;
+    if (!s.userSqlQueryMode) {
+        ResetWindow(view, s);
+        show = RunStatement(view, s);
+    }
+    if (show)
+        ShowResult(view, s);
+    EndRun(view);
+}
+
+SearchSession& CurrentSearch()
+{
+    static SearchSession session;
+    return session;
+}
+
+void SearchCatalogue(SearchView& view)
+{
+    SearchSession& s = CurrentSearch();
+    s.catalogueDbPath = CatalogueDbPath;
+    s.translationsLoaded = TranslationList().TranslationsLoaded;
+    s.options = SearchOptionsFromSettings();
+    SearchCatalogue(view, s);
+    CatalogueDbPath = s.catalogueDbPath;
+}
+
+SearchOptions SearchOptionsFromSettings()
+{
+    SearchOptions o;
+    o.withMetadata = WithMetadata;
+    o.withoutMetadata = WithoutMetadata;
+    o.searchField = SearchField;
+    o.indexIPTCField = IndexIPTCField;
+    o.modifiedFilter = ModifiedFilter;
+    o.chronologicalOrder = ChronologicalOrder;
+    o.indexSortedBy = IndexSortedBy;
+    o.sortedByOrder = SortedByOrder;
+    o.useTranslation = UseTranslation;
+    o.searchWithoutAccents = SearchWithoutAccents;
+    o.translationDirection = TranslationDirection;
+    o.searchAllIPTC = SearchAllIPTC;
+    o.searchFolderNames = SearchFolderNames;
+    o.searchFileNames = SearchFileNames;
+    o.searchKeywords = SearchKeywords;
+    o.searchHeadline = SearchHeadline;
+    o.searchCredit = SearchCredit;
+    o.searchCaption = SearchCaption;
+    o.searchByline = SearchByline;
+    o.searchCity = SearchCity;
+    o.searchCountry = SearchCountry;
+    o.tooltipsHeadline = DisplayTooltipsHeadline;
+    o.tooltipsCaption = DisplayTooltipsCaption;
+    o.tooltipsKeywords = DisplayTooltipsKeywords;
+    return o;
+}

@@ -1,0 +1,246 @@
+// The XML document service: byte-exact loading and serialising of packets, XPath through
+// selection namespaces, ordered attributes, editing with namespaces, and safe parsing.
+#include "formats/XmlDocument.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString DcUri = QStringLiteral("http://purl.org/dc/elements/1.1/");
+const QString RdfUri = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+const QString Selection = QStringLiteral(
+    "xmlns:x='adobe:ns:meta/' xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' "
+    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"");
+
+// A packet as other programs write it: a BOM in the opening instruction, a comment, blanks and
+// line breaks, attributes in single quotes and a UTF-8 value.
+const QByteArray Packet =
+    "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+    " <!-- kept -->\n"
+    " <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+    "  <rdf:Description rdf:about='' xmlns:d='http://purl.org/dc/elements/1.1/' d:format='image/jpeg'>\n"
+    "   <d:title><rdf:Alt><rdf:li xml:lang='x-default'>Z\xC3\xBCrich &amp; more</rdf:li></rdf:Alt></d:title>\n"
+    "  </rdf:Description>\n"
+    " </rdf:RDF>\n"
+    "</x:xmpmeta>\n"
+    "<?xpacket end='w'?>";
+
+XmlDocument loaded(const QByteArray& bytes)
+{
+    XmlDocument doc;
+    doc.setSelectionNamespaces(Selection);
+    EXPECT_TRUE(doc.loadBytes(bytes));
+    return doc;
+}
+
+} // namespace
+
+TEST(XmlDocument, keepsEveryByteOfAPacketItDoesNotChange)
+{
+    XmlDocument doc = loaded(Packet);
+    // Each byte is one character: the two UTF-8 bytes of ü read as two characters.
+    const XmlNode li = doc.selectSingleNode(doc.documentElement(), "rdf:RDF/rdf:Description/dc:title/rdf:Alt/rdf:li");
+    EXPECT_EQ(li.text(), QString::fromLatin1("Z\xC3\xBCrich & more"));
+    const QByteArray expected =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\r\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        " <!-- kept -->\n"
+        " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "  <rdf:Description xmlns:d=\"http://purl.org/dc/elements/1.1/\" rdf:about=\"\" d:format=\"image/jpeg\">\n"
+        "   <d:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Z\xC3\xBCrich &amp; more</rdf:li></rdf:Alt></d:title>\n"
+        "  </rdf:Description>\n"
+        " </rdf:RDF>\n"
+        "</x:xmpmeta>\r\n"
+        "<?xpacket end=\"w\"?>\r\n";
+    // Instructions keep their own quotes: only attributes are written in double quotes.
+    QByteArray want = expected;
+    want.replace("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>", "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>");
+    want.replace("<?xpacket end=\"w\"?>", "<?xpacket end='w'?>");
+    EXPECT_EQ(doc.xmlBytes(), want);
+    EXPECT_EQ(doc.xml(), QString::fromLatin1(want));
+}
+
+TEST(XmlDocument, selectsThroughSelectionNamespacesWhateverPrefixTheDocumentUses)
+{
+    XmlDocument doc = loaded(Packet);
+    const XmlNode root = doc.documentElement();
+    EXPECT_EQ(root.name(), "x:xmpmeta");
+    EXPECT_EQ(doc.selectNodes(root, "rdf:RDF/rdf:Description").size(), 1);
+    const XmlNode description = doc.selectSingleNode(root, "rdf:RDF/rdf:Description");
+    EXPECT_EQ(doc.selectSingleNode(description, "dc:title").name(), "d:title");
+    EXPECT_EQ(description.firstChildElement(DcUri, "title").baseName(), "title");
+    // A prefix the bindings lack, or a broken path, selects nothing.
+    EXPECT_TRUE(doc.selectNodes(description, "photoshop:City").isEmpty());
+    EXPECT_TRUE(doc.selectNodes(description, "dc:title[").isEmpty());
+    EXPECT_TRUE(doc.selectSingleNode(description, "dc:subject").isNull());
+    // The closing instruction is the last top-level node.
+    EXPECT_EQ(doc.lastChild().type(), XmlNodeType::ProcessingInstruction);
+    EXPECT_EQ(doc.lastChild().baseName(), "xpacket");
+    EXPECT_EQ(doc.lastChild().text(), "end='w'");
+}
+
+TEST(XmlDocument, listsDeclarationsThenAttributesInOrder)
+{
+    XmlDocument doc = loaded(Packet);
+    const XmlNode description = doc.selectSingleNode(doc.documentElement(), "rdf:RDF/rdf:Description");
+    const QList<XmlAttribute> attributes = description.attributes();
+    ASSERT_EQ(attributes.size(), 3);
+    EXPECT_EQ(attributes[0].name, "xmlns:d");
+    EXPECT_EQ(attributes[0].value, DcUri);
+    EXPECT_EQ(attributes[1].name, "rdf:about");
+    EXPECT_EQ(attributes[2].name, "d:format");
+    EXPECT_EQ(attributes[2].namespaceUri, DcUri);
+    EXPECT_TRUE(description.hasAttribute("xmlns:d"));
+    EXPECT_FALSE(description.hasAttribute("xmlns:dc"));
+    EXPECT_EQ(description.attributeNS(DcUri, "format"), "image/jpeg");
+    EXPECT_TRUE(description.hasAttributeNS(RdfUri, "about"));
+    EXPECT_FALSE(description.hasAttributeNS(DcUri, "about"));
+}
+
+TEST(XmlDocument, createsAndPlacesNodesWithoutRepeatingDeclarations)
+{
+    XmlDocument doc = loaded(Packet);
+    const XmlNode rdf = doc.selectSingleNode(doc.documentElement(), "rdf:RDF");
+    const XmlNode description = doc.selectSingleNode(rdf, "rdf:Description");
+
+    // Under a description that binds d to Dublin Core, a new d:subject needs no declaration.
+    const XmlNode subject = doc.createElement("d:subject", DcUri);
+    const XmlNode bag = doc.createElement("rdf:Bag", RdfUri);
+    const XmlNode item = doc.createElement("rdf:li", RdfUri);
+    doc.setText(item, QString::fromLatin1("caf\xC3\xA9 <1>"));
+    ASSERT_TRUE(doc.appendChild(bag, item));
+    ASSERT_TRUE(doc.appendChild(subject, bag));
+    ASSERT_TRUE(doc.appendChild(description, subject));
+
+    // A new description declares what its ancestors do not.
+    const XmlNode added = doc.createElement("rdf:Description", RdfUri);
+    EXPECT_TRUE(doc.setAttribute(added, "rdf:about", "", RdfUri));
+    EXPECT_TRUE(doc.setAttribute(added, "xmlns:photoshop", "http://ns.adobe.com/photoshop/1.0/"));
+    ASSERT_TRUE(doc.appendChild(rdf, added));
+    const XmlNode city = doc.createElement("photoshop:City");
+    ASSERT_TRUE(doc.appendChild(added, city));
+    doc.setText(city, "Paris");
+    const XmlNode alt = doc.createElement("rdf:Alt", RdfUri);
+    const XmlNode li = doc.createElement("rdf:li", RdfUri);
+    EXPECT_TRUE(doc.setAttribute(li, "xml:lang", "x-default"));
+    ASSERT_TRUE(doc.appendChild(alt, li));
+    const XmlNode other = doc.createElement("my:F1", "http://example.com/my/");
+    ASSERT_TRUE(doc.appendChild(added, other));
+
+    const QByteArray out = doc.xmlBytes();
+    EXPECT_TRUE(out.contains("<d:subject><rdf:Bag><rdf:li>caf\xC3\xA9 &lt;1&gt;</rdf:li></rdf:Bag></d:subject></rdf:Description>"))
+        << out.constData();
+    EXPECT_TRUE(out.contains("<rdf:Description xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" rdf:about=\"\">"
+                             "<photoshop:City>Paris</photoshop:City>"
+                             "<my:F1 xmlns:my=\"http://example.com/my/\"/></rdf:Description>"))
+        << out.constData();
+    EXPECT_EQ(city.namespaceUri(), "http://ns.adobe.com/photoshop/1.0/");
+
+    // Reparsing finds what was added by namespace.
+    XmlDocument again = loaded(out);
+    const XmlNode d = again.selectSingleNode(again.documentElement(), "rdf:RDF/rdf:Description");
+    EXPECT_EQ(again.selectSingleNode(d, "dc:subject/rdf:Bag/rdf:li").text(), QString::fromLatin1("caf\xC3\xA9 <1>"));
+}
+
+TEST(XmlDocument, editsTextsAttributesAndChildrenInPlace)
+{
+    XmlDocument doc = loaded(Packet);
+    const XmlNode description = doc.selectSingleNode(doc.documentElement(), "rdf:RDF/rdf:Description");
+    const XmlNode title = doc.selectSingleNode(description, "dc:title");
+    const XmlNode li = doc.selectSingleNode(title, "rdf:Alt/rdf:li");
+
+    doc.setText(li, "New");
+    doc.setText(doc.lastChild(), "end='r'");
+    EXPECT_TRUE(doc.setAttribute(description, "d:format", "image/tiff"));
+    EXPECT_TRUE(doc.setAttribute(description, "rdf:about", "uuid:1"));
+    EXPECT_TRUE(doc.removeAttribute(description, "d:format"));
+    EXPECT_FALSE(doc.removeAttribute(description, "d:format"));
+    EXPECT_FALSE(doc.setAttribute(description, "1bad", "v"));
+    EXPECT_TRUE(doc.createElement("bad name").isNull());
+
+    QByteArray out = doc.xmlBytes();
+    EXPECT_TRUE(out.contains("<rdf:li xml:lang=\"x-default\">New</rdf:li>"));
+    EXPECT_TRUE(out.contains("rdf:about=\"uuid:1\">"));
+    EXPECT_FALSE(out.contains("image/"));
+    EXPECT_TRUE(out.endsWith("</x:xmpmeta>\r\n<?xpacket end='r'?>\r\n"));
+
+    // A removed node stays usable and can be placed again; whitespace around it stays.
+    ASSERT_TRUE(doc.removeChild(description, title));
+    EXPECT_FALSE(doc.removeChild(description, title));
+    EXPECT_EQ(li.text(), "New");
+    out = doc.xmlBytes();
+    EXPECT_TRUE(out.contains("rdf:about=\"uuid:1\">\n   \n  </rdf:Description>")) << out.constData();
+    ASSERT_TRUE(doc.insertBefore(description, title, description.firstChild()));
+    EXPECT_EQ(description.firstChild(), title);
+    EXPECT_FALSE(doc.appendChild(title, description)); // an ancestor cannot go below itself
+    // An element's text replaces all its children.
+    doc.setText(title, "");
+    EXPECT_TRUE(title.firstChild().isNull());
+}
+
+TEST(XmlDocument, leavesAnEmptyDocumentWhenAPacketDoesNotParse)
+{
+    XmlDocument doc = loaded(Packet);
+    const QByteArray broken[] = {
+        "",
+        "<a><b></a>",
+        "<?xpacket begin='' id=''?><x:xmpmeta xmlns:x='adobe:ns:meta/'></x:xmpmeta><?xpacket end='w' ?",
+        QByteArray("<a>\0</a>", 8),
+    };
+    for (const QByteArray& bytes : broken) {
+        SCOPED_TRACE(bytes.constData());
+        EXPECT_FALSE(doc.loadBytes(bytes));
+        EXPECT_NE(doc.parseErrorCode(), 0);
+        EXPECT_TRUE(doc.documentElement().isNull());
+        EXPECT_TRUE(doc.selectNodes({}, "rdf:RDF").isEmpty());
+        EXPECT_EQ(doc.xmlBytes(), "");
+    }
+    EXPECT_TRUE(doc.loadXml("<a>text \u00e9\u20ac</a>"));
+    EXPECT_EQ(doc.parseErrorCode(), 0);
+    EXPECT_EQ(doc.documentElement().text(), "text \u00e9\u20ac");
+    // Text form round-trips every character; byte form writes what Latin-1 lacks as a reference.
+    EXPECT_EQ(doc.xml(), "<a>text \u00e9\u20ac</a>\r\n");
+    EXPECT_EQ(doc.xmlBytes(), "<a>text \xE9&#8364;</a>\r\n");
+}
+
+TEST(XmlDocument, neitherLoadsExternalFilesNorExpandsEntities)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("secret.txt");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SECRET");
+    }
+    const QString dtd = dir.filePath("defaults.dtd");
+    {
+        QFile f(dtd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<!ATTLIST a leak CDATA 'SECRET'><!ENTITY e 'SECRET'>");
+    }
+    const QString url = QUrl::fromLocalFile(secret).toString();
+    const QString dtdUrl = QUrl::fromLocalFile(dtd).toString();
+    const QString documents[] = {
+        "<!DOCTYPE a [<!ENTITY e SYSTEM '" + url + "'>]><a>&e;</a>",
+        "<!DOCTYPE a [<!ENTITY % p SYSTEM '" + dtdUrl + "'> %p;]><a>&e;</a>",
+        "<!DOCTYPE a SYSTEM '" + dtdUrl + "'><a>&e;</a>",
+        "<!DOCTYPE a [<!ENTITY e 'SECRET'>]><a>&e;</a>",
+        "<!DOCTYPE a [<!ENTITY e 'SECRET'>]><a b='&e;'>x</a>",
+    };
+    for (const QString& text : documents) {
+        SCOPED_TRACE(text.toStdString());
+        XmlDocument doc;
+        doc.loadBytes(text.toLatin1());
+        const XmlNode a = doc.documentElement();
+        EXPECT_FALSE(a.text().contains("SECRET"));
+        EXPECT_FALSE(a.attribute("b").contains("SECRET"));
+        EXPECT_FALSE(a.hasAttribute("leak"));
+        if (!text.contains("SECRET")) {
+            EXPECT_FALSE(doc.xmlBytes().contains("SECRET"));
+        }
+    }
+}
