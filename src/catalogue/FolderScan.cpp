@@ -18,35 +18,13 @@
 #include "common/ProgramPaths.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataField.h"
-#if __has_include("formats/MetadataReader.h")
 #include "formats/MetadataReader.h"
-#else
-#include <QFile>
-// LOCAL STUB until the reader lands (not to be committed)
-static ImageMetadata ReadImageMetadata(const QString& path, const QString& ext)
-{
-    ImageMetadata m;
-    QFile f(path);
-    QByteArray head;
-    if (f.open(QIODevice::ReadOnly)) head = f.read(2);
-    if (head == QByteArray("\xFF\xD8", 2)) m.SupportIptcValue = "1";
-    else if (QStringList{"JPG","JPEG","TIF","TIFF","PSD"}.contains(ext)) m.SupportIptcValue = "2";
-    else m.SupportIptcValue = "0";
-    return m;
-}
-#endif
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 
 namespace {
 constexpr int TwipsPerPixel = 15;
-
-QString fileExtension(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1).toUpper();
-}
 
 QString localDate(const QDateTime& moment)
 {
@@ -276,8 +254,9 @@ void FolderScan::scanFile(sqlite3* db, const ScannedFile& file)
     const QString path = file.folder + file.name;
     addProgressLine(path + QLatin1String(" -> ") + QString::number(ScanFileCount));
 
-    const QString extension = fileExtension(file.name);
-    const ImageMetadata metadata = ReadImageMetadata(path, extension);
+    const QString extension = FileExtensionOf(file.name);
+    ImageMetadata metadata;
+    ReadImageMetadata(path, metadata);
     view_.clearPreview();
     const bool makeThumbnail = metadata.SupportIptcValue != QLatin1String("0") && settings_.createThumbnails &&
                                (settings_.reCreateThumbnails || !ThumbStore::exists(path));

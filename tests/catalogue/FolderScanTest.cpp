@@ -1,6 +1,5 @@
 // The folder scan engine on real folders and a real catalogue: which files become rows and with
 // what values, thumbnails, rescans, stopping, links, quoting and damaged files.
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,20 +17,13 @@
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 #include "platform/ThumbStore.h"
+#include "support/JpegBuilder.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 
 namespace {
-QByteArray jpeg(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "JPG"));
-    return bytes;
-}
+QByteArray jpeg(int width, int height) { return JpegBuilder(width, height).build(); }
 
 class TestView : public ScanView {
 public:
@@ -108,6 +100,13 @@ protected:
 
 TEST_F(FolderScanTest, catalogesEveryFileButNotDotFoldersWithSizesAndDates)
 {
+    put("a.jpg", JpegBuilder()
+                     .addIim({{90, "\x1B%G", 1}, {105, "I"}, {90, "l'Île"}})
+                     .addXmp(JpegBuilder::xmpPacket(
+                         "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+                         "<photoshop:Headline>X</photoshop:Headline><photoshop:City></photoshop:City>"
+                         "</rdf:Description>"))
+                     .build());
     put("b.jpg", jpeg(1000, 500));
     put("c.txt", "text");
     put(".note.txt", "hidden on other systems");
@@ -119,10 +118,12 @@ TEST_F(FolderScanTest, catalogesEveryFileButNotDotFoldersWithSizesAndDates)
 
     EXPECT_EQ(scan(), ScanOutcome::Scanned);
     const QMap<QString, QStringList> expected{
-        {".note.txt", {"0", "-", "-"}}, {"b.jpg", {"1", "1000", "500"}}, {"c.txt", {"0", "-", "-"}},
+        {".note.txt", {"0", "-", "-"}}, {"a.jpg", {"1", "16", "16"}}, {"b.jpg", {"1", "1000", "500"}}, {"c.txt", {"0", "-", "-"}},
         {"Z.txt", {"0", "-", "-"}},     {"sub/d.jpg", {"1", "64", "32"}}, {"sub/e.jpg", {"2", "-", "-"}}};
     EXPECT_EQ(images(), expected);
     EXPECT_FALSE(ThumbStore::exists(root + "b.jpg")) << "thumbnails are off";
+    EXPECT_EQ(images("Headline,City").value("a.jpg"), QStringList({"X", QStringLiteral("l'Île")}))
+        << "a non-empty XMP value wins, an empty one leaves the IIM value";
 
     const QFileInfo b(root + "b.jpg");
     const QDateTime written = b.lastModified().toUTC();
@@ -134,13 +135,13 @@ TEST_F(FolderScanTest, catalogesEveryFileButNotDotFoldersWithSizesAndDates)
                            written.toString("yyyy/MM/dd"), written.toString("HH:mm:ss"), "", "", ""}));
 
     // Files in name order without regard to case, then the subfolders.
-    EXPECT_EQ(view.lines.size(), 6);
+    EXPECT_EQ(view.lines.size(), 7);
     EXPECT_EQ(view.lines.last(), root + ".note.txt -> 1");
-    EXPECT_EQ(view.lines.at(2), root + "Z.txt -> 4");
-    EXPECT_EQ(view.lines.first(), root + "sub/e.jpg -> 6");
+    EXPECT_EQ(view.lines.at(2), root + "Z.txt -> 5");
+    EXPECT_EQ(view.lines.first(), root + "sub/e.jpg -> 7");
 
     const SqlResult folders = sql("select Files, LastScan from Folders;");
-    EXPECT_EQ(folders.value(0, 1), "6");
+    EXPECT_EQ(folders.value(0, 1), "7");
     EXPECT_EQ(folders.value(1, 1), "12/24/2011 12:00:00 PM");
     EXPECT_EQ(ProfileFile(ProgramPaths::settingsIniPath()).readString("Configuration", "LastDB"), catalogue);
 }
