@@ -19,6 +19,7 @@
 
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
+#include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "common/WindowKit.h"
@@ -677,4 +678,25 @@ TEST_F(MainWindowTest, aSecondStartBringsTheFirstWindowForwardAndEnds)
     EXPECT_EQ(second.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && window->isActiveWindow(), 10000);
     EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(MainWindowTest, closingDuringALongOperationStopsItFirstThenClosesEveryWindow)
+{
+    frmMarbotane& w = start();
+    QWidget other; // another window of the program with closing work of its own
+    other.setAttribute(Qt::WA_QuitOnClose, false);
+    other.show();
+    w.lstTxtSearch->addItem(QStringLiteral("harbour"));
+    {
+        auto operation = std::make_unique<BusyGuard>();
+        w.close();
+        EXPECT_TRUE(BusyGuard::stopRequested());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(hasSetting(QStringLiteral("Search"), QStringLiteral("Contents1")));
+        // The operation ends after its current item.
+        operation.reset();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+    EXPECT_EQ(setting(QStringLiteral("Search"), QStringLiteral("Contents1")), QStringLiteral("harbour"));
+    EXPECT_FALSE(other.isVisible());
 }
