@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
+#include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "common/WindowKit.h"
@@ -623,11 +625,25 @@ TEST_F(MainWindowTest, theDoubleClickOptionIsStoredAndCheckedAtTheNextStart)
     EXPECT_FALSE(again.mnuDoubleClickOpen->isChecked());
 }
 
-TEST_F(MainWindowTest, theKeywordCatalogueAndCustomXmpSwitchesShowInTheCommands)
+TEST_F(MainWindowTest, theSettingsShowInTheWindowAtStartUp)
 {
     writeSetting(QStringLiteral("EditIPTCOptions"), QStringLiteral("UseKeywordCatalog"), QStringLiteral("0"));
     writeSetting(QStringLiteral("EditIPTCOptions"), QStringLiteral("XMPCustomized"), QStringLiteral("0"));
+    writeSetting(QStringLiteral("Configuration"), QStringLiteral("StayOnTop"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("SearchOptions"), QStringLiteral("UseTranslation"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("SearchOptions"), QStringLiteral("WholeWord"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("MainWindow"), QStringLiteral("Left"), QStringLiteral("1500"));
+    writeSetting(QStringLiteral("MainWindow"), QStringLiteral("Width"), QStringLiteral("9000"));
+    writeSetting(QStringLiteral("MainWindow"), QStringLiteral("WindowState"), QStringLiteral("1"));
     frmMarbotane& w = start();
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w.chkTranslation->isChecked());
+    EXPECT_TRUE(w.chkWholeWord->isChecked());
+    EXPECT_FALSE(ControlEnabled(w.optOperator[1]));
+    EXPECT_FALSE(ControlEnabled(w.optOperator[2]));
+    EXPECT_TRUE(w.isMaximized()); // a stored minimized state opens maximized
+    EXPECT_EQ(w.normalGeometry().x(), 100);
+    EXPECT_EQ(w.normalGeometry().width(), 600);
     EXPECT_FALSE(w.mnuUseKeywordCatalog->isEnabled());
     EXPECT_FALSE(w.mnuEditKeywordCatalog->isEnabled());
     EXPECT_FALSE(ControlVisible(w.lblUseKeywordCatalog));
@@ -677,4 +693,47 @@ TEST_F(MainWindowTest, aSecondStartBringsTheFirstWindowForwardAndEnds)
     EXPECT_EQ(second.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && window->isActiveWindow(), 10000);
     EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(MainWindowTest, closingDuringALongOperationStopsItFirstThenClosesEveryWindow)
+{
+    frmMarbotane& w = start();
+    QWidget other; // another window of the program with closing work of its own
+    other.setAttribute(Qt::WA_QuitOnClose, false);
+    other.show();
+    w.lstTxtSearch->addItem(QStringLiteral("harbour"));
+    {
+        auto operation = std::make_unique<BusyGuard>();
+        w.close();
+        EXPECT_TRUE(BusyGuard::stopRequested());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(hasSetting(QStringLiteral("Search"), QStringLiteral("Contents1")));
+        // The operation ends after its current item.
+        operation.reset();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+    EXPECT_EQ(setting(QStringLiteral("Search"), QStringLiteral("Contents1")), QStringLiteral("harbour"));
+    EXPECT_FALSE(other.isVisible());
+}
+
+TEST_F(MainWindowTest, inEnglishEachControlFitsItsFrameAndShowsItsWholeCaption)
+{
+    QFile shipped(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Marbotane-Language/English.xml"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    folder.write(QStringLiteral("Marbotane-Language/English.xml"), shipped.readAll());
+    folder.write(QStringLiteral("Marbotane-Language/Translations.txt"), "English/French\nboat/bateau\n");
+    frmMarbotane& w = start();
+    ASSERT_EQ(w.cmdSearch->text(), Txt(QStringLiteral("Interface/Search")));
+    for (QWidget* control : w.centralWidget()->findChildren<QWidget*>()) {
+        // Inner parts of combo boxes and text boxes, and popups, lay themselves out.
+        if (control->isHidden() || control->window() != &w || control->parentWidget()->inherits("QComboBox") ||
+            control->parentWidget()->inherits("QAbstractScrollArea") || control->inherits("QScrollBar"))
+            continue;
+        const std::string name = control->objectName().toStdString();
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << name;
+        if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
+            EXPECT_LE(label->sizeHint().width(), label->width()) << name;
+        if (auto* box = qobject_cast<QAbstractButton*>(control); box && !qobject_cast<QPushButton*>(box))
+            EXPECT_LE(box->sizeHint().width(), box->width()) << name;
+    }
 }
