@@ -127,12 +127,16 @@ void frmMarbotane::buildControls()
     canvas_->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(canvas_);
     // The faces the window was drawn for, with the nearest faces of this system in their place.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-        { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-            QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans") });
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-        { QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"),
-            QStringLiteral("Nimbus Sans") });
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+            { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans") });
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+            { QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"),
+                QStringLiteral("Nimbus Sans") });
+        return true;
+    }();
+    Q_UNUSED(substituted);
     QFont base(QStringLiteral("MS Sans Serif"));
     base.setPointSizeF(8.25);
     canvas_->setFont(base);
