@@ -167,7 +167,7 @@ QStringList GenerateJpegCorpus(const QString& folder, const CorpusOptions& optio
 {
     QDir().mkpath(folder);
     const int distinct = std::max(1, options.distinctPictures);
-    std::vector<QByteArray> pictures(std::size_t(distinct));
+    std::vector<QByteArray> pictures(static_cast<std::size_t>(distinct));
     QStringList paths;
     for (int i = 0; i < options.count; ++i) {
         QByteArray& picture = pictures[std::size_t(i % distinct)];
