@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <initializer_list>
 
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/RichText.h"
 #include "common/Settings.h"
+#include "common/WindowKit.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowSearchView.h"
 #include "mainwindow/ResultsPage.h"
@@ -46,11 +48,7 @@ SearchPanel::SearchPanel(frmMarbotane* window)
     connect(w_->chkWholeWord, &QCheckBox::toggled, this, &SearchPanel::chkWholeWord_Click);
     connect(w_->chkTranslation, &QCheckBox::toggled, this, &SearchPanel::chkTranslation_Click);
     connect(w_->chkSearchWithoutAccents, &QCheckBox::toggled, this, &SearchPanel::chkSearchWithoutAccents_Click);
-    for (int i = 0; i < 3; ++i)
-        connect(w_->optOperator[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                optOperator_Click(i);
-        });
+    connect(w_->optOperatorGroup, &OptionGroup::changed, this, &SearchPanel::optOperator_Click);
     if (QLineEdit* edit = w_->lstTxtSearch->lineEdit()) {
         connect(edit, &QLineEdit::returnPressed, this, [this] { lstTxtSearch_KeyPress(13); });
         edit->installEventFilter(this);
@@ -120,7 +118,7 @@ void SearchPanel::chkSearchWithoutAccents_Click()
 {
     if (w_->chkSearchWithoutAccents->isChecked()) {
         SearchWithoutAccents = true;
-        w_->optOperator[0]->setChecked(true);
+        w_->optOperatorGroup->setValue(0);
         w_->chkTranslation->setChecked(false);
         w_->chkTranslation->setEnabled(false);
         // Last, so that clearing the translation box (which enables them) does not stand.
@@ -141,7 +139,7 @@ void SearchPanel::chkTranslation_Click()
 {
     if (w_->chkTranslation->isChecked()) {
         UseTranslation = true;
-        w_->optOperator[0]->setChecked(true);
+        w_->optOperatorGroup->setValue(0);
         w_->chkSearchWithoutAccents->setChecked(false);
         w_->chkSearchWithoutAccents->setEnabled(false);
         w_->optOperator[1]->setEnabled(false);
@@ -161,7 +159,7 @@ void SearchPanel::chkWholeWord_Click()
 {
     const bool on = w_->chkWholeWord->isChecked();
     if (on)
-        w_->optOperator[0]->setChecked(true);
+        w_->optOperatorGroup->setValue(0);
     w_->optOperator[1]->setEnabled(!on);
     w_->optOperator[2]->setEnabled(!on);
     WriteFlagSetting(Section, QStringLiteral("WholeWord"), on);
@@ -211,8 +209,8 @@ void SearchPanel::UpdateSearchControls()
         // Whatever the boxes' handlers enabled on their way, all six end disabled.
         for (QCheckBox* box : {w_->chkWholeWord, w_->chkTranslation, w_->chkSearchWithoutAccents})
             box->setEnabled(false);
-        for (QRadioButton* option : w_->optOperator)
-            option->setEnabled(false);
+        for (int i : w_->optOperator.indexes())
+            w_->optOperator[i]->setEnabled(false);
     } else {
         SetBase(w_->lstTxtSearch, Qt::white);
         w_->lstTxtSearch->setEnabled(true);

@@ -168,8 +168,8 @@ TEST_F(ResultsFixture, metadataOptionsDisableThePanelAndClearItsBoxes)
         EXPECT_FALSE(box->isChecked());
         EXPECT_FALSE(box->isEnabled());
     }
-    for (QRadioButton* option : w->optOperator)
-        EXPECT_FALSE(option->isEnabled());
+    for (int i : w->optOperator.indexes())
+        EXPECT_FALSE(w->optOperator[i]->isEnabled()) << i;
     EXPECT_EQ(setting(QStringLiteral("SearchOptions"), QStringLiteral("WholeWord")), QStringLiteral("0"));
 
     WithMetadata = false;
