@@ -293,7 +293,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         modified = input.fileTime(QFileDevice::FileModificationTime);
         const qint64 size = input.size();
         image = input.readAll();
-        readOk = size > 0 && image.size() == size;
+        readOk = image.size() == size;
         input.close();
     }
     if (!readOk) {
@@ -303,10 +303,13 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     md.IsJpegFile = image.size() >= 2 && uchar(image[0]) == 0xFF && uchar(image[1]) == 0xD8;
     md.XmpFound = false;
 
+    // Only JPEG content is ever written; an empty file has nothing to preview either.
     if (flagWrite && !md.IsJpegFile) {
-        ShowWriteError(fileOut, "The file holds no JPEG image.");
+        ShowWriteError(fileOut, image.isEmpty() ? "The file is empty." : "The file holds no JPEG image.");
         return false;
     }
+    if (image.isEmpty())
+        return false;
 
     const QList<JpegSegment> segments = md.IsJpegFile ? WalkJpegSegments(ByteReader(image)).segments : QList<JpegSegment>();
     const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, segments);

@@ -93,9 +93,11 @@ TEST_F(JpegWriteFailureTest, missingFileIsReportedAsAReadError)
 
 TEST_F(JpegWriteFailureTest, fileWithoutJpegContentIsNeverWritten)
 {
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p');
-    const QString path = folder.write("img/x.jpg", png);
-    expectRefused(path, png, "Cannot write file '" + path + "'\r\n");
+    for (const QByteArray& content : {QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p'), QByteArray()}) {
+        ui.clearRecords();
+        const QString path = folder.write("img/x.jpg", content);
+        expectRefused(path, content, "Cannot write file '" + path + "'\r\n");
+    }
 }
 
 TEST_F(JpegWriteFailureTest, readOnlyFolderLeavesTheOriginal)

@@ -39,8 +39,9 @@ namespace {
 QByteArray LanguageXml(const QString& code, const QList<QPair<QString, QString>>& interface,
                        const QList<QPair<QString, QString>>& messages = {})
 {
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language LanguageCode=\"%1\">\n<Interface>\n")
-                      .arg(code);
+    QString xml
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language LanguageCode=\"%1\">\n<Interface>\n")
+              .arg(code);
     for (const auto& [key, text] : interface)
         xml += QStringLiteral("<%1>%2</%1>\n").arg(key, text);
     xml += QStringLiteral("</Interface>\n<Messages>\n");
@@ -98,7 +99,8 @@ TEST_F(MainWindowTest, anEmptyProgramFolderGetsItsDatabasesAndAWindowReadyForWor
     frmMarbotane& w = start();
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("Images.db"))));
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("Templates.db"))));
-    EXPECT_EQ(setting(QStringLiteral("Configuration"), QStringLiteral("LastDB")), folder.file(QStringLiteral("Images.db")));
+    EXPECT_EQ(
+        setting(QStringLiteral("Configuration"), QStringLiteral("LastDB")), folder.file(QStringLiteral("Images.db")));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Marbotane - 2.1.8"));
     EXPECT_EQ(w.lblCount->text(), QStringLiteral("0"));
     EXPECT_EQ(w.lblDB->text(), folder.file(QStringLiteral("Images.db")));
@@ -112,7 +114,8 @@ TEST_F(MainWindowTest, anEmptyProgramFolderGetsItsDatabasesAndAWindowReadyForWor
 TEST_F(MainWindowTest, anExistingDefaultCatalogueIsUsedWithoutRecordingIt)
 {
     createCatalogue();
-    ProfileFile(folder.file(QStringLiteral("Marbotane.ini"))).deleteKey(QStringLiteral("Configuration"), QStringLiteral("LastDB"));
+    ProfileFile(folder.file(QStringLiteral("Marbotane.ini")))
+        .deleteKey(QStringLiteral("Configuration"), QStringLiteral("LastDB"));
     start();
     EXPECT_FALSE(hasSetting(QStringLiteral("Configuration"), QStringLiteral("LastDB")));
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("Templates.db"))));
@@ -184,9 +187,9 @@ TEST_F(MainWindowTest, theLanguageMenuListsTheLanguageFilesAndSwitchesTheCaption
     frmMarbotane& w = start();
 
     QStringList shown;
-    for (QAction* item : w.mnuLanguage)
-        if (item->isVisible())
-            shown << item->text();
+    for (int i : w.mnuLanguage.indexes())
+        if (w.mnuLanguage[i]->isVisible())
+            shown << w.mnuLanguage[i]->text();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("german")}));
     EXPECT_TRUE(w.mnuLanguage[1]->isChecked());
     EXPECT_FALSE(w.mnuLanguage[0]->isChecked());
@@ -222,17 +225,19 @@ TEST_F(MainWindowTest, theLanguageMenuTakesAtMostTenFilesSortedWithoutRegardToCa
                             QStringLiteral("e"), QStringLiteral("F"), QStringLiteral("g"), QStringLiteral("H"),
                             QStringLiteral("i"), QStringLiteral("J"), QStringLiteral("k"), QStringLiteral("L")};
     for (const QString& name : names)
-        folder.write(languages + name + (name == QStringLiteral("A") ? QStringLiteral(".XML") : QStringLiteral(".xml")), "<x/>");
+        folder.write(
+            languages + name + (name == QStringLiteral("A") ? QStringLiteral(".XML") : QStringLiteral(".xml")), "<x/>");
     folder.write(languages + QStringLiteral("ENGLISH.XML"), "<x/>");
     folder.write(languages + QStringLiteral("notes.txt"), "");
     frmMarbotane& w = start();
     QStringList shown;
-    for (QAction* item : w.mnuLanguage)
-        if (item->isVisible())
-            shown << item->text();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("English"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C"),
-                                  QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("F"), QStringLiteral("g"),
-                                  QStringLiteral("H"), QStringLiteral("i"), QStringLiteral("J")}));
+    for (int i : w.mnuLanguage.indexes())
+        if (w.mnuLanguage[i]->isVisible())
+            shown << w.mnuLanguage[i]->text();
+    EXPECT_EQ(shown,
+        (QStringList { QStringLiteral("English"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C"),
+            QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("F"), QStringLiteral("g"), QStringLiteral("H"),
+            QStringLiteral("i"), QStringLiteral("J") }));
     EXPECT_TRUE(w.mnuLanguage[0]->isChecked());
 }
 
@@ -348,14 +353,14 @@ TEST_F(MainWindowTest, theLanguageLoaderCaptionsTheWindowByItsRules)
 {
     frmMarbotane& w = start();
     folder.write(QStringLiteral("Marbotane-Language/Test.xml"),
-                 LanguageXml(QStringLiteral("xx"), {{QStringLiteral("Total"), QStringLiteral("Total")},
-                                                    {QStringLiteral("Results"), QStringLiteral("Found")},
-                                                    {QStringLiteral("File"), QString()},
-                                                    {QStringLiteral("Help"), QStringLiteral("Aide")},
-                                                    {QStringLiteral("SaveDisplaySelections"), QStringLiteral("Sélections")},
-                                                    {QStringLiteral("ClickCheckbox"), QStringLiteral("Click a box")},
-                                                    {QStringLiteral("RemovePreviousSearches"), QStringLiteral("Forget")},
-                                                    {QStringLiteral("SelectSearchResult"), QStringLiteral(" ")}}));
+        LanguageXml(QStringLiteral("xx"),
+            { { QStringLiteral("Total"), QStringLiteral("Total") },
+                { QStringLiteral("Results"), QStringLiteral("Found") }, { QStringLiteral("File"), QString() },
+                { QStringLiteral("Help"), QStringLiteral("Aide") },
+                { QStringLiteral("SaveDisplaySelections"), QStringLiteral("Sélections") },
+                { QStringLiteral("ClickCheckbox"), QStringLiteral("Click a box") },
+                { QStringLiteral("RemovePreviousSearches"), QStringLiteral("Forget") },
+                { QStringLiteral("SelectSearchResult"), QStringLiteral(" ") } }));
     CurrentLanguage = QStringLiteral("Test");
     LoadLanguageFile();
     EXPECT_EQ(w.lbllblCount->text(), QStringLiteral("Total:"));
@@ -428,8 +433,8 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
     };
     EXPECT_EQ(items(w.mnuFile), (QStringList{"mnuBase", "mnuFileExit"}));
     EXPECT_EQ(items(w.mnuConfiguration),
-              (QStringList{"mnuSearchOptions F2", "mnuEditIPTCOptions F3", "mnuDisplayOptions F4", "ConfigurationSep1",
-                           "mnuXMPCustomizedFieldNames", "ConfigurationSep2", "mnuDoubleClickEdit", "mnuDoubleClickOpen"}));
+        (QStringList { "mnuSearchOptions F2", "mnuEditIPTCOptions F3", "mnuDisplayOptions F4", "ConfigurationSep1",
+            "mnuXMPCustomizedFieldNames", "ConfigurationSep2", "mnuDoubleClickEdit", "mnuDoubleClickOpen" }));
     EXPECT_EQ(items(w.mnuTemplates), (QStringList{"mnuDefineTemplates F5", "TemplatesSep1", "mnuApplyTemplate",
                                                   "mnuApplyTemplateSelection"}));
     EXPECT_EQ(items(w.mnuSelectedImages),
@@ -456,7 +461,8 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
             EXPECT_TRUE(separator->isSeparator());
 
     // Design states.
-    for (QAction* item : {w.mnuApplyTemplate, w.mnuApplyTemplateSelection, w.mnuStatistics, w.mnuCopyImages, w.mnuSlideshow})
+    for (QAction* item :
+        { w.mnuApplyTemplate, w.mnuApplyTemplateSelection, w.mnuStatistics, w.mnuCopyImages, w.mnuSlideshow })
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_TRUE(w.mnuLanguage[0]->isVisible());
     EXPECT_EQ(w.mnuLanguage[0]->text(), QStringLiteral("English"));
@@ -468,7 +474,8 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
                                                       {w.cmdEnd, w.picEndDisabled}};
     for (const auto& [button, disabledPicture] : paging) {
         EXPECT_FALSE(ControlEnabled(button)) << button->objectName().toStdString();
-        EXPECT_EQ(button->pixmap().toImage(), disabledPicture->pixmap().toImage()) << button->objectName().toStdString();
+        EXPECT_EQ(button->pixmap().toImage(), disabledPicture->pixmap().toImage())
+            << button->objectName().toStdString();
         EXPECT_FALSE(disabledPicture->pixmap().isNull());
     }
     EXPECT_FALSE(ControlEnabled(w.cmdStatistics));
@@ -527,10 +534,14 @@ TEST_F(MainWindowTest, withoutTranslationListTheWholeWordBoxTakesThePlaceOfTheTr
 
 TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
 {
-    createCatalogue({QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'a.jpg', '2024-01-01 10:00:00');"),
-                     QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'b.jpg', '2024-01-01 10:00:01');"),
-                     QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'c.jpg', '2024-01-01 10:00:02');"),
-                     QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'd.jpg', '');")});
+    createCatalogue(
+        { QStringLiteral(
+              "insert into Images (Folder, File, CheckMark) values ('/p/', 'a.jpg', '2024-01-01 10:00:00');"),
+            QStringLiteral(
+                "insert into Images (Folder, File, CheckMark) values ('/p/', 'b.jpg', '2024-01-01 10:00:01');"),
+            QStringLiteral(
+                "insert into Images (Folder, File, CheckMark) values ('/p/', 'c.jpg', '2024-01-01 10:00:02');"),
+            QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'd.jpg', '');") });
     frmMarbotane& w = start();
     LanguageTexts::setText(QStringLiteral("Interface/CurrentSelection"), QStringLiteral("Current selection"));
     LanguageTexts::setText(QStringLiteral("Interface/Selected"), QStringLiteral("selected"));
@@ -543,7 +554,8 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
     EXPECT_EQ(w.lblCheckMark[1]->text(), QStringLiteral("selected [3]"));
     EXPECT_EQ(w.lblCheckMark[1]->toolTip(), QStringLiteral("Current selection"));
     EXPECT_EQ(w.lblCheckMark[0]->toolTip(), QStringLiteral("Remove marks"));
-    for (ClickLabel* link : w.lblCheckMark) {
+    for (int i : w.lblCheckMark.indexes()) {
+        ClickLabel* link = w.lblCheckMark[i];
         EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_TRUE(link->font().underline());
     }
@@ -565,7 +577,8 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
     EXPECT_FALSE(w.mnuDisplaySelected->isEnabled());
     EXPECT_FALSE(w.mnuRemoveSelection->isEnabled());
     EXPECT_EQ(w.lblCheckMark[1]->text(), QStringLiteral("selected"));
-    for (ClickLabel* link : w.lblCheckMark) {
+    for (int i : w.lblCheckMark.indexes()) {
+        ClickLabel* link = w.lblCheckMark[i];
         EXPECT_NE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_FALSE(link->font().underline());
         EXPECT_TRUE(link->toolTip().isEmpty());
@@ -598,7 +611,8 @@ TEST_F(MainWindowTest, closingSavesPlacementAndSearchHistory)
     again.resize(640, 480);
     again.lstTxtSearch->clear();
     again.Form_Unload();
-    EXPECT_FALSE(ProfileFile(folder.file(QStringLiteral("Marbotane.ini"))).sectionNames().contains(QStringLiteral("Search")));
+    EXPECT_FALSE(
+        ProfileFile(folder.file(QStringLiteral("Marbotane.ini"))).sectionNames().contains(QStringLiteral("Search")));
     EXPECT_EQ(setting(QStringLiteral("MainWindow"), QStringLiteral("Width")), QStringLiteral("9600"));
     EXPECT_EQ(setting(QStringLiteral("MainWindow"), QStringLiteral("Height")), QStringLiteral("7200"));
     EXPECT_EQ(setting(QStringLiteral("MainWindow"), QStringLiteral("WindowState")), QStringLiteral("0"));
