@@ -535,6 +535,8 @@ void frmMarbotane::buildMenus()
 
 bool frmMarbotane::IsCommandWired(const QObject* item) { return !item->property(UnwiredProperty).toBool(); }
 
+void frmMarbotane::WireCommand(QObject* item) { item->setProperty(UnwiredProperty, false); }
+
 void frmMarbotane::EnableCommand(QAction* item, bool enabled) { item->setEnabled(enabled && IsCommandWired(item)); }
 
 void frmMarbotane::EnableCommand(QWidget* control, bool enabled)

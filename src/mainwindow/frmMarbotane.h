@@ -73,6 +73,8 @@ public:
     static void EnableCommand(QAction* item, bool enabled);
     static void EnableCommand(QWidget* control, bool enabled);
     static bool IsCommandWired(const QObject* item);
+    // Marks a command as wired to its window: from then on EnableCommand enables it.
+    static void WireCommand(QObject* item);
 
     // ---- controls: top left ----
     ClickLabel* lblDatabase;
