@@ -1,6 +1,7 @@
-// libFuzzer target for the metadata reader: any bytes, read as JPEG content or as a TIFF file
-// (the byte search), must give no crash and no sanitizer report. The first input byte picks
-// the extension; user-defined XMP panels are set so that their lookup runs too.
+// libFuzzer target for the metadata reader: any bytes, read as a file named .tif (JPEG content
+// when they start FF D8, else the byte search of other files), must give no crash and no
+// sanitizer report. User-defined XMP panels are set so that their lookup runs too. Seeds:
+// fuzz/corpus/read_metadata/ (real files, also used by the writer's robustness tests).
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "formats/MetadataReader.h"
@@ -18,14 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    if (size == 0)
-        return 0;
-    static const QString extensions[] = {QStringLiteral("JPG"), QStringLiteral("TIF"), QStringLiteral("PSD"),
-                                         QStringLiteral("TXT")};
-    const QString& extension = extensions[data[0] % 4];
-    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     ImageMetadata metadata;
     XmlDocument document;
-    ReadImageMetadataFromBytes(bytes, extension, metadata, document);
+    ReadImageMetadataFromBytes(bytes, QStringLiteral("TIF"), metadata, document);
     return 0;
 }

@@ -544,7 +544,8 @@ void ReadImageMetadata(const QString& path, ImageMetadata& metadata, XmlDocument
 {
     QFile file(path);
     const QString extension = FileExtensionOf(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only regular files are opened: a named pipe would block the read until a writer came.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         QByteArray none;
         MemoryBytes empty(none);
         read(empty, extension, metadata, document);
