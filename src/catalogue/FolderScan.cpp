@@ -26,14 +26,12 @@
 namespace {
 constexpr int TwipsPerPixel = 15;
 
-QString localDate(const QDateTime& moment)
+// The date and the time texts of a moment in the program's zone, as year/month/day and
+// hour:minute:second on the 24-hour clock.
+void appendLocalDateAndTime(QStringList& values, const QDateTime& moment, const QTimeZone& zone)
 {
-    return moment.toTimeZone(Clock::instance().timeZone()).toString(QStringLiteral("yyyy/MM/dd"));
-}
-
-QString localTime(const QDateTime& moment)
-{
-    return moment.toTimeZone(Clock::instance().timeZone()).toString(QStringLiteral("HH:mm:ss"));
+    const QDateTime local = moment.toTimeZone(zone);
+    values << local.toString(QStringLiteral("yyyy/MM/dd")) << local.toString(QStringLiteral("HH:mm:ss"));
 }
 
 // The stored value of a metadata column: a non-empty XMP twin wins over the IIM value; the
@@ -132,9 +130,11 @@ QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metada
     values << file.folder << file.name;
     for (const MetadataField& field : MetadataFields)
         values << scanColumnValue(field, metadata);
-    const QDateTime created = file.created.isValid() ? file.created : file.lastWritten;
-    values << localDate(created) << localTime(created) << localDate(file.lastWritten) << localTime(file.lastWritten)
-           << QString::number(file.size) << QString() << QString() << metadata.SupportIptcValue << width << height
+    // Asking for the zone reads the system's zone files: once per row is enough.
+    const QTimeZone zone = Clock::instance().timeZone();
+    appendLocalDateAndTime(values, file.created.isValid() ? file.created : file.lastWritten, zone);
+    appendLocalDateAndTime(values, file.lastWritten, zone);
+    values << QString::number(file.size) << QString() << QString() << metadata.SupportIptcValue << width << height
            << QString();
     return values;
 }
