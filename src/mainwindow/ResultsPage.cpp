@@ -218,6 +218,8 @@ QRect ResultsPage::slotBox(int slot) const
 
 void ResultsPage::ClearThumbnailGrid()
 {
+    // Kept pictures serve only redraws of the same page after a resize.
+    pictures_.fill(SlotPicture());
     w_->rtfIPTC->clear();
     for (int i = 0; i < frmMarbotane::SlotCount; ++i) {
         w_->picCheckImage[i]->hide();
