@@ -42,7 +42,7 @@ const QColor SubfolderColour(0, 0, 255);
 constexpr int WindowWidth = 9210;
 constexpr int WindowHeight = 6510;
 constexpr int ListLeft = 120, ListTop = 1080, ListWidth = 6900, ListHeight = 2520;
-constexpr int PreviewLeft = 7140, PreviewTop = 4020;
+constexpr int PreviewLeft = 7140, PreviewTop = 3960;
 constexpr int PreviewMaxWidth = 1800, PreviewMaxHeight = 1200;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h)
@@ -216,27 +216,27 @@ void frmDatabase::createControls()
 
     chkThumbnails = new QCheckBox(QStringLiteral("Create thumbnails in alternate streams attached to images"), this);
     chkThumbnails->setObjectName(QStringLiteral("chkThumbnails"));
-    PlaceTwips(chkThumbnails, 120, 4020, 4200, 255);
-    lblThumbnails = makeLabel(this, "lblThumbnails", QString(), 360, 4320, 3960, 660);
+    PlaceTwips(chkThumbnails, 120, 3960, 4200, 255);
+    lblThumbnails = makeLabel(this, "lblThumbnails", QString(), 360, 4230, 3960, 900);
     lblThumbnails->setWordWrap(true);
     lblThumbnails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     frameThumbnails = new QGroupBox(QStringLiteral("When thumbnails already exist"), this);
     frameThumbnails->setObjectName(QStringLiteral("frameThumbnails"));
-    PlaceTwips(frameThumbnails, 120, 5040, 4200, 900);
+    PlaceTwips(frameThumbnails, 120, 5160, 4200, 840);
     optThumbnails = new OptionGroup(this);
     const char* optNames[] = {"optThumbnails(0)", "optThumbnails(1)"};
     const QString optDesign[] = {QStringLiteral("Recreate"), QStringLiteral("Do not recreate")};
     for (int i = 0; i < 2; ++i) {
         auto* option = new QRadioButton(optDesign[i], frameThumbnails);
         option->setObjectName(QLatin1String(optNames[i]));
-        PlaceTwips(option, 120 + i * 2000, 400, 1900, 300);
+        PlaceTwips(option, 120 + i * 2000, 390, 1900, 300);
         optThumbnails->add(i, option);
     }
 
     sqlOutPut = new QListWidget(this);
     sqlOutPut->setObjectName(QStringLiteral("sqlOutPut"));
-    PlaceTwips(sqlOutPut, 4440, 4020, 2580, 1920);
+    PlaceTwips(sqlOutPut, 4440, 3960, 2580, 2040);
 
     imgDest = makeLabel(this, "imgDest", QString(), PreviewLeft, PreviewTop, PreviewMaxWidth, PreviewMaxHeight);
     imgDest->setFrameStyle(QFrame::Box | QFrame::Plain);
