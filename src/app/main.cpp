@@ -1,19 +1,29 @@
-// Marbotane's entry point: the QApplication, the program folder beside the executable, and the
-// main window. Nothing is read from the command line or the environment.
+// Marbotane's entry point: the QApplication, the program folder beside the executable, the
+// hand-over to an instance already running in the same folder, and the main window, whose load
+// handler is the start-up of the program. Nothing is read from the command line or the
+// environment.
 #include <QApplication>
-#include <QWidget>
 
 #include "common/ProgramPaths.h"
+#include "mainwindow/frmMarbotane.h"
+#include "platform/SingleInstance.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    ProgramPaths::setProgramFolder(QCoreApplication::applicationDirPath());
+    QApplication::setApplicationName(QLatin1String(ProductName));
+    QApplication::setApplicationVersion(QLatin1String(ProgramVersionText));
+    const QString programFolder = QCoreApplication::applicationDirPath();
 
-    // Stands in until the main window exists.
-    QWidget window;
-    window.setWindowTitle(MessageTitle());
-    window.resize(800, 600);
-    window.show();
+    // A second start hands over to the first and ends before reading any setting.
+    if (ActivatePreviousInstance(programFolder))
+        return 0;
+    InstanceServer instances;
+    instances.listen(programFolder);
+
+    ProgramPaths::setProgramFolder(programFolder);
+    frmMarbotane window;
+    window.ListenForSecondStarts(&instances);
+    window.Form_Load();
     return app.exec();
 }

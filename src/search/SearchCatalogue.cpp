@@ -128,14 +128,17 @@ bool RunStatement(SearchView& view, SearchSession& s)
     }
     SQLITE_CloseDB(db);
 
+    // The first three columns become the lists as they are (row 0 holds the column names).
     ResultSet& rs = s.results;
-    rs.ResultCount = r.ResultRowCount;
-    for (int row = 1; row <= r.ResultRowCount; ++row) {
-        rs.ResultFolders << r.value(0, row);
-        rs.ResultFiles << r.value(1, row);
-        rs.ResultCheckMarks << r.value(2, row);
+    const qint32 count = r.ResultRowCount;
+    const auto column = [&r, count](int c) { return r.ResultTable.value(c).mid(1, count); };
+    rs.ResultCount = count;
+    rs.ResultFolders = column(0);
+    rs.ResultFiles = column(1);
+    rs.ResultCheckMarks = column(2);
+    rs.ResultTooltips.reserve(count);
+    for (int row = 1; row <= count; ++row)
         rs.ResultTooltips << ResultTooltip(r.value(3, row), r.value(4, row), r.value(5, row), o);
-    }
     return true;
 }
 

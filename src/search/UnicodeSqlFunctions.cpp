@@ -2,8 +2,9 @@
 //
 // Both work on the UTF-8 bytes that SQLite hands over, with a table for ASCII and Qt's
 // per-code-point case mapping for the rest, so a row costs no allocation in LIKE and one in
-// lower(). The LIKE pattern is decoded and lower-cased once per statement and kept as
-// auxiliary data of the constant pattern argument.
+// lower(). Each LIKE pattern is decoded and lower-cased once and kept in a cache of its
+// connection: a search over all fields holds a hundred patterns or more, and SQLite's own
+// per-argument auxiliary data is found by a walk through all of them at every call.
 #include "search/UnicodeSqlFunctions.h"
 
 #include "catalogue/SqliteAccess.h"
@@ -12,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -136,55 +139,129 @@ void SqlLower(sqlite3_context* ctx, int, sqlite3_value** argv)
 // NoMatch stands for a trailing escape character, which matches nothing.
 constexpr char32_t NoMatch = 0xFFFFFFFDu, AnyOne = 0xFFFFFFFEu, AnyRun = 0xFFFFFFFFu;
 
-struct CompiledPattern {
-    char32_t escape = 0;
-    std::vector<char32_t> tokens;
-};
+using Tokens = std::vector<char32_t>;
 
-void DeletePattern(void* p) { delete static_cast<CompiledPattern*>(p); }
-
-CompiledPattern* Compile(const unsigned char* pattern, int n, char32_t escape, bool hasEscape)
+Tokens Compile(const unsigned char* pattern, int n, char32_t escape, bool hasEscape)
 {
-    auto* c = new CompiledPattern;
-    c->escape = hasEscape ? escape : 0;
+    Tokens tokens;
     const unsigned char* p = pattern;
     const unsigned char* end = pattern + n;
     while (p < end) {
         const char32_t cp = NextCodePoint(p, end);
         if (hasEscape && cp == escape) {
             // The escaped character is literal; a trailing escape matches nothing.
-            c->tokens.push_back(p < end ? LowerCodePoint(NextCodePoint(p, end)) : char32_t{NoMatch});
+            tokens.push_back(p < end ? LowerCodePoint(NextCodePoint(p, end)) : char32_t{NoMatch});
         } else if (cp == '%') {
-            if (c->tokens.empty() || c->tokens.back() != AnyRun)
-                c->tokens.push_back(AnyRun);
+            if (tokens.empty() || tokens.back() != AnyRun)
+                tokens.push_back(AnyRun);
         } else if (cp == '_') {
-            c->tokens.push_back(AnyOne);
+            tokens.push_back(AnyOne);
         } else {
-            c->tokens.push_back(LowerCodePoint(cp));
+            tokens.push_back(LowerCodePoint(cp));
         }
     }
-    return c;
+    return tokens;
 }
 
-// Classic wildcard matching with one back-tracking point: linear for the usual "%word%".
-bool Match(const std::vector<char32_t>& tok, const unsigned char* v, const unsigned char* end)
+// The compiled patterns of one connection, by pattern text (prefixed by the escape character
+// and a NUL byte when there is one). Dropped whole when it grows large, so that statements
+// with patterns taken from rows cannot fill the memory.
+class PatternCache {
+public:
+    const Tokens& get(std::string_view key, const unsigned char* pattern, int n, char32_t escape, bool hasEscape)
+    {
+        // A constant pattern comes at every row from the same address: look there first.
+        Recent& slot = recent_[(reinterpret_cast<uintptr_t>(key.data()) >> 4) % recent_.size()];
+        if (slot.key && slot.at == key.data() && *slot.key == key)
+            return *slot.tokens;
+        auto it = patterns_.find(key);
+        if (it == patterns_.end()) {
+            if (patterns_.size() >= MaxPatterns) {
+                patterns_.clear();
+                recent_.fill(Recent{});
+            }
+            it = patterns_.emplace(std::string(key), Compile(pattern, n, escape, hasEscape)).first;
+        }
+        slot = Recent{key.data(), &it->first, &it->second};
+        return it->second;
+    }
+    static void destroy(void* cache) { delete static_cast<PatternCache*>(cache); }
+
+private:
+    static constexpr size_t MaxPatterns = 4096;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct Recent {
+        const char* at = nullptr;
+        const std::string* key = nullptr; // the map's own key, checked in full at each use
+        const Tokens* tokens = nullptr;
+    };
+    std::unordered_map<std::string, Tokens, Hash, std::equal_to<>> patterns_;
+    std::array<Recent, 256> recent_{};
+};
+
+// The first place from v on where a character can stand for token t; end when there is none.
+const unsigned char* SkipTo(char32_t t, const unsigned char* v, const unsigned char* end)
 {
-    size_t ti = 0;
+    if (t == AnyOne)
+        return v;
+    if (t < 0x80) {
+        // Plain bytes compare at once; other characters are decoded, as a few of them
+        // (the Kelvin sign, the dotted capital I) lower-case to ASCII letters.
+        const unsigned char lower = static_cast<unsigned char>(t);
+        const unsigned char upper = lower >= 'a' && lower <= 'z' ? lower - 32 : lower;
+        while (v < end) {
+            const unsigned char b = *v;
+            if (b == lower || b == upper)
+                return v;
+            if (b < 0x80) {
+                ++v;
+                continue;
+            }
+            const unsigned char* next = v;
+            if (LowerCodePoint(NextCodePoint(next, end)) == t)
+                return v;
+            v = next;
+        }
+        return end;
+    }
+    while (v < end) {
+        const unsigned char* next = v;
+        if (LowerCodePoint(NextCodePoint(next, end)) == t)
+            return v;
+        v = next;
+    }
+    return end;
+}
+
+// Wildcard matching with one back-tracking point, as for the usual "%word%" a later star
+// never needs an earlier one to move: after a star the value is skipped to the next place where
+// the following token can match.
+bool Match(const Tokens& tok, const unsigned char* v, const unsigned char* end)
+{
     const size_t n = tok.size();
+    size_t ti = 0;
     size_t starTi = SIZE_MAX;
     const unsigned char* starV = nullptr;
-    while (v < end) {
+    for (;;) {
         if (ti < n && tok[ti] == AnyRun) {
             starTi = ti++;
-            starV = v;
             if (ti == n)
                 return true;
+            // The token after a star is never a star: runs of them are compiled into one.
+            starV = v = SkipTo(tok[ti], v, end);
+            if (v == end)
+                return false;
             continue;
         }
+        if (v == end)
+            break;
         if (ti < n) {
             const unsigned char* next = v;
-            const char32_t cp = NextCodePoint(next, end);
-            if (tok[ti] == AnyOne || tok[ti] == LowerCodePoint(cp)) {
+            const char32_t c = *v < 0x80 ? AsciiLower[*next++] : LowerCodePoint(NextCodePoint(next, end));
+            if (tok[ti] == AnyOne || tok[ti] == c) {
                 v = next;
                 ++ti;
                 continue;
@@ -192,9 +269,12 @@ bool Match(const std::vector<char32_t>& tok, const unsigned char* v, const unsig
         }
         if (starTi == SIZE_MAX)
             return false;
-        ti = starTi + 1;
+        // Let the star take one more character and look for the next candidate.
         NextCodePoint(starV, end);
-        v = starV;
+        ti = starTi + 1;
+        starV = v = SkipTo(tok[ti], starV, end);
+        if (v == end)
+            return false;
     }
     while (ti < n && tok[ti] == AnyRun)
         ++ti;
@@ -224,20 +304,18 @@ void SqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         escape = NextCodePoint(ep, e + eBytes);
     }
 
-    auto* compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
-    // SQLite returns the compiled pattern only while the pattern argument is unchanged.
-    if (!compiled || compiled->escape != (hasEscape ? escape : 0)) {
-        compiled = Compile(pattern, patternBytes, escape, hasEscape);
-        sqlite3_set_auxdata(ctx, 0, compiled, DeletePattern);
-        // SQLite may have dropped it at once (pattern not constant); read it back.
-        compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(ctx, 0));
-        if (!compiled) {
-            std::unique_ptr<CompiledPattern> local(Compile(pattern, patternBytes, escape, hasEscape));
-            sqlite3_result_int(ctx, Match(local->tokens, value, value + valueBytes) ? 1 : 0);
-            return;
-        }
+    auto* cache = static_cast<PatternCache*>(sqlite3_user_data(ctx));
+    const std::string_view text(reinterpret_cast<const char*>(pattern), static_cast<size_t>(patternBytes));
+    if (!hasEscape) {
+        const Tokens& tokens = cache->get(text, pattern, patternBytes, 0, false);
+        sqlite3_result_int(ctx, Match(tokens, value, value + valueBytes) ? 1 : 0);
+        return;
     }
-    sqlite3_result_int(ctx, Match(compiled->tokens, value, value + valueBytes) ? 1 : 0);
+    const std::string key = std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
+                                        static_cast<size_t>(sqlite3_value_bytes(argv[2])))
+                            + '\0' + std::string(text);
+    const Tokens& tokens = cache->get(key, pattern, patternBytes, escape, true);
+    sqlite3_result_int(ctx, Match(tokens, value, value + valueBytes) ? 1 : 0);
 }
 
 } // namespace
@@ -246,10 +324,13 @@ int RegisterUnicodeSqlFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     int rc = sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, SqlLower, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, SqlLike, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, SqlLike, nullptr, nullptr, nullptr);
+    // Each form of like() owns its cache; SQLite destroys it with the function, also when the
+    // registration fails.
+    for (int args : {2, 3}) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(db, "like", args, flags, new PatternCache, SqlLike, nullptr, nullptr,
+                                            PatternCache::destroy);
+    }
     return rc;
 }
 

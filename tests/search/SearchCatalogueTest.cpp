@@ -3,6 +3,7 @@
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/LanguageTexts.h"
+#include "common/Settings.h"
 #include "search/SearchCatalogue.h"
 #include "search/SelectionCount.h"
 #include "support/QtPrinters.h"
@@ -390,4 +391,32 @@ TEST_F(SearchRun, countsTheMarkedImages)
     EXPECT_EQ(CountMarkedImages(db.get()), 0);
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot get data\r\nno such table")) << ui.boxes()[0].text.toStdString();
+}
+
+TEST_F(SearchRun, applicationWideRunTakesTheOptionsOfTheSettingsFile)
+{
+    addImages({{{"File", "a.jpg"}, {"Caption", "x"}, {"FileSize", "5"}}});
+    folder.write("Marbotane.ini",
+                 "[SearchOptions]\nSearchAllIPTC=0\nSearchFolderNames=0\nSearchFileNames=0\nSearchCaption=1\n"
+                 "IndexSortedBy=2\nSortedByOrder=1\n[IPTCModified]\nModified=1\n"
+                 "[Configuration]\nDisplayTooltipsCaption=0\n");
+    ResetSettingsVariables();
+    ReadSearchOptionsSettings();
+    ReadIPTCModifiedSettings();
+    ReadConfigurationSettings();
+    CatalogueDbPath = session.catalogueDbPath;
+    view.boxText = "X";
+    SearchCatalogue(view);
+    EXPECT_EQ(CurrentSearch().SqlText,
+              "select Folder,File,CheckMark,Headline,Caption,Keywords from Images where ((Caption like '%x%'))"
+              " and (LastRevisionDate = '') order by cast(Width as integer) desc;");
+    EXPECT_EQ(CurrentSearch().results.ResultFiles, QStringList{"a.jpg"});
+    EXPECT_EQ(CurrentSearch().results.ResultTooltips, QStringList{""});
+
+    // A catalogue that went missing is forgotten by the program.
+    QFile::remove(CatalogueDbPath);
+    ui.answerBox(MsgResult::Ok);
+    SearchCatalogue(view);
+    EXPECT_EQ(CatalogueDbPath, "");
+    ResetSettingsVariables();
 }

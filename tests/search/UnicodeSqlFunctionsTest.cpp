@@ -66,6 +66,10 @@ TEST(UnicodeSqlFunctions, lowerAndLikeFoldEveryLetter)
         {"'aXbXc' like '%x%x%'", "1"},
         {"'abcabd' like '%abd'", "1"},
         {"'abcabd' like '%abc'", "0"},
+        {"'aaab' like '%aab'", "1"},
+        {"'xyz' like '%y_'", "1"},
+        {"'xyz' like '%y__'", "0"},
+        {"'\u212A2' like '%k2%'", "1"}, // the Kelvin sign lower-cases to k
         {"'' like '%%'", "1"},
         {"'' like '_'", "0"},
         {"'a' like ''", "0"},

@@ -1,0 +1,559 @@
+// Reading IPTC-IIM and XMP metadata from image files (see MetadataReader.h).
+#include "formats/MetadataReader.h"
+
+#include "common/LanguageTexts.h"
+#include "common/Settings.h"
+#include "formats/JpegSegments.h"
+#include "formats/MetadataField.h"
+#include "formats/Utf8.h"
+#include "formats/XmpNamespaces.h"
+#include "platform/Cp1252.h"
+#include "platform/UiServices.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+QString NormalizeLineBreaks(const QString& text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    QString out;
+    out.reserve(last - first + 8);
+    qsizetype i = first;
+    while (i < last) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            out += c;
+            ++i;
+            continue;
+        }
+        // A run of breaks: CR becomes LF, pairs of LF fold into one, each LF is written CR LF.
+        qsizetype breaks = 0;
+        while (i < last && (text[i] == u'\r' || text[i] == u'\n')) {
+            ++breaks;
+            ++i;
+        }
+        for (qsizetype n = (breaks + 1) / 2; n > 0; --n)
+            out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+QString FileExtensionOf(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1).toUpper();
+}
+
+namespace {
+
+// The APP13 byte search of files without JPEG content looks only this far.
+constexpr qint64 App13SearchLimit = 149998;
+// JPEG content is read in pieces of this size until the walk reaches the start of scan.
+constexpr qint64 JpegReadStep = 64 * 1024;
+constexpr std::string_view PacketBegin = "<?xpacket begin=";
+constexpr std::string_view PacketEnd = "<?xpacket end=";
+constexpr std::string_view IimResource = "8BIM\x04\x04";
+
+bool isReadableExtension(const QString& extension)
+{
+    return extension == u"JPG" || extension == u"JPEG" || extension == u"TIF" || extension == u"TIFF"
+        || extension == u"PSD";
+}
+
+void resetForRead(ImageMetadata& md)
+{
+    const QByteArray packet = md.XmpPacket; // the writers' business, kept across a read
+    md = ImageMetadata();
+    md.XmpPacket = packet;
+    md.CopyrightMarkedText = QStringLiteral("Unknown");
+}
+
+// ---------------------------------------------------------------- IIM
+
+struct IimValue {
+    int number;
+    QByteArray bytes;
+};
+
+// The datasets of an IIM resource's data; record 1 dataset 90 holding ESC % G says that the
+// record-2 values are UTF-8.
+QList<IimValue> scanDatasets(const ByteReader& data, bool& utf8)
+{
+    QList<IimValue> values;
+    qint64 k = 0;
+    while (data.has(k, 3)) {
+        if (data.u8(k) != 0x1C || !data.has(k, 5)) {
+            ++k;
+            continue;
+        }
+        const int record = data.u8(k + 1);
+        const int number = data.u8(k + 2);
+        const qint64 declared = data.u16(k + 3);
+        // A value that runs past the resource is cut where the resource ends.
+        const qint64 length = std::min(declared, data.size() - (k + 5));
+        const QByteArray value = data.bytes(k + 5, length);
+        if (record == 1 && number == 90)
+            utf8 = value.startsWith("\x1B%G");
+        else if (record == 2)
+            values.append({number, value});
+        k += 5 + declared;
+    }
+    return values;
+}
+
+void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf8, int& customCount)
+{
+    QString value;
+    if (number == 0) {
+        // The record version: the decimal texts of its two bytes, side by side.
+        for (qsizetype i = 0; i < std::min<qsizetype>(raw.size(), 2); ++i)
+            value += QString::number(quint8(raw[i]));
+    } else {
+        const qsizetype zero = raw.indexOf('\0');
+        const QByteArray bytes = zero < 0 ? raw : raw.left(zero);
+        value = utf8 ? DecodeUtf8(bytes) : Cp1252ToText(bytes);
+    }
+    value = NormalizeLineBreaks(value);
+
+    if (number == 0) {
+        md.RecordVersion = value;
+        return;
+    }
+    if (const MetadataField* field = FieldByDataset(number)) {
+        QString& member = md.*(field->ValueMember);
+        if (field->Repeatable && !member.isEmpty())
+            member += QStringLiteral("; ") + value;
+        else
+            member = value;
+        if (number == 60 && member.size() >= 6)
+            member = member.mid(0, 2) + u':' + member.mid(2, 2) + u':' + member.mid(4, 2);
+        return;
+    }
+    if (customCount < CustomDatasetSlotCount) {
+        md.CustomDatasetNumbers[customCount] = qint16(number);
+        md.CustomDatasetValues[customCount] = value;
+    }
+    md.Customized += Txt(QStringLiteral("Interface/Field")) + u' ' + QString::number(number) + QStringLiteral(": ")
+        + value + QStringLiteral("\r\n");
+    ++customCount;
+}
+
+// Reads the IIM resource whose "8BIM" stands at `q` inside `region` (its segment, or the file).
+void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md)
+{
+    try {
+        const qint64 nameLength = region.u8(q + 6);
+        const qint64 nameField = (1 + nameLength) % 2 ? nameLength + 2 : nameLength + 1;
+        const qint64 sizeOffset = q + 6 + nameField;
+        const qint64 size = region.u32(sizeOffset);
+        const qint64 data = sizeOffset + 4;
+        const qint64 end = std::min(data + size, region.size());
+        bool utf8 = false;
+        const QList<IimValue> values = scanDatasets(region.slice(data, end - data), utf8);
+        int customCount = 0;
+        for (const IimValue& v : values)
+            storeDataset(md, v.number, v.bytes, utf8, customCount);
+    } catch (const ByteRangeError&) {
+        // A resource header cut by the end of its segment holds no datasets.
+    }
+}
+
+// ---------------------------------------------------------------- XMP
+
+// The packet is parsed one byte to a character, so a value's characters are the bytes of its
+// UTF-8. A character beyond one byte can only come from a character reference and stands for
+// itself.
+QString decodeByteText(const QString& text)
+{
+    QString out;
+    QByteArray bytes;
+    for (const QChar c : text) {
+        if (c.unicode() <= 0xFF) {
+            bytes += char(c.unicode());
+            continue;
+        }
+        out += DecodeUtf8(bytes);
+        bytes.clear();
+        out += c;
+    }
+    return out + DecodeUtf8(bytes);
+}
+QString decoded(const XmlNode& node) { return decodeByteText(node.text()); }
+QString decodedAttribute(const XmlNode& element, const QString& uri, const QString& local)
+{
+    return decodeByteText(element.attributeNS(uri, local));
+}
+
+enum class Normalise { Both, AttributeOnly, No };
+
+struct XmpRead {
+    const QString& uri;
+    const char* local;
+    XmpKind kind;
+    QString ImageMetadata::* member;
+    Normalise normalise;
+};
+
+// The items of a list property (rdf:Seq or rdf:Bag) of one description.
+QStringList listItems(const XmlNode& description, const QString& uri, const QString& local, const char* container)
+{
+    QStringList items;
+    for (const XmlNode& property : description.childElements(uri, local))
+        for (const XmlNode& list : property.childElements(XmpNs::Rdf, container))
+            for (const XmlNode& li : list.childElements(XmpNs::Rdf, "li"))
+                items << decoded(li);
+    return items;
+}
+
+// The first rdf:li of an rdf:Alt property of one description.
+XmlNode altItem(const XmlNode& description, const QString& uri, const QString& local)
+{
+    for (const XmlNode& property : description.childElements(uri, local))
+        for (const XmlNode& alt : property.childElements(XmpNs::Rdf, "Alt"))
+            if (XmlNode li = alt.firstChildElement(XmpNs::Rdf, "li"))
+                return li;
+    return {};
+}
+
+// Reads one property from the first description that holds it.
+void readProperty(const QList<XmlNode>& descriptions, const XmpRead& p, ImageMetadata& md)
+{
+    const QString local = QString::fromLatin1(p.local);
+    for (const XmlNode& d : descriptions) {
+        if (p.kind == XmpKind::Seq || p.kind == XmpKind::Bag) {
+            const QStringList items = listItems(d, p.uri, local, p.kind == XmpKind::Seq ? "Seq" : "Bag");
+            if (items.isEmpty())
+                continue;
+            md.*p.member = items.join(QStringLiteral("; "));
+            return;
+        }
+        const XmlNode element = p.kind == XmpKind::Alt ? altItem(d, p.uri, local) : d.firstChildElement(p.uri, local);
+        if (element) {
+            const QString value = decoded(element);
+            md.*p.member = p.normalise == Normalise::Both ? NormalizeLineBreaks(value) : value;
+            return;
+        }
+        if (d.hasAttributeNS(p.uri, local)) {
+            const QString value = decodedAttribute(d, p.uri, local);
+            md.*p.member = p.normalise == Normalise::No ? value : NormalizeLineBreaks(value);
+            return;
+        }
+    }
+}
+
+void readCopyrightMarked(const QList<XmlNode>& descriptions, ImageMetadata& md)
+{
+    for (const XmlNode& d : descriptions) {
+        QString text;
+        if (const XmlNode element = d.firstChildElement(XmpNs::XapRights, "Marked"))
+            text = element.text();
+        else if (d.hasAttributeNS(XmpNs::XapRights, "Marked"))
+            text = d.attributeNS(XmpNs::XapRights, "Marked");
+        else
+            continue;
+        // "True" in any letter case is copyrighted; "False", and any other text, public domain.
+        md.CopyrightMarked = text.compare(u"True", Qt::CaseInsensitive) == 0 ? 1 : 2;
+        return;
+    }
+}
+
+void readContact(const QList<XmlNode>& descriptions, ImageMetadata& md)
+{
+    static const std::pair<const char*, QString ImageMetadata::*> members[] = {
+        {"CiAdrExtadr", &ImageMetadata::CoreCiAdrExtadr}, {"CiAdrCity", &ImageMetadata::CoreCiAdrCity},
+        {"CiAdrRegion", &ImageMetadata::CoreCiAdrRegion}, {"CiAdrPcode", &ImageMetadata::CoreCiAdrPcode},
+        {"CiAdrCtry", &ImageMetadata::CoreCiAdrCtry},     {"CiTelWork", &ImageMetadata::CoreCiTelWork},
+        {"CiEmailWork", &ImageMetadata::CoreCiEmailWork}, {"CiUrlWork", &ImageMetadata::CoreCiUrlWork},
+    };
+    for (const XmlNode& d : descriptions) {
+        const XmlNode contact = d.firstChildElement(XmpNs::Iptc4xmpCore, "CreatorContactInfo");
+        if (!contact)
+            continue;
+        for (const auto& [local, member] : members) {
+            const QString name = QString::fromLatin1(local);
+            if (const XmlNode element = contact.firstChildElement(XmpNs::Iptc4xmpCore, name))
+                md.*member = NormalizeLineBreaks(decoded(element));
+            else
+                md.*member = NormalizeLineBreaks(decodedAttribute(contact, XmpNs::Iptc4xmpCore, name));
+        }
+        return;
+    }
+}
+
+void readUserFields(const QList<XmlNode>& descriptions, ImageMetadata& md)
+{
+    for (int p = 1; p <= XmpCustomPanelCount; ++p) {
+        const QString& prefix = XmpCustomPrefixes[p];
+        const QString& uri = XmpCustomNamespaces[p];
+        if (prefix.isEmpty() || uri.isEmpty())
+            continue;
+        for (int n = 1; n <= XmpCustomFieldCount; ++n) {
+            const QString& name = XmpCustomNames[p][n];
+            if (name.isEmpty())
+                continue;
+            for (const XmlNode& d : descriptions) {
+                const XmlNode element = d.firstChildElement(uri, name);
+                if (!element)
+                    continue;
+                const QString value = NormalizeLineBreaks(decoded(element));
+                md.XmpCustomValues[XmpCustomSlot(p, n)] = value;
+                md.XMPCustomized = md.XMPCustomized.isEmpty() ? value : md.XMPCustomized + QStringLiteral("; ") + value;
+                break;
+            }
+        }
+    }
+}
+
+void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document)
+{
+    // The packet ends with the first "?>" after the last "<?xpacket end=", however the
+    // trailer's attribute is quoted or spaced.
+    bool cutAtTrailer = false;
+    const qsizetype trailer = packet.lastIndexOf(QByteArrayView(PacketEnd.data(), qsizetype(PacketEnd.size())));
+    if (trailer >= 0) {
+        const qsizetype close = packet.indexOf("?>", trailer + qsizetype(PacketEnd.size()));
+        if (close >= 0) {
+            packet.truncate(close + 2);
+            cutAtTrailer = true;
+        }
+    }
+    document.loadBytes(packet);
+    md.XmpFound = true;
+
+    const XmlNode root = document.documentElement();
+    if (!root)
+        return;
+    const XmlNode last = document.lastChild();
+    md.ReadOnlyMetadata = cutAtTrailer && last.type() == XmlNodeType::ProcessingInstruction
+        && last.baseName() == u"xpacket" && last.text().contains(u'r');
+
+    // A namespace is recognised by its URI wherever it is declared, and each property is
+    // taken from the first description that holds it.
+    QList<XmlNode> descriptions;
+    if (root.namespaceUri() == XmpNs::Rdf && root.baseName() == u"RDF")
+        descriptions = root.childElements(XmpNs::Rdf, "Description");
+    else
+        for (const XmlNode& rdf : root.childElements(XmpNs::Rdf, "RDF"))
+            descriptions += rdf.childElements(XmpNs::Rdf, "Description");
+
+    using M = ImageMetadata;
+    using K = XmpKind;
+    using N = Normalise;
+    const XmpRead properties[] = {
+        {XmpNs::Dc, "title", K::Alt, &M::XmpObjectName, N::AttributeOnly},
+        {XmpNs::Dc, "creator", K::Seq, &M::XmpByline, N::No},
+        {XmpNs::Dc, "description", K::Alt, &M::XmpCaption, N::Both},
+        {XmpNs::Dc, "rights", K::Alt, &M::XmpCopyright, N::Both},
+        {XmpNs::Dc, "subject", K::Bag, &M::XmpKeywords, N::No},
+        {XmpNs::Photoshop, "CaptionWriter", K::Simple, &M::XmpCaptionWriter, N::Both},
+        {XmpNs::Photoshop, "Category", K::Simple, &M::XmpCategory, N::AttributeOnly},
+        {XmpNs::Photoshop, "DateCreated", K::Simple, &M::XmpCreatedDate, N::AttributeOnly},
+        {XmpNs::Photoshop, "City", K::Simple, &M::XmpCity, N::Both},
+        {XmpNs::Photoshop, "State", K::Simple, &M::XmpProvinceState, N::Both},
+        {XmpNs::Photoshop, "Country", K::Simple, &M::XmpCountry, N::Both},
+        {XmpNs::Photoshop, "Credit", K::Simple, &M::XmpCredit, N::Both},
+        {XmpNs::Photoshop, "Source", K::Simple, &M::XmpSource, N::Both},
+        {XmpNs::Photoshop, "Headline", K::Simple, &M::XmpHeadline, N::Both},
+        {XmpNs::Photoshop, "Instructions", K::Simple, &M::XmpSpecialInstructions, N::Both},
+        {XmpNs::Photoshop, "TransmissionReference", K::Simple, &M::XmpOriginalTransmissionReference, N::Both},
+        {XmpNs::Photoshop, "Urgency", K::Simple, &M::XmpUrgency, N::AttributeOnly},
+        {XmpNs::Photoshop, "AuthorsPosition", K::Simple, &M::XmpBylineTitle, N::Both},
+        {XmpNs::Photoshop, "SupplementalCategories", K::Bag, &M::XmpSupplementalCategory, N::No},
+        {XmpNs::Photoshop, "History", K::Simple, &M::XmpHistory, N::Both},
+        {XmpNs::XapRights, "WebStatement", K::Simple, &M::XMPWebStatement, N::Both},
+        {XmpNs::XapRights, "UsageTerms", K::Alt, &M::XMPUsageTerms, N::Both},
+        {XmpNs::Iptc4xmpCore, "SubjectCode", K::Bag, &M::CoreSubjectCode, N::No},
+        {XmpNs::Iptc4xmpCore, "IntellectualGenre", K::Simple, &M::CoreIntellectualGenre, N::AttributeOnly},
+        {XmpNs::Iptc4xmpCore, "Scene", K::Bag, &M::CoreScene, N::No},
+        {XmpNs::Iptc4xmpCore, "Location", K::Simple, &M::CoreLocation, N::Both},
+        {XmpNs::Iptc4xmpCore, "CountryCode", K::Simple, &M::CoreCountryCode, N::AttributeOnly},
+    };
+    for (const XmpRead& p : properties)
+        readProperty(descriptions, p, md);
+
+    // photoshop:DateCreated holds the date before the first "T" and the time (with its zone) after.
+    const qsizetype t = md.XmpCreatedDate.indexOf(u'T');
+    if (t >= 0) {
+        md.XmpCreatedTime = md.XmpCreatedDate.mid(t + 1);
+        md.XmpCreatedDate.truncate(t);
+    }
+    readCopyrightMarked(descriptions, md);
+    readContact(descriptions, md);
+    readUserFields(descriptions, md);
+}
+
+// ---------------------------------------------------------------- the file
+
+// The bytes of a file, read as far as the reader needs them.
+class FileBytes {
+public:
+    virtual ~FileBytes() = default;
+    virtual qint64 size() const = 0;
+    // The first min(n, size) bytes (or more).
+    virtual ByteReader prefix(qint64 n) = 0;
+};
+
+class MemoryBytes : public FileBytes {
+public:
+    explicit MemoryBytes(const QByteArray& bytes) : bytes_(bytes) {}
+    qint64 size() const override { return bytes_.size(); }
+    ByteReader prefix(qint64) override { return ByteReader(bytes_); }
+
+private:
+    const QByteArray& bytes_;
+};
+
+class DiskBytes : public FileBytes {
+public:
+    explicit DiskBytes(QFile& file) : file_(file), size_(file.size()) {}
+    ~DiskBytes() override
+    {
+        if (map_)
+            file_.unmap(map_);
+    }
+    qint64 size() const override { return size_; }
+    ByteReader prefix(qint64 n) override
+    {
+        n = std::min(n, size_);
+        if (!map_ && n == size_ && size_ > 1024 * 1024) {
+            // Large TIFF and PSD files are searched whole: map them rather than copy them.
+            map_ = file_.map(0, size_);
+            if (map_)
+                buffer_.clear();
+        }
+        if (map_)
+            return ByteReader(reinterpret_cast<const char*>(map_), size_);
+        if (buffer_.size() < n && !readError_) {
+            const qint64 want = n - buffer_.size();
+            const QByteArray more = file_.read(want);
+            buffer_ += more;
+            if (more.size() != want) {
+                readError_ = true;
+                ShowMessage(QStringLiteral("Error reading file ..."), MsgIcon::Error);
+            }
+        }
+        return ByteReader(buffer_);
+    }
+
+private:
+    QFile& file_;
+    qint64 size_;
+    QByteArray buffer_;
+    uchar* map_ = nullptr;
+    bool readError_ = false;
+};
+
+void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document)
+{
+    ByteReader bytes = file.prefix(JpegReadStep);
+    JpegLayout layout = WalkJpegSegments(bytes);
+    while (layout.end == JpegLayout::End::EndOfData && bytes.size() < file.size()) {
+        const qint64 before = bytes.size();
+        bytes = file.prefix(std::max(layout.neededSize + JpegReadStep, bytes.size() * 2));
+        if (bytes.size() == before)
+            break;
+        layout = WalkJpegSegments(bytes);
+    }
+
+    bool iimRead = false;
+    for (const JpegSegment& s : layout.segments) {
+        if (iimRead || s.marker != JpegApp13 || !bytes.matches(s.payloadOffset, "Photo"))
+            continue;
+        const ByteReader segment = bytes.slice(s.payloadOffset, s.payloadSize);
+        const qint64 q = segment.find(IimResource, 0, segment.size());
+        if (q >= 0) {
+            readIimResource(segment, q, md);
+            iimRead = true;
+        }
+    }
+
+    for (const JpegSegment& s : layout.segments) {
+        if (s.marker != JpegApp1)
+            continue;
+        // A length of 0 stands for 2048 bytes of packet.
+        qint64 end = s.offset + 2 + (s.length == 0 ? 2048 : s.length);
+        if (end > bytes.size())
+            bytes = file.prefix(end);
+        end = std::min(end, bytes.size());
+        const qint64 start = s.offset + 33;
+        if (start > end || !bytes.slice(0, end).matches(start, PacketBegin))
+            continue;
+        readPacket(bytes.bytes(start, end - start), md, document);
+        break;
+    }
+}
+
+void readOther(FileBytes& file, ImageMetadata& md, XmlDocument& document)
+{
+    const ByteReader bytes = file.prefix(file.size());
+    const qint64 n = bytes.size();
+
+    // The first "FF ED ... Photo" within the search limit; its IIM resource may lie anywhere
+    // after it. A later candidate would only search a part of the same bytes.
+    const qint64 lastStart = std::min(n - 10, App13SearchLimit);
+    for (qint64 o = bytes.find("\xFF\xED", 0, lastStart + 1); o >= 0; o = bytes.find("\xFF\xED", o + 1, lastStart + 1)) {
+        if (!bytes.matches(o + 4, "Photo"))
+            continue;
+        const qint64 q = bytes.find(IimResource, o + 4, n);
+        if (q >= 0)
+            readIimResource(bytes, q, md);
+        break;
+    }
+
+    // The packet may lie anywhere; it runs to the file's last four bytes at most.
+    const qint64 begin = bytes.find(PacketBegin, 33, n);
+    if (begin >= 0 && begin + qint64(PacketBegin.size()) < n && n - 4 > begin)
+        readPacket(bytes.bytes(begin, n - 4 - begin), md, document);
+}
+
+void read(FileBytes& file, const QString& extension, ImageMetadata& md, XmlDocument& document)
+{
+    resetForRead(md);
+    const bool readableName = isReadableExtension(extension);
+    md.IsJpegFile = readableName;
+    md.SupportIptcValue = readableName ? QStringLiteral("2") : QStringLiteral("0");
+    if (file.size() < 1)
+        return;
+    const ByteReader head = file.prefix(2);
+    if (HasJpegSignature(head)) {
+        md.IsJpegFile = true;
+        md.SupportIptcValue = QStringLiteral("1");
+        readJpeg(file, md, document);
+    } else if (readableName) {
+        readOther(file, md, document);
+    } else {
+        return;
+    }
+    static const QString markedTexts[] = {QStringLiteral("Unknown"), QStringLiteral("Copyrighted"),
+                                          QStringLiteral("Public Domain")};
+    md.CopyrightMarkedText = markedTexts[std::clamp<int>(md.CopyrightMarked, 0, 2)];
+}
+
+} // namespace
+
+void ReadImageMetadata(const QString& path, ImageMetadata& metadata, XmlDocument& document)
+{
+    QFile file(path);
+    const QString extension = FileExtensionOf(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray none;
+        MemoryBytes empty(none);
+        read(empty, extension, metadata, document);
+        return;
+    }
+    DiskBytes bytes(file);
+    read(bytes, extension, metadata, document);
+}
+
+void ReadImageMetadataFromBytes(const QByteArray& bytes, const QString& fileExtension, ImageMetadata& metadata,
+                                XmlDocument& document)
+{
+    MemoryBytes memory(bytes);
+    read(memory, fileExtension, metadata, document);
+}

@@ -1,0 +1,19 @@
+// The namespace URIs of the XMP schemas that the program reads and writes. A namespace is
+// recognised by its URI, whatever prefix a packet binds to it.
+#pragma once
+
+#include <QString>
+
+namespace XmpNs {
+inline const QString X = QStringLiteral("adobe:ns:meta/");
+inline const QString Rdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+inline const QString IX = QStringLiteral("http://ns.adobe.com/iX/1.0/");
+inline const QString Pdf = QStringLiteral("http://ns.adobe.com/pdf/1.3/");
+inline const QString Photoshop = QStringLiteral("http://ns.adobe.com/photoshop/1.0/");
+inline const QString Xap = QStringLiteral("http://ns.adobe.com/xap/1.0/");
+inline const QString XapGImg = QStringLiteral("http://ns.adobe.com/xap/1.0/g/img/");
+inline const QString XapMM = QStringLiteral("http://ns.adobe.com/xap/1.0/mm/");
+inline const QString Dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
+inline const QString XapRights = QStringLiteral("http://ns.adobe.com/xap/1.0/rights/");
+inline const QString Iptc4xmpCore = QStringLiteral("http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/");
+} // namespace XmpNs

@@ -1,0 +1,68 @@
+// Twips placement of controls with the twips kept on the control as its model value.
+#include "mainwindow/TwipsLayout.h"
+
+#include <QLabel>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+const char* const TwipsModelProperty = "marbotaneTwips";
+const char* const SizedToText = "marbotaneSizedToText";
+} // namespace
+
+void SetTwipsPlace(QWidget* control, int left, int top, int width, int height)
+{
+    control->setProperty(SizedToText, width < 0 || height < 0);
+    if (width < 0 || height < 0) {
+        control->adjustSize();
+        if (width < 0)
+            width = PixelsToTwips(control->width());
+        if (height < 0)
+            height = PixelsToTwips(control->height());
+    }
+    control->setProperty(TwipsModelProperty, QRect(left, top, width, height));
+    PlaceTwips(control, left, top, width, height);
+}
+
+void SetTwipsPlaceRightAligned(QLabel* label, int left, int top)
+{
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTwipsPlace(label, left, top);
+}
+
+void FitLabelToCaption(QWidget* control)
+{
+    const QRect before = TwipsGeometry(control);
+    if (!before.isValid())
+        return;
+    auto* fixedLabel = qobject_cast<QLabel*>(control);
+    if (!control->property(SizedToText).toBool()) {
+        // A right-aligned label of fixed size shows a caption wider than itself by reaching
+        // further left, over the free room of its frame; its place in twips stays.
+        if (fixedLabel && (fixedLabel->alignment() & Qt::AlignRight) && !fixedLabel->wordWrap()) {
+            const QRect design = TwipsRect(before.left(), before.top(), before.width(), before.height());
+            const int needed = fixedLabel->sizeHint().width();
+            const int extra = qMin(qMax(0, needed - design.width()), design.left());
+            fixedLabel->setGeometry(design.adjusted(-extra, 0, 0, 0));
+        }
+        return;
+    }
+    control->adjustSize();
+    const int width = PixelsToTwips(control->width());
+    const int height = PixelsToTwips(control->height());
+    auto* label = qobject_cast<QLabel*>(control);
+    const bool keepRight = label && (label->alignment() & Qt::AlignRight);
+    const int left = keepRight ? before.left() + before.width() - width : before.left();
+    SetTwipsPlace(control, left, before.top(), width, height);
+    control->setProperty(SizedToText, true);
+}
+
+void MoveTwipsPlace(QWidget* control, int left, int top)
+{
+    const QRect before = TwipsGeometry(control);
+    const bool sizedToText = control->property(SizedToText).toBool();
+    SetTwipsPlace(control, left, top, before.width(), before.height());
+    control->setProperty(SizedToText, sizedToText);
+}
+
+QRect TwipsGeometry(const QWidget* control) { return control->property(TwipsModelProperty).toRect(); }

@@ -1,0 +1,23 @@
+// Placing the main window's controls by their design places in twips. The twips stay the model
+// value of each control (read back by TwipsGeometry), which the pixels of the screen cannot
+// always hold (10392 twips is 692.8 pixels).
+#pragma once
+
+#include <QRect>
+
+#include "common/WindowKit.h"
+
+class QWidget;
+class QLabel;
+
+// Places a control; a width or height below 0 sizes it to its contents (a label to its caption).
+void SetTwipsPlace(QWidget* control, int left, int top, int width = -1, int height = -1);
+// A right-aligned label sized to its caption; later captions keep its right edge in place.
+void SetTwipsPlaceRightAligned(QLabel* label, int left, int top);
+// Sizes a control placed sized to its caption anew: a right-aligned label keeps its right edge,
+// every other control its left. A control of fixed size is left alone.
+void FitLabelToCaption(QWidget* control);
+// Moves a control to a new place in twips, keeping its size and how it is sized.
+void MoveTwipsPlace(QWidget* control, int left, int top);
+// The control's place and size in twips as last set.
+QRect TwipsGeometry(const QWidget* control);

@@ -1,0 +1,245 @@
+// frmMarbotane, the main window: the search panel, the counters, the result grid of ten slots,
+// the mark legend, the paging buttons, the metadata view, seven menus and two popup menus. Its
+// load handler is the program's start-up; closing it saves its placement and search history
+// and ends the program. Controls carry the names the rest of the program knows them by.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+class ClickLabel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class InstanceServer;
+struct sqlite3;
+enum class TranslationCheckBox;
+
+class frmMarbotane : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMarbotane(QWidget* parent = nullptr);
+    ~frmMarbotane() override;
+
+    // The single instance of the main window while one exists (the other windows reach it here).
+    static frmMarbotane* instance();
+
+    // ---- handlers of the window ----
+    void Form_Load();
+    void Form_Activate();
+    void Form_Deactivate();
+    // Saves placement and search history, lets the other windows do their closing work and
+    // ends the program.
+    void Form_Unload();
+
+    // ---- public operations ----
+    // Counts the marked images of the catalogue that the caller holds open and shows the count
+    // in the Selection menu and the mark legend (a failed count shows as none marked).
+    void UpdateSelectionCount(sqlite3* db);
+    // Settles the enabled state of the search controls and writes the options summary.
+    void UpdateSearchControls();
+    // Sets the captions that show the text of this key ("Interface/Search") as the language
+    // loader reads it; a key without text leaves them as they are.
+    void ApplyLanguageCaption(const QString& key);
+    // Refills the hidden field and sort lists from the text table.
+    void RefillFieldLists();
+    // Hides the translation box (moving the whole-word box to its place) or shows it, as the
+    // catalogue check found the translation list.
+    void ShowTranslationCheckBox(TranslationCheckBox state);
+    // Opens the catalogue window, owned by this window.
+    void OpenCatalogueWindow();
+    // Brings the window forward for a second start of the program.
+    void ActivateForSecondStart();
+    // Listens for second starts of the program in this program folder.
+    void ListenForSecondStarts(InstanceServer* server);
+
+    // ---- menu and control handlers ----
+    void mnuFileExit_Click();
+    void mnuLanguage_Click(int Index);
+    void mnuDoubleClickEdit_Click();
+    void mnuDoubleClickOpen_Click();
+    void mnuTemplates_Click();
+    void rtfIPTC_MouseDown(const QPoint& position);
+
+    // Enables a command unless the window it opens is not built yet.
+    static void EnableCommand(QAction* item, bool enabled);
+    static void EnableCommand(QWidget* control, bool enabled);
+    static bool IsCommandWired(const QObject* item);
+
+    // ---- controls: top left ----
+    ClickLabel* lblDatabase;
+    ClickLabel* lblSearchOptions;
+    QTextEdit* rtfOptions;
+
+    // ---- counters ----
+    QGroupBox* FrameCounters;
+    QLabel* lbllblCount;
+    QLabel* lblCount;
+    QLabel* lblSearching;
+    QLabel* lbllblFound;
+    QLabel* lblFound;
+
+    // ---- search panel ----
+    QGroupBox* FrameSearch;
+    ClickLabel* cmdErase;
+    QComboBox* lstTxtSearch;
+    QPushButton* cmdSearch;
+    QPushButton* cmdStatistics;
+    std::array<QRadioButton*, 3> optOperator{};
+    QCheckBox* chkWholeWord;
+    QCheckBox* chkTranslation;
+    QCheckBox* chkSearchWithoutAccents;
+    ClickLabel* lblUseKeywordCatalog;
+    QLabel* picTranslation;
+    QLabel* lblTranslation;
+
+    // ---- result grid ----
+    static constexpr int SlotCount = 10;
+    QGroupBox* FrameImages;
+    std::array<QLabel*, SlotCount> ImageThumb{};
+    std::array<QTextEdit*, SlotCount> lblTxtImage{};
+    std::array<ClickLabel*, SlotCount> picCheckImage{};
+    std::array<QLabel*, SlotCount> lblImageRank{};
+    std::array<QFrame*, SlotCount> LineTop{};
+    std::array<QFrame*, SlotCount> LineDown{};
+    QFrame* FrameHelp;
+    std::array<QLabel*, 3> lblHelp{};
+
+    // ---- mark legend ----
+    QGroupBox* FrameCheckMark;
+    std::array<QLabel*, 2> picCheck{};
+    std::array<ClickLabel*, 2> lblCheckMark{};
+
+    // ---- paging ----
+    QGroupBox* FrameBrowse;
+    ClickLabel* cmdBegin;
+    ClickLabel* cmdBack;
+    ClickLabel* cmdForward;
+    ClickLabel* cmdEnd;
+
+    // ---- hidden helpers ----
+    QLabel* picBeginEnabled;
+    QLabel* picBeginDisabled;
+    QLabel* picBackEnabled;
+    QLabel* picBackDisabled;
+    QLabel* picForwardEnabled;
+    QLabel* picForwardDisabled;
+    QLabel* picEndEnabled;
+    QLabel* picEndDisabled;
+    QLabel* picErase;
+    QLabel* picEraseDisabled;
+    QComboBox* lstFields;
+    QComboBox* lstSortedBy;
+    QLabel* ImageDummy;
+    QLabel* NoImage;
+    QTextEdit* rtfDummy;
+    QLabel* lblDB;
+
+    // ---- metadata view ----
+    QTextEdit* rtfIPTC;
+
+    // ---- menus ----
+    QMenu* mnuFile;
+    QAction* mnuBase;
+    QAction* mnuFileExit;
+
+    QMenu* mnuConfiguration;
+    QAction* mnuSearchOptions;
+    QAction* mnuEditIPTCOptions;
+    QAction* mnuDisplayOptions;
+    QAction* mnuXMPCustomizedFieldNames;
+    QAction* mnuDoubleClickEdit;
+    QAction* mnuDoubleClickOpen;
+
+    QMenu* mnuTemplates;
+    QAction* mnuDefineTemplates;
+    QAction* mnuApplyTemplate;
+    QAction* mnuApplyTemplateSelection;
+
+    QMenu* mnuSelectedImages;
+    QAction* mnuDisplaySelected;
+    QAction* mnuRemoveSelection;
+    QAction* mnuSelectResult;
+    QAction* mnuUnselectResult;
+    QAction* mnuSelections;
+
+    QMenu* mnuTools;
+    QAction* mnuUseKeywordCatalog;
+    QAction* mnuEditKeywordCatalog;
+    QAction* mnuStatistics;
+    QAction* mnuEmptyWordsList;
+    QMenu* mnuSearchDuplicates;
+    std::array<QAction*, 3> mnuSearchDuplicatesSame{};
+    QAction* mnuCopyImages;
+    QAction* mnuSlideshow;
+    QAction* mnuSQLQuery;
+    QAction* mnuExportxML;
+
+    QMenu* mnuLanguages;
+    std::array<QAction*, 11> mnuLanguage{};
+
+    QMenu* mnuHelpHelp;
+    QAction* mnuHelp;
+    QAction* mnuAbout;
+
+    QMenu* mnuIPTCPopup;
+    QAction* mnuCopyClipboardText;
+    QAction* mnuCopyClipboardImage;
+    QAction* mnuCopyClipboardThumbnail;
+
+    QMenu* mnuImagePopup;
+    QAction* mnuPopupEditIPTC;
+    QAction* mnuPopupOpenImage;
+    QMenu* mnuPopupOpenExternalApplication;
+    std::array<QAction*, 3> mnuPopupOpenApplication{};
+    QAction* mnuCopyClipboardImageBis;
+    QAction* mnuCopyClipboardThumbnailBis;
+    QMenu* mnuPopupRotate;
+    std::array<QAction*, 2> mnuPopupRotateAngle{};
+    QAction* mnuDelete;
+    QAction* mnuRename;
+    QAction* mnuProperties;
+    QAction* mnuPopupSelectAll;
+    QAction* mnuPopupUnselectAll;
+    QAction* mnuPopupSelections;
+    QAction* mnuPopupSendMail;
+    std::array<QAction*, 2> mnuPopupSelectAndKeywords{};
+    QAction* mnuPopupSelectAndAddCaption;
+    QAction* mnuPopupSelectAndApplyTemplate;
+
+    // The link pointer of the window's links.
+    QCursor LinkCursor() const;
+    // Makes a label a link (blue, underlined, link pointer) or a plain label in the highlight colour.
+    void SetLinkLook(QLabel* label, bool link);
+
+    // Set by the start-up; its member belongs to the editor's opening.
+    bool EditRequested = false;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void connectHandlers();
+    void readWindowPlacement();
+    void fillLanguageMenu();
+    void checkCatalogueAtStartUp();
+    void showCheckDatabaseNotice();
+    void resetMetadataView();
+    void closeOtherWindows();
+    void InstallLanguageHooks();
+
+    QWidget* canvas_;
+    bool loading_ = false;
+    bool unloaded_ = false;
+    bool closePending_ = false;
+};

@@ -1,0 +1,146 @@
+// The desktop shell: QDesktopServices (xdg-open) for documents and addresses, QProcess for
+// programs, the FileManager1 D-Bus service for properties, and mailto addresses for e-mail.
+#include "platform/Shell.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProcess>
+
+#include "common/ProgramPaths.h" // the product name only
+#include "platform/UiServices.h"
+
+namespace {
+
+class QtDesktopShell : public DesktopShell {
+public:
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+    void showProperties(const QString& path, QWidget* owner) override
+    {
+        static const QString service = QStringLiteral("org.freedesktop.FileManager1");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service)) {
+            QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                                               service, QStringLiteral("ShowItemProperties"));
+            call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+            if (bus.send(call))
+                return;
+        }
+        showOwnProperties(path, owner);
+    }
+
+private:
+    // Where no file manager offers its dialog: name, place, size, dates and rights.
+    static void showOwnProperties(const QString& path, QWidget* owner)
+    {
+        const QFileInfo info(path);
+        auto* dialog = new QDialog(owner);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(info.fileName());
+        auto* form = new QFormLayout(dialog);
+        const QLocale locale;
+        auto add = [&](const QString& label, const QString& value) {
+            auto* text = new QLabel(value, dialog);
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            form->addRow(label, text);
+        };
+        add(QStringLiteral("Name:"), info.fileName());
+        add(QStringLiteral("Folder:"), QDir::toNativeSeparators(info.absolutePath()));
+        if (info.exists()) {
+            add(QStringLiteral("Size:"), locale.toString(info.size()) + QStringLiteral(" bytes"));
+            add(QStringLiteral("Modified:"), locale.toString(info.lastModified(), QLocale::LongFormat));
+            add(QStringLiteral("Read only:"), info.isWritable() ? QStringLiteral("no") : QStringLiteral("yes"));
+        } else {
+            add(QStringLiteral("State:"), QStringLiteral("the file does not exist"));
+        }
+        dialog->show();
+    }
+};
+
+DesktopShell*& installedShell()
+{
+    static DesktopShell* shell = nullptr;
+    return shell;
+}
+
+bool IsOpenableScheme(const QString& scheme)
+{
+    static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                     QStringLiteral("mailto")};
+    return allowed.contains(scheme.toLower());
+}
+
+} // namespace
+
+DesktopShell& DesktopShell::instance()
+{
+    static QtDesktopShell desktop;
+    return installedShell() ? *installedShell() : desktop;
+}
+
+void DesktopShell::install(DesktopShell* shell) { installedShell() = shell; }
+
+int ShellOpenFile(const QString& pathOrAddress)
+{
+    if (pathOrAddress.isEmpty())
+        return ShellFileNotFound;
+    const QFileInfo local(pathOrAddress);
+    if (local.exists())
+        return DesktopShell::instance().openUrl(QUrl::fromLocalFile(local.absoluteFilePath())) ? ShellSuccess
+                                                                                               : ShellNoAssociation;
+    const QUrl url(pathOrAddress, QUrl::StrictMode);
+    // A one-letter scheme is a drive letter of a path that does not exist here.
+    if (!url.isValid() || url.scheme().size() < 2)
+        return ShellFileNotFound;
+    if (!IsOpenableScheme(url.scheme()))
+        return ShellAccessDenied;
+    return DesktopShell::instance().openUrl(url) ? ShellSuccess : ShellNoAssociation;
+}
+
+void ShellAndWait(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart || error == QProcess::Crashed)
+            loop.quit();
+    });
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1)) {
+        const QString commandLine = QStringList(QStringList{program} + arguments).join(QLatin1Char(' '));
+        ShowMessageTitled(QLatin1String(ProductName), QStringLiteral("Error starting App:\r\nApp: ") + commandLine +
+                                                               QStringLiteral("\r\nErr Desc: ") + process.errorString(),
+                          MsgIcon::None);
+        return;
+    }
+    // Paint the windows while waiting, but let no user input start other work meanwhile.
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ShowFileProperties(const QString& path, QWidget* owner) { DesktopShell::instance().showProperties(path, owner); }
+
+QString MailtoAddress(const QString& address, const QString& subject)
+{
+    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address, "@")) +
+           QStringLiteral("?subject=") + QString::fromLatin1(QUrl::toPercentEncoding(subject));
+}
+
+int ShellSendMail(const QString& address, const QString& subject)
+{
+    const QUrl url = QUrl::fromEncoded(MailtoAddress(address, subject).toLatin1(), QUrl::StrictMode);
+    return DesktopShell::instance().openUrl(url) ? ShellSuccess : ShellNoAssociation;
+}
