@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -30,6 +29,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "platform/ProfileFile.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 
@@ -74,14 +74,6 @@ void setBold(QWidget* w)
     QFont f = w->font();
     f.setBold(true);
     w->setFont(f);
-}
-
-// The number at the start of a stored count; an empty or non-numeric value counts 0.
-qint64 leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured().trimmed().toLongLong() : 0;
 }
 
 // A file path with symbolic links and ".." resolved, also for a file that does not exist yet
@@ -385,7 +377,7 @@ void frmDatabase::RefreshFolderList()
                 QTreeWidgetItem* item = addFolderRow(result.value(0, row), 0);
                 item->setText(ColFiles, result.value(1, row));
                 item->setText(ColLastScan, result.value(2, row));
-                total += leadingNumber(result.value(1, row));
+                total += ProfileFile::leadingNumber(result.value(1, row)).value_or(0); // empty counts 0
             }
             ImageTotal = qint32(std::clamp<qint64>(total, 0, std::numeric_limits<qint32>::max()));
             lblCount->setText(QString::number(ImageTotal));
