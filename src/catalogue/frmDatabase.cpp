@@ -229,6 +229,10 @@ void frmDatabase::createControls()
     sqlOutPut = new QListWidget(this);
     sqlOutPut->setObjectName(QStringLiteral("sqlOutPut"));
     PlaceTwips(sqlOutPut, 4440, 3960, 2580, 2040);
+    // A line ends with the file name and its number, the part worth seeing in a narrow list.
+    sqlOutPut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sqlOutPut->setTextElideMode(Qt::ElideLeft);
+    sqlOutPut->setUniformItemSizes(true);
 
     imgDest = makeLabel(this, "imgDest", QString(), PreviewLeft, PreviewTop, PreviewMaxWidth, PreviewMaxHeight);
     imgDest->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -49,10 +49,13 @@ public:
             list->insertItem(0, newestFirst.first());
             while (list->count() > newestFirst.size())
                 delete list->takeItem(list->count() - 1);
-            return;
+        } else {
+            list->clear();
+            list->addItems(newestFirst);
         }
-        list->clear();
-        list->addItems(newestFirst);
+        // The list lays its rows out on a zero timer, which a scan that keeps the event loop
+        // busy would put off until its end: lay them out now so that the progress is seen.
+        list->doItemsLayout();
     }
 
     void showPreview(const QImage& thumbnail, const QSize&) override { w_.setPreview(thumbnail); }
