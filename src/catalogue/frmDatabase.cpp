@@ -292,9 +292,10 @@ void frmDatabase::Form_Load()
     lblThumbnails->setText(TxtWithLineBreaks(QStringLiteral("Interface/ThumbnailsInStreams")));
 
     optThumbnails->setValue(ReCreateThumbnails ? 0 : 1);
-    // Setting the box runs its handler, which settles the frame and the option buttons.
+    // Changing the box runs its handler, which settles the frame and the option buttons and
+    // stores the setting; a box that already shows the setting only settles them.
     if (chkThumbnails->isChecked() == CreateThumbnails)
-        chkThumbnails_Click();
+        showThumbnailOptions();
     else
         chkThumbnails->setChecked(CreateThumbnails);
 
@@ -415,6 +416,12 @@ void frmDatabase::lvFolders_KeyDown(int KeyCode)
 void frmDatabase::chkThumbnails_Click()
 {
     CreateThumbnails = chkThumbnails->isChecked();
+    showThumbnailOptions();
+    SaveSetting(CreateThumbnails);
+}
+
+void frmDatabase::showThumbnailOptions()
+{
     frameThumbnails->setEnabled(CreateThumbnails);
     if (CreateThumbnails) {
         // Show again which choice is in force; the handler stores the value it already has.
@@ -424,7 +431,6 @@ void frmDatabase::chkThumbnails_Click()
     }
     for (int i = 0; i < 2; ++i)
         optThumbnails->button(i)->setEnabled(CreateThumbnails);
-    SaveSetting(CreateThumbnails);
 }
 
 void frmDatabase::optThumbnails_Click(int Index)

@@ -109,6 +109,8 @@ private:
     QTreeWidgetItem* addFolderRow(const QString& folder, int parentRow);
     bool anyRowTicked() const;
     void updateScanButton();
+    // The frame and option buttons as CreateThumbnails wants them.
+    void showThumbnailOptions();
     // The buttons that a scan or a compaction disables (Scan and Cancel apart).
     void enableActionButtons(bool enabled, bool withCompact);
     void showUnknownCatalogue(const QString& path);

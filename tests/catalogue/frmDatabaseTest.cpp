@@ -288,6 +288,8 @@ TEST_F(CatalogueWindowTest, thumbnailSettingsFollowTheBoxAndTheOptions)
         EXPECT_FALSE(w.chkThumbnails->isChecked());
         EXPECT_FALSE(ControlEnabled(w.frameThumbnails));
         EXPECT_EQ(w.optThumbnails->value(), -1);
+        EXPECT_EQ(iniValue("CreateThumbnails"), ""); // opening stores only what its options select
+        EXPECT_EQ(iniValue("ReCreateThumbnails"), "0");
 
         w.chkThumbnails->setChecked(true);
         EXPECT_EQ(iniValue("CreateThumbnails"), "1");
