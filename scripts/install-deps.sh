@@ -8,7 +8,7 @@ packages=(cmake g++ make pkg-config ccache
   libxml2-dev libxslt1-dev libhunspell-dev hunspell-en-us xdg-utils
   xvfb xauth)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl exiv2
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl exiv2 libexiv2-dev
     libjpeg-turbo-progs sqlite3 imagemagick)
 fi
 missing=()

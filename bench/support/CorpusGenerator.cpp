@@ -166,8 +166,25 @@ QByteArray MakeCaptionedJpeg(const QByteArray& picture, const CorpusCaption& cap
 QStringList GenerateJpegCorpus(const QString& folder, const CorpusOptions& options)
 {
     QDir().mkpath(folder);
+    // A mark beside the folder (not in it, where a scan would meet it) says which corpus is
+    // complete, so a rerun neither encodes nor writes anything.
+    const QString mark = QDir::cleanPath(folder) +
+                         QStringLiteral(".complete-%1-%2x%3-s%4-d%5-q%6")
+                             .arg(options.count)
+                             .arg(options.width)
+                             .arg(options.height)
+                             .arg(options.seed)
+                             .arg(options.distinctPictures)
+                             .arg(options.quality);
+    auto pathOf = [&](int i) { return QDir(folder).filePath(QStringLiteral("img%1.jpg").arg(i, 5, 10, QLatin1Char('0'))); };
+    if (QFileInfo::exists(mark)) {
+        QStringList paths;
+        for (int i = 0; i < options.count; ++i)
+            paths << pathOf(i);
+        return paths;
+    }
     const int distinct = std::max(1, options.distinctPictures);
-    std::vector<QByteArray> pictures(std::size_t(distinct));
+    std::vector<QByteArray> pictures(static_cast<std::size_t>(distinct));
     QStringList paths;
     for (int i = 0; i < options.count; ++i) {
         QByteArray& picture = pictures[std::size_t(i % distinct)];
@@ -175,7 +192,7 @@ QStringList GenerateJpegCorpus(const QString& folder, const CorpusOptions& optio
             picture = EncodeTestPicture(options.width, options.height, options.seed * 7919u + quint32(i % distinct),
                                         options.quality);
         const QByteArray bytes = MakeCaptionedJpeg(picture, MakeCaption(options.seed * 104729u + quint32(i)));
-        const QString path = QDir(folder).filePath(QStringLiteral("img%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
+        const QString path = pathOf(i);
         if (QFileInfo(path).size() != bytes.size()) {
             QFile file(path);
             if (file.open(QIODevice::WriteOnly))
@@ -183,5 +200,6 @@ QStringList GenerateJpegCorpus(const QString& folder, const CorpusOptions& optio
         }
         paths << path;
     }
+    QFile(mark).open(QIODevice::WriteOnly);
     return paths;
 }

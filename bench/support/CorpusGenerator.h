@@ -29,7 +29,7 @@ struct CorpusCaption {
 };
 
 // Writes options.count files "img00000.jpg", ... into folder (created when missing) and returns
-// their paths. Files already there with the right size are kept, so a rerun costs nothing.
+// their paths. A corpus made before with the same options is kept as it is.
 QStringList GenerateJpegCorpus(const QString& folder, const CorpusOptions& options);
 
 // The pieces, for benchmarks that assemble their own files.

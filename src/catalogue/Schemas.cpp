@@ -5,34 +5,9 @@
 #include "catalogue/CatalogueCheck.h"
 #include "catalogue/CatalogueSettings.h"
 #include "catalogue/SqliteAccess.h"
+#include "formats/MetadataField.h"
 
 namespace {
-QStringList metadataColumns()
-{
-    return {QStringLiteral("ObjectName"), QStringLiteral("EditStatus"), QStringLiteral("Urgency"),
-            QStringLiteral("Category"), QStringLiteral("SupplementalCategory"),
-            QStringLiteral("FixtureIdentifier"), QStringLiteral("Keywords"), QStringLiteral("ReleaseDate"),
-            QStringLiteral("ReleaseTime"), QStringLiteral("SpecialInstructions"),
-            QStringLiteral("ReferenceService"), QStringLiteral("ReferenceDate"),
-            QStringLiteral("ReferenceNumber"), QStringLiteral("CreatedDate"), QStringLiteral("CreatedTime"),
-            QStringLiteral("OriginatingProgram"), QStringLiteral("ProgramVersion"),
-            QStringLiteral("ObjectCycle"), QStringLiteral("Byline"), QStringLiteral("BylineTitle"),
-            QStringLiteral("City"), QStringLiteral("ProvinceState"), QStringLiteral("CountryCode"),
-            QStringLiteral("Country"), QStringLiteral("OriginalTransmissionReference"),
-            QStringLiteral("Headline"), QStringLiteral("Credit"), QStringLiteral("Contact"),
-            QStringLiteral("Source"), QStringLiteral("Copyright"), QStringLiteral("Caption"),
-            QStringLiteral("LocalCaption"), QStringLiteral("CaptionWriter"), QStringLiteral("ImageType"),
-            QStringLiteral("Customized"), QStringLiteral("XMPCopyrightStatus"),
-            QStringLiteral("XMPWebStatement"), QStringLiteral("XMPUsageTerms"),
-            QStringLiteral("CoreCiAdrExtadr"), QStringLiteral("CoreCiAdrCity"),
-            QStringLiteral("CoreCiAdrRegion"), QStringLiteral("CoreCiAdrPcode"),
-            QStringLiteral("CoreCiAdrCtry"), QStringLiteral("CoreCiTelWork"),
-            QStringLiteral("CoreCiEmailWork"), QStringLiteral("CoreCiUrlWork"),
-            QStringLiteral("CoreSubjectCode"), QStringLiteral("CoreIntellectualGenre"),
-            QStringLiteral("CoreScene"), QStringLiteral("CoreLocation"), QStringLiteral("CoreCountryCode"),
-            QStringLiteral("XMPCustomized")};
-}
-
 // Runs one creation statement; a failure is reported with the kind and name of the object.
 bool create(sqlite3* db, SqlResult& result, const QString& sql, const QString& what)
 {
@@ -44,7 +19,7 @@ const QStringList& ImagesColumnNames()
 {
     static const QStringList names = [] {
         QStringList n{QStringLiteral("Folder"), QStringLiteral("File")};
-        n += metadataColumns();
+        n += FieldNames();
         n += QStringList{QStringLiteral("FileCreationDate"), QStringLiteral("FileCreationTime"),
                          QStringLiteral("FileLastWriteDate"), QStringLiteral("FileLastWriteTime"),
                          QStringLiteral("FileSize"), QStringLiteral("LastRevisionDate"),
@@ -58,14 +33,9 @@ const QStringList& ImagesColumnNames()
 const QStringList& TemplatesColumnNames()
 {
     static const QStringList names = [] {
-        const QStringList metadata = metadataColumns();
         QStringList n{QStringLiteral("Name"), QStringLiteral("Status")};
-        n += metadata.mid(0, 34); // ObjectName to ImageType
-        for (int i = 1; i <= 16; ++i)
-            n += QStringLiteral("Customized%1").arg(i);
-        n += metadata.mid(35, 16); // XMPCopyrightStatus to CoreCountryCode
-        for (int i = 1; i <= 30; ++i)
-            n += QStringLiteral("XMPCustomized%1").arg(i);
+        for (const MetadataField& field : MetadataFields)
+            n += TemplatesColumns(field);
         n += QStringLiteral("LastRevisionDate");
         return n;
     }();

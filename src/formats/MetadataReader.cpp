@@ -21,6 +21,9 @@ QString NormalizeLineBreaks(const QString& text)
         ++first;
     while (last > first && text[last - 1] == u' ')
         --last;
+    const QStringView kept = QStringView(text).sliced(first, last - first);
+    if (!kept.contains(u'\r') && !kept.contains(u'\n'))
+        return kept.size() == text.size() ? text : kept.toString();
     QString out;
     out.reserve(last - first + 8);
     qsizetype i = first;
@@ -55,7 +58,7 @@ namespace {
 // The APP13 byte search of files without JPEG content looks only this far.
 constexpr qint64 App13SearchLimit = 149998;
 // JPEG content is read in pieces of this size until the walk reaches the start of scan.
-constexpr qint64 JpegReadStep = 64 * 1024;
+constexpr qint64 JpegReadStep = 16 * 1024;
 constexpr std::string_view PacketBegin = "<?xpacket begin=";
 constexpr std::string_view PacketEnd = "<?xpacket end=";
 constexpr std::string_view IimResource = "8BIM\x04\x04";
@@ -541,7 +544,8 @@ void ReadImageMetadata(const QString& path, ImageMetadata& metadata, XmlDocument
 {
     QFile file(path);
     const QString extension = FileExtensionOf(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only regular files are opened: a named pipe would block the read until a writer came.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         QByteArray none;
         MemoryBytes empty(none);
         read(empty, extension, metadata, document);

@@ -1,6 +1,9 @@
 // Loading of the language file with libxml2 into the text table.
 #include "localisation/LanguageFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
@@ -91,7 +94,18 @@ void SetLanguageLoadHooks(LanguageLoadHooks h) { hooks() = std::move(h); }
 
 QString LanguageFilePath(const QString& language)
 {
-    return ProgramPaths::languageFolder() + language + QStringLiteral(".xml");
+    // The language menu lists "French.XML" as "French": find the file whatever the case of
+    // its name, as on the systems where language files were first made.
+    const QString folder = ProgramPaths::languageFolder();
+    const QString wanted = language + QStringLiteral(".xml");
+    if (QFileInfo::exists(folder + wanted))
+        return folder + wanted;
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    for (const QString& name : names) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder + name;
+    }
+    return folder + wanted;
 }
 
 void LoadLanguageFile()

@@ -35,7 +35,10 @@ frmMarbotane*& theWindow()
 
 const char* const UnwiredProperty = "marbotaneUnwired";
 
-QPixmap Picture(const char* name) { return QPixmap(QStringLiteral(":/mainwindow/") + QLatin1String(name) + QStringLiteral(".png")); }
+QPixmap Picture(const char* name)
+{
+    return QPixmap(QStringLiteral(":/mainwindow/") + QLatin1String(name) + QStringLiteral(".png"));
+}
 
 template <class T> T* Named(T* object, const char* name)
 {
@@ -125,12 +128,16 @@ void frmMarbotane::buildControls()
     canvas_->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(canvas_);
     // The faces the window was drawn for, with the nearest faces of this system in their place.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                                QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Nimbus Sans")});
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+            { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans") });
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+            { QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"),
+                QStringLiteral("Nimbus Sans") });
+        return true;
+    }();
+    Q_UNUSED(substituted);
     QFont base(QStringLiteral("MS Sans Serif"));
     base.setPointSizeF(8.25);
     canvas_->setFont(base);
@@ -186,13 +193,17 @@ void frmMarbotane::buildControls()
     SetTwipsPlace(cmdStatistics, 4080, 840, 1275, 705);
     cmdStatistics->setEnabled(false);
     const char* operatorNames[3] = {"optOperator(0)", "optOperator(1)", "optOperator(2)"};
-    const QString operatorCaptions[3] = {QStringLiteral("exact expression"), QStringLiteral("and"), QStringLiteral("or")};
+    const QString operatorCaptions[3]
+        = { QStringLiteral("exact expression"), QStringLiteral("and"), QStringLiteral("or") };
     const int operatorTops[3] = {540, 780, 1020};
     for (int i = 0; i < 3; ++i) {
-        optOperator[i] = Named(new QRadioButton(operatorCaptions[i], FrameSearch), operatorNames[i]);
+        optOperator.add(i, Named(new QRadioButton(operatorCaptions[i], FrameSearch), operatorNames[i]));
         SetTwipsPlace(optOperator[i], 120, operatorTops[i]);
     }
-    optOperator[0]->setChecked(true);
+    optOperatorGroup = new OptionGroup(this);
+    for (int i : optOperator.indexes())
+        optOperatorGroup->add(i, optOperator[i]);
+    optOperatorGroup->setValue(0);
     chkWholeWord = Named(new QCheckBox(QStringLiteral("whole word"), FrameSearch), "chkWholeWord");
     SetTwipsPlace(chkWholeWord, 1860, 540);
     chkTranslation = Named(new QCheckBox(QStringLiteral("automatic translation"), FrameSearch), "chkTranslation");
@@ -224,12 +235,12 @@ void frmMarbotane::buildControls()
     for (int i = 0; i < SlotCount; ++i) {
         const int left = 120 + (i % 5) * 2040;
         const int top = 240 + (i / 5) * 1900;
-        ImageThumb[i] = Named(new QLabel(FrameImages), "ImageThumb");
+        ImageThumb.add(i, Named(new QLabel(FrameImages), "ImageThumb"));
         ImageThumb[i]->setProperty("Index", i);
         ImageThumb[i]->setAlignment(Qt::AlignCenter);
         ImageThumb[i]->setAcceptDrops(true);
         SetTwipsPlace(ImageThumb[i], left, top, 1800, 1200);
-        lblTxtImage[i] = Named(new QTextEdit(FrameImages), "lblTxtImage");
+        lblTxtImage.add(i, Named(new QTextEdit(FrameImages), "lblTxtImage"));
         lblTxtImage[i]->setProperty("Index", i);
         lblTxtImage[i]->setReadOnly(true);
         lblTxtImage[i]->setFrameShape(QFrame::NoFrame);
@@ -240,17 +251,17 @@ void frmMarbotane::buildControls()
         lblTxtImage[i]->viewport()->setCursor(Qt::ArrowCursor);
         SetColour(lblTxtImage[i], QPalette::Base, palette().color(QPalette::Button));
         SetTwipsPlace(lblTxtImage[i], left, top + 1230, 1800, 420);
-        picCheckImage[i] = Named(new ClickLabel(FrameImages), "picCheckImage");
+        picCheckImage.add(i, Named(new ClickLabel(FrameImages), "picCheckImage"));
         picCheckImage[i]->setProperty("Index", i);
         SetTwipsPlace(picCheckImage[i], left + 1825, top, 150, 150);
         picCheckImage[i]->hide();
-        lblImageRank[i] = Label(FrameImages, "lblImageRank", QString::number(i + 1));
+        lblImageRank.add(i, Label(FrameImages, "lblImageRank", QString::number(i + 1)));
         lblImageRank[i]->setProperty("Index", i);
         SetColour(lblImageRank[i], QPalette::WindowText, palette().color(QPalette::Highlight));
         SetTwipsPlace(lblImageRank[i], left + 1825, top + 1230);
         lblImageRank[i]->hide();
-        LineTop[i] = Named(new QFrame(FrameImages), "LineTop");
-        LineDown[i] = Named(new QFrame(FrameImages), "LineDown");
+        LineTop.add(i, Named(new QFrame(FrameImages), "LineTop"));
+        LineDown.add(i, Named(new QFrame(FrameImages), "LineDown"));
         for (QFrame* line : {LineTop[i], LineDown[i]}) {
             line->setProperty("Index", i);
             line->setFrameShape(QFrame::NoFrame);
@@ -268,8 +279,9 @@ void frmMarbotane::buildControls()
     QFont helpFont(base);
     helpFont.setPointSizeF(9.75);
     helpFont.setBold(true);
-    lblHelp[0] = Label(FrameHelp, "lblHelp(0)", QStringLiteral("1 - Select language in menu 'Language'"));
-    lblHelp[1] = Label(FrameHelp, "lblHelp(1)", QStringLiteral("2 - Click link 'Define database and folders to scan'"));
+    lblHelp.add(0, Label(FrameHelp, "lblHelp(0)", QStringLiteral("1 - Select language in menu 'Language'")));
+    lblHelp.add(
+        1, Label(FrameHelp, "lblHelp(1)", QStringLiteral("2 - Click link 'Define database and folders to scan'")));
     for (int i = 0; i < 2; ++i)
         lblHelp[i]->setFont(helpFont);
     SetTwipsPlace(lblHelp[0], 240, 240);
@@ -286,18 +298,18 @@ void frmMarbotane::buildControls()
     const int checkLefts[2] = {120, 1740};
     const int markLefts[2] = {324, 1950};
     for (int i = 0; i < 2; ++i) {
-        picCheck[i] = Named(new QLabel(FrameCheckMark), checkNames[i]);
+        picCheck.add(i, Named(new QLabel(FrameCheckMark), checkNames[i]));
         picCheck[i]->setPixmap(Picture(checkPictures[i]));
         SetTwipsPlace(picCheck[i], checkLefts[i], 290, 150, 150);
-        lblCheckMark[i] = Link(FrameCheckMark, markNames[i], markCaptions[i]);
+        lblCheckMark.add(i, Link(FrameCheckMark, markNames[i], markCaptions[i]));
         SetTwipsPlace(lblCheckMark[i], markLefts[i], 255);
     }
 
     // ---- paging ----
     FrameBrowse = Frame(canvas_, "FrameBrowse");
     SetTwipsPlace(FrameBrowse, 3720, 5700, 6855, 580);
-    lblHelp[2] = Label(FrameBrowse, "lblHelp(2)",
-                       QStringLiteral("Browse results using navigation keys or clic following icons."));
+    lblHelp.add(2, Label(FrameBrowse, "lblHelp(2)",
+                       QStringLiteral("Browse results using navigation keys or clic following icons.")));
     lblHelp[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetColour(lblHelp[2], QPalette::WindowText, palette().color(QPalette::Highlight));
     SetTwipsPlace(lblHelp[2], 1140, 255, 4200, 195);
@@ -355,8 +367,8 @@ void frmMarbotane::buildControls()
     for (QLabel* link : {static_cast<QLabel*>(lblDatabase), static_cast<QLabel*>(lblSearchOptions),
                          static_cast<QLabel*>(lblUseKeywordCatalog)})
         SetLinkLook(link, true);
-    for (QLabel* mark : lblCheckMark)
-        SetLinkLook(mark, false);
+    for (int i : lblCheckMark.indexes())
+        SetLinkLook(lblCheckMark[i], false);
 }
 
 void frmMarbotane::buildMenus()
@@ -385,7 +397,8 @@ void frmMarbotane::buildMenus()
     mnuTemplates = Menu(this, "mnuTemplates", QStringLiteral("Templates"));
     mnuDefineTemplates = Item(mnuTemplates, "mnuDefineTemplates", QStringLiteral("Define IPTC templates"), Qt::Key_F5);
     Separator(mnuTemplates, "TemplatesSep1");
-    mnuApplyTemplate = Item(mnuTemplates, "mnuApplyTemplate", QStringLiteral("Apply template to images in search result"));
+    mnuApplyTemplate
+        = Item(mnuTemplates, "mnuApplyTemplate", QStringLiteral("Apply template to images in search result"));
     mnuApplyTemplateSelection =
         Item(mnuTemplates, "mnuApplyTemplateSelection", QStringLiteral("Apply template to selected images"));
     mnuApplyTemplate->setEnabled(false);
@@ -413,11 +426,12 @@ void frmMarbotane::buildMenus()
     Separator(mnuTools, "ToolsSep2");
     mnuSearchDuplicates = Menu(this, "mnuSearchDuplicates", QStringLiteral("Search duplicate images"));
     Named(mnuTools->addMenu(mnuSearchDuplicates), "mnuSearchDuplicates");
-    mnuSearchDuplicatesSame[0] = Item(mnuSearchDuplicates, "mnuSearchDuplicatesSame(0)", QStringLiteral("same filenames"));
-    mnuSearchDuplicatesSame[1] =
-        Item(mnuSearchDuplicates, "mnuSearchDuplicatesSame(1)", QStringLiteral("same filesize,width,height"));
-    mnuSearchDuplicatesSame[2] =
-        Item(mnuSearchDuplicates, "mnuSearchDuplicatesSame(2)", QStringLiteral("same IPTC metadata"));
+    mnuSearchDuplicatesSame.add(
+        0, Item(mnuSearchDuplicates, "mnuSearchDuplicatesSame(0)", QStringLiteral("same filenames")));
+    mnuSearchDuplicatesSame.add(
+        1, Item(mnuSearchDuplicates, "mnuSearchDuplicatesSame(1)", QStringLiteral("same filesize,width,height")));
+    mnuSearchDuplicatesSame.add(
+        2, Item(mnuSearchDuplicates, "mnuSearchDuplicatesSame(2)", QStringLiteral("same IPTC metadata")));
     Separator(mnuTools, "ToolsSep3");
     mnuCopyImages = Item(mnuTools, "mnuCopyImages", QStringLiteral("Copy images"));
     mnuCopyImages->setEnabled(false);
@@ -429,8 +443,8 @@ void frmMarbotane::buildMenus()
     mnuExportxML = Item(mnuTools, "mnuExportxML", QStringLiteral("XML Export"), Qt::Key_F12);
 
     mnuLanguages = Menu(this, "mnuLanguages", QStringLiteral("Language"));
-    for (int i = 0; i < int(mnuLanguage.size()); ++i) {
-        mnuLanguage[i] = Item(mnuLanguages, "mnuLanguage", i == 0 ? QStringLiteral("English") : QString());
+    for (int i = 0; i <= 10; ++i) {
+        mnuLanguage.add(i, Item(mnuLanguages, "mnuLanguage", i == 0 ? QStringLiteral("English") : QString()));
         mnuLanguage[i]->setProperty("Index", i);
         mnuLanguage[i]->setCheckable(true);
         mnuLanguage[i]->setVisible(i == 0);
@@ -441,12 +455,14 @@ void frmMarbotane::buildMenus()
     Separator(mnuHelpHelp, "mnuAboutHelpSep1");
     mnuAbout = Item(mnuHelpHelp, "mnuAbout", QStringLiteral("About"));
 
-    for (QMenu* menu : {mnuFile, mnuConfiguration, mnuTemplates, mnuSelectedImages, mnuTools, mnuLanguages, mnuHelpHelp})
+    for (QMenu* menu :
+        { mnuFile, mnuConfiguration, mnuTemplates, mnuSelectedImages, mnuTools, mnuLanguages, mnuHelpHelp })
         bar->addMenu(menu);
 
     // The two popup menus never stand on the bar.
     mnuIPTCPopup = Menu(this, "mnuIPTCPopup", QStringLiteral("IPTCPopup"));
-    mnuCopyClipboardText = Item(mnuIPTCPopup, "mnuCopyClipboardText", QStringLiteral("Copy selected text to clipboard"));
+    mnuCopyClipboardText
+        = Item(mnuIPTCPopup, "mnuCopyClipboardText", QStringLiteral("Copy selected text to clipboard"));
     mnuCopyClipboardImage = Item(mnuIPTCPopup, "mnuCopyClipboardImage", QStringLiteral("Copy image to clipboard"));
     mnuCopyClipboardThumbnail =
         Item(mnuIPTCPopup, "mnuCopyClipboardThumbnail", QStringLiteral("Copy thumbnail to clipboard"));
@@ -458,18 +474,20 @@ void frmMarbotane::buildMenus()
         Menu(this, "mnuPopupOpenExternalApplication", QStringLiteral("Open image with external application"));
     Named(mnuImagePopup->addMenu(mnuPopupOpenExternalApplication), "mnuPopupOpenExternalApplication");
     for (int i = 0; i < 3; ++i) {
-        mnuPopupOpenApplication[i] =
-            Item(mnuPopupOpenExternalApplication, "mnuPopupOpenApplication", QStringLiteral("Application %1").arg(i + 1));
+        mnuPopupOpenApplication.add(i,
+            Item(mnuPopupOpenExternalApplication, "mnuPopupOpenApplication",
+                QStringLiteral("Application %1").arg(i + 1)));
         mnuPopupOpenApplication[i]->setProperty("Index", i);
     }
     Separator(mnuImagePopup, "SepPopup1");
-    mnuCopyClipboardImageBis = Item(mnuImagePopup, "mnuCopyClipboardImageBis", QStringLiteral("Copy image to clipboard"));
+    mnuCopyClipboardImageBis
+        = Item(mnuImagePopup, "mnuCopyClipboardImageBis", QStringLiteral("Copy image to clipboard"));
     mnuCopyClipboardThumbnailBis =
         Item(mnuImagePopup, "mnuCopyClipboardThumbnailBis", QStringLiteral("Copy thumbnail to clipboard"));
     mnuPopupRotate = Menu(this, "mnuPopupRotate", QStringLiteral("Rotate"));
     Named(mnuImagePopup->addMenu(mnuPopupRotate), "mnuPopupRotate");
-    mnuPopupRotateAngle[0] = Item(mnuPopupRotate, "mnuPopupRotateAngle", QStringLiteral("- 90°"));
-    mnuPopupRotateAngle[1] = Item(mnuPopupRotate, "mnuPopupRotateAngle", QStringLiteral("+ 90°"));
+    mnuPopupRotateAngle.add(0, Item(mnuPopupRotate, "mnuPopupRotateAngle", QStringLiteral("- 90°")));
+    mnuPopupRotateAngle.add(1, Item(mnuPopupRotate, "mnuPopupRotateAngle", QStringLiteral("+ 90°")));
     for (int i = 0; i < 2; ++i)
         mnuPopupRotateAngle[i]->setProperty("Index", i);
     Separator(mnuImagePopup, "SepPopup2");
@@ -483,14 +501,15 @@ void frmMarbotane::buildMenus()
     Separator(mnuImagePopup, "SepPopup4");
     mnuPopupSendMail = Item(mnuImagePopup, "mnuPopupSendMail", QStringLiteral("E-mail images in current selection"));
     Separator(mnuImagePopup, "SepPopup5");
-    mnuPopupSelectAndKeywords[0] =
-        Item(mnuImagePopup, "mnuPopupSelectAndKeywords", QStringLiteral("Add keywords to images in current selection"));
-    mnuPopupSelectAndKeywords[1] = Item(mnuImagePopup, "mnuPopupSelectAndKeywords",
-                                        QStringLiteral("Remove keywords from images in current selection"));
+    mnuPopupSelectAndKeywords.add(0,
+        Item(
+            mnuImagePopup, "mnuPopupSelectAndKeywords", QStringLiteral("Add keywords to images in current selection")));
+    mnuPopupSelectAndKeywords.add(1, Item(mnuImagePopup, "mnuPopupSelectAndKeywords",
+                                        QStringLiteral("Remove keywords from images in current selection")));
     for (int i = 0; i < 2; ++i)
         mnuPopupSelectAndKeywords[i]->setProperty("Index", i);
-    mnuPopupSelectAndAddCaption =
-        Item(mnuImagePopup, "mnuPopupSelectAndAddCaption", QStringLiteral("Add caption to images in  current selection"));
+    mnuPopupSelectAndAddCaption = Item(
+        mnuImagePopup, "mnuPopupSelectAndAddCaption", QStringLiteral("Add caption to images in  current selection"));
     mnuPopupSelectAndApplyTemplate = Item(mnuImagePopup, "mnuPopupSelectAndApplyTemplate",
                                           QStringLiteral("Apply template to images in current selection"));
 
@@ -516,6 +535,8 @@ void frmMarbotane::buildMenus()
 }
 
 bool frmMarbotane::IsCommandWired(const QObject* item) { return !item->property(UnwiredProperty).toBool(); }
+
+void frmMarbotane::WireCommand(QObject* item) { item->setProperty(UnwiredProperty, false); }
 
 void frmMarbotane::EnableCommand(QAction* item, bool enabled) { item->setEnabled(enabled && IsCommandWired(item)); }
 
@@ -544,7 +565,7 @@ void frmMarbotane::connectHandlers()
 {
     connect(mnuFileExit, &QAction::triggered, this, &frmMarbotane::mnuFileExit_Click);
     // Checkable items flip themselves before the handler runs; the handlers decide the checks.
-    for (int i = 0; i < int(mnuLanguage.size()); ++i) {
+    for (int i : mnuLanguage.indexes()) {
         connect(mnuLanguage[i], &QAction::triggered, this, [this, i](bool checked) {
             mnuLanguage[i]->setChecked(!checked);
             mnuLanguage_Click(i);

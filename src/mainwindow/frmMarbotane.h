@@ -5,7 +5,8 @@
 #pragma once
 
 #include <QMainWindow>
-#include <array>
+
+#include "common/WindowKit.h"
 
 class ClickLabel;
 class QAction;
@@ -72,6 +73,8 @@ public:
     static void EnableCommand(QAction* item, bool enabled);
     static void EnableCommand(QWidget* control, bool enabled);
     static bool IsCommandWired(const QObject* item);
+    // Marks a command as wired to its window: from then on EnableCommand enables it.
+    static void WireCommand(QObject* item);
 
     // ---- controls: top left ----
     ClickLabel* lblDatabase;
@@ -92,7 +95,8 @@ public:
     QComboBox* lstTxtSearch;
     QPushButton* cmdSearch;
     QPushButton* cmdStatistics;
-    std::array<QRadioButton*, 3> optOperator{};
+    ControlArray<QRadioButton> optOperator;
+    OptionGroup* optOperatorGroup; // the three operators; at most one selected
     QCheckBox* chkWholeWord;
     QCheckBox* chkTranslation;
     QCheckBox* chkSearchWithoutAccents;
@@ -103,19 +107,19 @@ public:
     // ---- result grid ----
     static constexpr int SlotCount = 10;
     QGroupBox* FrameImages;
-    std::array<QLabel*, SlotCount> ImageThumb{};
-    std::array<QTextEdit*, SlotCount> lblTxtImage{};
-    std::array<ClickLabel*, SlotCount> picCheckImage{};
-    std::array<QLabel*, SlotCount> lblImageRank{};
-    std::array<QFrame*, SlotCount> LineTop{};
-    std::array<QFrame*, SlotCount> LineDown{};
+    ControlArray<QLabel> ImageThumb;
+    ControlArray<QTextEdit> lblTxtImage;
+    ControlArray<ClickLabel> picCheckImage;
+    ControlArray<QLabel> lblImageRank;
+    ControlArray<QFrame> LineTop;
+    ControlArray<QFrame> LineDown;
     QFrame* FrameHelp;
-    std::array<QLabel*, 3> lblHelp{};
+    ControlArray<QLabel> lblHelp;
 
     // ---- mark legend ----
     QGroupBox* FrameCheckMark;
-    std::array<QLabel*, 2> picCheck{};
-    std::array<ClickLabel*, 2> lblCheckMark{};
+    ControlArray<QLabel> picCheck;
+    ControlArray<ClickLabel> lblCheckMark;
 
     // ---- paging ----
     QGroupBox* FrameBrowse;
@@ -176,14 +180,14 @@ public:
     QAction* mnuStatistics;
     QAction* mnuEmptyWordsList;
     QMenu* mnuSearchDuplicates;
-    std::array<QAction*, 3> mnuSearchDuplicatesSame{};
+    ControlArray<QAction> mnuSearchDuplicatesSame;
     QAction* mnuCopyImages;
     QAction* mnuSlideshow;
     QAction* mnuSQLQuery;
     QAction* mnuExportxML;
 
     QMenu* mnuLanguages;
-    std::array<QAction*, 11> mnuLanguage{};
+    ControlArray<QAction> mnuLanguage;
 
     QMenu* mnuHelpHelp;
     QAction* mnuHelp;
@@ -198,11 +202,11 @@ public:
     QAction* mnuPopupEditIPTC;
     QAction* mnuPopupOpenImage;
     QMenu* mnuPopupOpenExternalApplication;
-    std::array<QAction*, 3> mnuPopupOpenApplication{};
+    ControlArray<QAction> mnuPopupOpenApplication;
     QAction* mnuCopyClipboardImageBis;
     QAction* mnuCopyClipboardThumbnailBis;
     QMenu* mnuPopupRotate;
-    std::array<QAction*, 2> mnuPopupRotateAngle{};
+    ControlArray<QAction> mnuPopupRotateAngle;
     QAction* mnuDelete;
     QAction* mnuRename;
     QAction* mnuProperties;
@@ -210,7 +214,7 @@ public:
     QAction* mnuPopupUnselectAll;
     QAction* mnuPopupSelections;
     QAction* mnuPopupSendMail;
-    std::array<QAction*, 2> mnuPopupSelectAndKeywords{};
+    ControlArray<QAction> mnuPopupSelectAndKeywords;
     QAction* mnuPopupSelectAndAddCaption;
     QAction* mnuPopupSelectAndApplyTemplate;
 

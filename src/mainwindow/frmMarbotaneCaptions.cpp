@@ -51,7 +51,8 @@ constexpr const char* FieldLabelKeys[] = {
     "IPTCCoreISOCountryCode", "CustomizedPanel"};
 static_assert(std::size(FieldLabelKeys) == 52);
 
-constexpr const char* SortChoiceKeys[] = {"NotSorted", "FileSize", "ImageWidth", "ImageHeight", "FileName", "FolderName"};
+constexpr const char* SortChoiceKeys[]
+    = { "NotSorted", "FileSize", "ImageWidth", "ImageHeight", "FileName", "FolderName" };
 
 QString CaptionOf(const QObject* control)
 {

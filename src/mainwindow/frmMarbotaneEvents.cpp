@@ -158,8 +158,8 @@ void frmMarbotane::mnuLanguage_Click(int Index)
         return;
     CurrentLanguage = item->text();
     WriteTextSetting(QStringLiteral("Configuration"), QStringLiteral("Language"), CurrentLanguage);
-    for (QAction* other : mnuLanguage)
-        other->setChecked(other == item);
+    for (int i : mnuLanguage.indexes())
+        mnuLanguage[i]->setChecked(mnuLanguage[i] == item);
     LoadLanguageFile();
     UpdateSearchControls();
     if (DbHandle db = OpenCatalogueForCount()) {

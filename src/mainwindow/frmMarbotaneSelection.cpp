@@ -21,8 +21,8 @@ void frmMarbotane::UpdateSelectionCount(sqlite3* db)
     mnuDisplaySelected->setText(current + QStringLiteral(" [") + QString::number(MarkedCount) + QStringLiteral("]"));
     mnuDisplaySelected->setEnabled(any);
     mnuRemoveSelection->setEnabled(any);
-    for (ClickLabel* link : lblCheckMark)
-        SetLinkLook(link, any);
+    for (int i : lblCheckMark.indexes())
+        SetLinkLook(lblCheckMark[i], any);
     lblCheckMark[0]->setToolTip(any ? Txt(QStringLiteral("Interface/RemoveSelectionMarks")) : QString());
     lblCheckMark[1]->setToolTip(any ? current : QString());
     lblCheckMark[1]->setText(any ? selected + QStringLiteral(" [") + QString::number(MarkedCount) + QStringLiteral("]")

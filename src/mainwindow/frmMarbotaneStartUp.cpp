@@ -136,8 +136,8 @@ void frmMarbotane::Form_Load()
         CreateThumbnails = false;
         UseThumbnails = false;
     }
-    for (QAction* item : mnuLanguage)
-        item->setChecked(item->text().compare(CurrentLanguage, Qt::CaseInsensitive) == 0);
+    for (int i : mnuLanguage.indexes())
+        mnuLanguage[i]->setChecked(mnuLanguage[i]->text().compare(CurrentLanguage, Qt::CaseInsensitive) == 0);
 
     // 15.-16. Modification filter and search options; the boxes are set through their value,
     // which runs their click work.
@@ -304,14 +304,15 @@ void frmMarbotane::checkCatalogueAtStartUp()
             prepared = run(QStringLiteral("PRAGMA default_cache_size = ") + DefaultCacheSize + QStringLiteral(";"),
                            QStringLiteral("Cannot set default_cache_size = ") + DefaultCacheSize);
         } else {
-            ShowMessage(QStringLiteral("Cannot set default_cache_size = ") + DefaultCacheSize +
-                            QStringLiteral("\r\nThe value of default_cache_size in the settings file is not a whole number."),
-                        MsgIcon::Error);
+            ShowMessage(QStringLiteral("Cannot set default_cache_size = ") + DefaultCacheSize
+                    + QStringLiteral("\r\nThe value of default_cache_size in the settings file is not a whole number."),
+                MsgIcon::Error);
             prepared = false;
         }
     }
     if (prepared)
-        prepared = run(QStringLiteral("PRAGMA default_synchronous = OFF;"), QStringLiteral("Cannot set default_synchronous = OFF"));
+        prepared = run(QStringLiteral("PRAGMA default_synchronous = OFF;"),
+            QStringLiteral("Cannot set default_synchronous = OFF"));
 
     // 26. Count the catalogued images from the folder list.
     if (prepared) {

@@ -8,6 +8,9 @@
 #include "support/TempProgramFolder.h"
 
 #include <QUrl>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,7 +134,7 @@ TEST_F(MetadataRead, findsTheIimResourceWhateverItsNameAndPlace)
         {"second resource never read", JpegBuilder().addSegment(0xED, JpegBuilder::photoshopPayload(JpegBuilder::imageResource(0x0404, iim) + secondIim)), "found"},
         {"second APP13 after one without IIM", JpegBuilder().addSegment(0xED, JpegBuilder::photoshopPayload(other)).addIim({{5, "found"}}), "found"},
         {"only the first APP13 with IIM", JpegBuilder().addIim({{5, "found"}}).addIim({{5, "later"}}), "found"},
-        {"after large Exif and ICC segments", JpegBuilder().addSegment(0xE1, QByteArray(65000, 'x')).addSegment(0xE2, QByteArray(65000, 'i')).addSegment(0xE2, QByteArray(65000, 'i')).addIim({{5, "found"}}), "found"},
+        {"after 100 KB of APP1 and an ICC segment", JpegBuilder().addSegment(0xE1, "Exif\0\0" + QByteArray(65000, 'x')).addSegment(0xE1, QByteArray(40000, 'x')).addSegment(0xE2, QByteArray(65000, 'i')).addIim({{5, "found"}}), "found"},
         {"pattern inside an Exif segment", JpegBuilder().addSegment(0xE1, exif), ""},
         {"APP13 of another program", JpegBuilder().addSegment(0xED, "Adobe_CM" + JpegBuilder::imageResource(0x0404, iim)), ""},
     };
@@ -211,6 +214,12 @@ TEST_F(MetadataRead, classifiesFilesByContentThenName)
     EXPECT_EQ(md.SupportIptcValue, "2");
     EXPECT_EQ(md.ObjectName, "");
     EXPECT_EQ(md.CopyrightMarkedText, "Unknown");
+#ifdef Q_OS_UNIX
+    // A named pipe is no file to read: opening it would wait for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("pipe.jpg")).constData(), 0600), 0);
+    ReadImageMetadata(folder.file("pipe.jpg"), md, doc);
+    EXPECT_EQ(md.SupportIptcValue, "2");
+#endif
     // The packet that the writers keep is none of the reader's business.
     md.XmpPacket = "kept";
     ReadImageMetadata(folder.file("before.jpg"), md, doc);

@@ -128,6 +128,9 @@ TEST(XmlDocument, createsAndPlacesNodesWithoutRepeatingDeclarations)
     const XmlNode li = doc.createElement("rdf:li", RdfUri);
     EXPECT_TRUE(doc.setAttribute(li, "xml:lang", "x-default"));
     ASSERT_TRUE(doc.appendChild(alt, li));
+    const XmlNode usage = doc.createElement("photoshop:Usage", "http://ns.adobe.com/photoshop/1.0/");
+    ASSERT_TRUE(doc.appendChild(usage, alt));
+    ASSERT_TRUE(doc.appendChild(added, usage));
     const XmlNode other = doc.createElement("my:F1", "http://example.com/my/");
     ASSERT_TRUE(doc.appendChild(added, other));
 
@@ -136,6 +139,7 @@ TEST(XmlDocument, createsAndPlacesNodesWithoutRepeatingDeclarations)
         << out.constData();
     EXPECT_TRUE(out.contains("<rdf:Description xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" rdf:about=\"\">"
                              "<photoshop:City>Paris</photoshop:City>"
+                             "<photoshop:Usage><rdf:Alt><rdf:li xml:lang=\"x-default\"/></rdf:Alt></photoshop:Usage>"
                              "<my:F1 xmlns:my=\"http://example.com/my/\"/></rdf:Description>"))
         << out.constData();
     EXPECT_EQ(city.namespaceUri(), "http://ns.adobe.com/photoshop/1.0/");

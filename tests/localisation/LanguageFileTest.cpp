@@ -172,3 +172,13 @@ TEST_F(LanguageFileTest, hooksRunAfterEachKeyThenFieldListsThenVocabularies)
 }
 
 } // namespace
+
+TEST_F(LanguageFileTest, aFileIsFoundWhateverTheCaseOfItsName)
+{
+    folder.write(QStringLiteral("Marbotane-Language/German.XML"),
+                 "<L LanguageCode=\"de\"><Interface><Cancel>Abbrechen</Cancel></Interface></L>");
+    CurrentLanguage = QStringLiteral("German");
+    LoadLanguageFile();
+    EXPECT_EQ(Txt("Interface/Cancel"), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(CurrentLanguageCode, QStringLiteral("de"));
+}

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
+#include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "common/WindowKit.h"
@@ -37,8 +39,9 @@ namespace {
 QByteArray LanguageXml(const QString& code, const QList<QPair<QString, QString>>& interface,
                        const QList<QPair<QString, QString>>& messages = {})
 {
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language LanguageCode=\"%1\">\n<Interface>\n")
-                      .arg(code);
+    QString xml
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language LanguageCode=\"%1\">\n<Interface>\n")
+              .arg(code);
     for (const auto& [key, text] : interface)
         xml += QStringLiteral("<%1>%2</%1>\n").arg(key, text);
     xml += QStringLiteral("</Interface>\n<Messages>\n");
@@ -96,7 +99,8 @@ TEST_F(MainWindowTest, anEmptyProgramFolderGetsItsDatabasesAndAWindowReadyForWor
     frmMarbotane& w = start();
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("Images.db"))));
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("Templates.db"))));
-    EXPECT_EQ(setting(QStringLiteral("Configuration"), QStringLiteral("LastDB")), folder.file(QStringLiteral("Images.db")));
+    EXPECT_EQ(
+        setting(QStringLiteral("Configuration"), QStringLiteral("LastDB")), folder.file(QStringLiteral("Images.db")));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Marbotane - 2.1.8"));
     EXPECT_EQ(w.lblCount->text(), QStringLiteral("0"));
     EXPECT_EQ(w.lblDB->text(), folder.file(QStringLiteral("Images.db")));
@@ -110,7 +114,8 @@ TEST_F(MainWindowTest, anEmptyProgramFolderGetsItsDatabasesAndAWindowReadyForWor
 TEST_F(MainWindowTest, anExistingDefaultCatalogueIsUsedWithoutRecordingIt)
 {
     createCatalogue();
-    ProfileFile(folder.file(QStringLiteral("Marbotane.ini"))).deleteKey(QStringLiteral("Configuration"), QStringLiteral("LastDB"));
+    ProfileFile(folder.file(QStringLiteral("Marbotane.ini")))
+        .deleteKey(QStringLiteral("Configuration"), QStringLiteral("LastDB"));
     start();
     EXPECT_FALSE(hasSetting(QStringLiteral("Configuration"), QStringLiteral("LastDB")));
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("Templates.db"))));
@@ -182,9 +187,9 @@ TEST_F(MainWindowTest, theLanguageMenuListsTheLanguageFilesAndSwitchesTheCaption
     frmMarbotane& w = start();
 
     QStringList shown;
-    for (QAction* item : w.mnuLanguage)
-        if (item->isVisible())
-            shown << item->text();
+    for (int i : w.mnuLanguage.indexes())
+        if (w.mnuLanguage[i]->isVisible())
+            shown << w.mnuLanguage[i]->text();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("german")}));
     EXPECT_TRUE(w.mnuLanguage[1]->isChecked());
     EXPECT_FALSE(w.mnuLanguage[0]->isChecked());
@@ -220,17 +225,19 @@ TEST_F(MainWindowTest, theLanguageMenuTakesAtMostTenFilesSortedWithoutRegardToCa
                             QStringLiteral("e"), QStringLiteral("F"), QStringLiteral("g"), QStringLiteral("H"),
                             QStringLiteral("i"), QStringLiteral("J"), QStringLiteral("k"), QStringLiteral("L")};
     for (const QString& name : names)
-        folder.write(languages + name + (name == QStringLiteral("A") ? QStringLiteral(".XML") : QStringLiteral(".xml")), "<x/>");
+        folder.write(
+            languages + name + (name == QStringLiteral("A") ? QStringLiteral(".XML") : QStringLiteral(".xml")), "<x/>");
     folder.write(languages + QStringLiteral("ENGLISH.XML"), "<x/>");
     folder.write(languages + QStringLiteral("notes.txt"), "");
     frmMarbotane& w = start();
     QStringList shown;
-    for (QAction* item : w.mnuLanguage)
-        if (item->isVisible())
-            shown << item->text();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("English"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C"),
-                                  QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("F"), QStringLiteral("g"),
-                                  QStringLiteral("H"), QStringLiteral("i"), QStringLiteral("J")}));
+    for (int i : w.mnuLanguage.indexes())
+        if (w.mnuLanguage[i]->isVisible())
+            shown << w.mnuLanguage[i]->text();
+    EXPECT_EQ(shown,
+        (QStringList { QStringLiteral("English"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("C"),
+            QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("F"), QStringLiteral("g"), QStringLiteral("H"),
+            QStringLiteral("i"), QStringLiteral("J") }));
     EXPECT_TRUE(w.mnuLanguage[0]->isChecked());
 }
 
@@ -346,14 +353,14 @@ TEST_F(MainWindowTest, theLanguageLoaderCaptionsTheWindowByItsRules)
 {
     frmMarbotane& w = start();
     folder.write(QStringLiteral("Marbotane-Language/Test.xml"),
-                 LanguageXml(QStringLiteral("xx"), {{QStringLiteral("Total"), QStringLiteral("Total")},
-                                                    {QStringLiteral("Results"), QStringLiteral("Found")},
-                                                    {QStringLiteral("File"), QString()},
-                                                    {QStringLiteral("Help"), QStringLiteral("Aide")},
-                                                    {QStringLiteral("SaveDisplaySelections"), QStringLiteral("Sélections")},
-                                                    {QStringLiteral("ClickCheckbox"), QStringLiteral("Click a box")},
-                                                    {QStringLiteral("RemovePreviousSearches"), QStringLiteral("Forget")},
-                                                    {QStringLiteral("SelectSearchResult"), QStringLiteral(" ")}}));
+        LanguageXml(QStringLiteral("xx"),
+            { { QStringLiteral("Total"), QStringLiteral("Total") },
+                { QStringLiteral("Results"), QStringLiteral("Found") }, { QStringLiteral("File"), QString() },
+                { QStringLiteral("Help"), QStringLiteral("Aide") },
+                { QStringLiteral("SaveDisplaySelections"), QStringLiteral("Sélections") },
+                { QStringLiteral("ClickCheckbox"), QStringLiteral("Click a box") },
+                { QStringLiteral("RemovePreviousSearches"), QStringLiteral("Forget") },
+                { QStringLiteral("SelectSearchResult"), QStringLiteral(" ") } }));
     CurrentLanguage = QStringLiteral("Test");
     LoadLanguageFile();
     EXPECT_EQ(w.lbllblCount->text(), QStringLiteral("Total:"));
@@ -426,8 +433,8 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
     };
     EXPECT_EQ(items(w.mnuFile), (QStringList{"mnuBase", "mnuFileExit"}));
     EXPECT_EQ(items(w.mnuConfiguration),
-              (QStringList{"mnuSearchOptions F2", "mnuEditIPTCOptions F3", "mnuDisplayOptions F4", "ConfigurationSep1",
-                           "mnuXMPCustomizedFieldNames", "ConfigurationSep2", "mnuDoubleClickEdit", "mnuDoubleClickOpen"}));
+        (QStringList { "mnuSearchOptions F2", "mnuEditIPTCOptions F3", "mnuDisplayOptions F4", "ConfigurationSep1",
+            "mnuXMPCustomizedFieldNames", "ConfigurationSep2", "mnuDoubleClickEdit", "mnuDoubleClickOpen" }));
     EXPECT_EQ(items(w.mnuTemplates), (QStringList{"mnuDefineTemplates F5", "TemplatesSep1", "mnuApplyTemplate",
                                                   "mnuApplyTemplateSelection"}));
     EXPECT_EQ(items(w.mnuSelectedImages),
@@ -454,7 +461,8 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
             EXPECT_TRUE(separator->isSeparator());
 
     // Design states.
-    for (QAction* item : {w.mnuApplyTemplate, w.mnuApplyTemplateSelection, w.mnuStatistics, w.mnuCopyImages, w.mnuSlideshow})
+    for (QAction* item :
+        { w.mnuApplyTemplate, w.mnuApplyTemplateSelection, w.mnuStatistics, w.mnuCopyImages, w.mnuSlideshow })
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_TRUE(w.mnuLanguage[0]->isVisible());
     EXPECT_EQ(w.mnuLanguage[0]->text(), QStringLiteral("English"));
@@ -466,7 +474,8 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
                                                       {w.cmdEnd, w.picEndDisabled}};
     for (const auto& [button, disabledPicture] : paging) {
         EXPECT_FALSE(ControlEnabled(button)) << button->objectName().toStdString();
-        EXPECT_EQ(button->pixmap().toImage(), disabledPicture->pixmap().toImage()) << button->objectName().toStdString();
+        EXPECT_EQ(button->pixmap().toImage(), disabledPicture->pixmap().toImage())
+            << button->objectName().toStdString();
         EXPECT_FALSE(disabledPicture->pixmap().isNull());
     }
     EXPECT_FALSE(ControlEnabled(w.cmdStatistics));
@@ -525,10 +534,14 @@ TEST_F(MainWindowTest, withoutTranslationListTheWholeWordBoxTakesThePlaceOfTheTr
 
 TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
 {
-    createCatalogue({QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'a.jpg', '2024-01-01 10:00:00');"),
-                     QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'b.jpg', '2024-01-01 10:00:01');"),
-                     QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'c.jpg', '2024-01-01 10:00:02');"),
-                     QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'd.jpg', '');")});
+    createCatalogue(
+        { QStringLiteral(
+              "insert into Images (Folder, File, CheckMark) values ('/p/', 'a.jpg', '2024-01-01 10:00:00');"),
+            QStringLiteral(
+                "insert into Images (Folder, File, CheckMark) values ('/p/', 'b.jpg', '2024-01-01 10:00:01');"),
+            QStringLiteral(
+                "insert into Images (Folder, File, CheckMark) values ('/p/', 'c.jpg', '2024-01-01 10:00:02');"),
+            QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'd.jpg', '');") });
     frmMarbotane& w = start();
     LanguageTexts::setText(QStringLiteral("Interface/CurrentSelection"), QStringLiteral("Current selection"));
     LanguageTexts::setText(QStringLiteral("Interface/Selected"), QStringLiteral("selected"));
@@ -541,7 +554,8 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
     EXPECT_EQ(w.lblCheckMark[1]->text(), QStringLiteral("selected [3]"));
     EXPECT_EQ(w.lblCheckMark[1]->toolTip(), QStringLiteral("Current selection"));
     EXPECT_EQ(w.lblCheckMark[0]->toolTip(), QStringLiteral("Remove marks"));
-    for (ClickLabel* link : w.lblCheckMark) {
+    for (int i : w.lblCheckMark.indexes()) {
+        ClickLabel* link = w.lblCheckMark[i];
         EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_TRUE(link->font().underline());
     }
@@ -563,7 +577,8 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
     EXPECT_FALSE(w.mnuDisplaySelected->isEnabled());
     EXPECT_FALSE(w.mnuRemoveSelection->isEnabled());
     EXPECT_EQ(w.lblCheckMark[1]->text(), QStringLiteral("selected"));
-    for (ClickLabel* link : w.lblCheckMark) {
+    for (int i : w.lblCheckMark.indexes()) {
+        ClickLabel* link = w.lblCheckMark[i];
         EXPECT_NE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_FALSE(link->font().underline());
         EXPECT_TRUE(link->toolTip().isEmpty());
@@ -596,7 +611,8 @@ TEST_F(MainWindowTest, closingSavesPlacementAndSearchHistory)
     again.resize(640, 480);
     again.lstTxtSearch->clear();
     again.Form_Unload();
-    EXPECT_FALSE(ProfileFile(folder.file(QStringLiteral("Marbotane.ini"))).sectionNames().contains(QStringLiteral("Search")));
+    EXPECT_FALSE(
+        ProfileFile(folder.file(QStringLiteral("Marbotane.ini"))).sectionNames().contains(QStringLiteral("Search")));
     EXPECT_EQ(setting(QStringLiteral("MainWindow"), QStringLiteral("Width")), QStringLiteral("9600"));
     EXPECT_EQ(setting(QStringLiteral("MainWindow"), QStringLiteral("Height")), QStringLiteral("7200"));
     EXPECT_EQ(setting(QStringLiteral("MainWindow"), QStringLiteral("WindowState")), QStringLiteral("0"));
@@ -623,11 +639,25 @@ TEST_F(MainWindowTest, theDoubleClickOptionIsStoredAndCheckedAtTheNextStart)
     EXPECT_FALSE(again.mnuDoubleClickOpen->isChecked());
 }
 
-TEST_F(MainWindowTest, theKeywordCatalogueAndCustomXmpSwitchesShowInTheCommands)
+TEST_F(MainWindowTest, theSettingsShowInTheWindowAtStartUp)
 {
     writeSetting(QStringLiteral("EditIPTCOptions"), QStringLiteral("UseKeywordCatalog"), QStringLiteral("0"));
     writeSetting(QStringLiteral("EditIPTCOptions"), QStringLiteral("XMPCustomized"), QStringLiteral("0"));
+    writeSetting(QStringLiteral("Configuration"), QStringLiteral("StayOnTop"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("SearchOptions"), QStringLiteral("UseTranslation"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("SearchOptions"), QStringLiteral("WholeWord"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("MainWindow"), QStringLiteral("Left"), QStringLiteral("1500"));
+    writeSetting(QStringLiteral("MainWindow"), QStringLiteral("Width"), QStringLiteral("9000"));
+    writeSetting(QStringLiteral("MainWindow"), QStringLiteral("WindowState"), QStringLiteral("1"));
     frmMarbotane& w = start();
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w.chkTranslation->isChecked());
+    EXPECT_TRUE(w.chkWholeWord->isChecked());
+    EXPECT_FALSE(ControlEnabled(w.optOperator[1]));
+    EXPECT_FALSE(ControlEnabled(w.optOperator[2]));
+    EXPECT_TRUE(w.isMaximized()); // a stored minimized state opens maximized
+    EXPECT_EQ(w.normalGeometry().x(), 100);
+    EXPECT_EQ(w.normalGeometry().width(), 600);
     EXPECT_FALSE(w.mnuUseKeywordCatalog->isEnabled());
     EXPECT_FALSE(w.mnuEditKeywordCatalog->isEnabled());
     EXPECT_FALSE(ControlVisible(w.lblUseKeywordCatalog));
@@ -677,4 +707,47 @@ TEST_F(MainWindowTest, aSecondStartBringsTheFirstWindowForwardAndEnds)
     EXPECT_EQ(second.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && window->isActiveWindow(), 10000);
     EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(MainWindowTest, closingDuringALongOperationStopsItFirstThenClosesEveryWindow)
+{
+    frmMarbotane& w = start();
+    QWidget other; // another window of the program with closing work of its own
+    other.setAttribute(Qt::WA_QuitOnClose, false);
+    other.show();
+    w.lstTxtSearch->addItem(QStringLiteral("harbour"));
+    {
+        auto operation = std::make_unique<BusyGuard>();
+        w.close();
+        EXPECT_TRUE(BusyGuard::stopRequested());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(hasSetting(QStringLiteral("Search"), QStringLiteral("Contents1")));
+        // The operation ends after its current item.
+        operation.reset();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+    EXPECT_EQ(setting(QStringLiteral("Search"), QStringLiteral("Contents1")), QStringLiteral("harbour"));
+    EXPECT_FALSE(other.isVisible());
+}
+
+TEST_F(MainWindowTest, inEnglishEachControlFitsItsFrameAndShowsItsWholeCaption)
+{
+    QFile shipped(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Marbotane-Language/English.xml"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    folder.write(QStringLiteral("Marbotane-Language/English.xml"), shipped.readAll());
+    folder.write(QStringLiteral("Marbotane-Language/Translations.txt"), "English/French\nboat/bateau\n");
+    frmMarbotane& w = start();
+    ASSERT_EQ(w.cmdSearch->text(), Txt(QStringLiteral("Interface/Search")));
+    for (QWidget* control : w.centralWidget()->findChildren<QWidget*>()) {
+        // Inner parts of combo boxes and text boxes, and popups, lay themselves out.
+        if (control->isHidden() || control->window() != &w || control->parentWidget()->inherits("QComboBox") ||
+            control->parentWidget()->inherits("QAbstractScrollArea") || control->inherits("QScrollBar"))
+            continue;
+        const std::string name = control->objectName().toStdString();
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << name;
+        if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
+            EXPECT_LE(label->sizeHint().width(), label->width()) << name;
+        if (auto* box = qobject_cast<QAbstractButton*>(control); box && !qobject_cast<QPushButton*>(box))
+            EXPECT_LE(box->sizeHint().width(), box->width()) << name;
+    }
 }

@@ -80,7 +80,11 @@ TEST(UnicodeSqlFunctions, lowerAndLikeFoldEveryLetter)
         {"'x' like 'x' escape 'ab'", "ERROR: ESCAPE expression must be a single character"},
         {"lower('Église') glob 'église'", "1"},
         {"'Église' glob 'église'", "0"}, // GLOB stays case-sensitive
-        {"lower(x'41c3') ", "a\xef\xbf\xbd"}, // a cut-off sequence stays as its bytes
+        // Malformed bytes and code points beyond Unicode come back as they were.
+        {"hex(lower(x'41c3'))", "61C3"},
+        {"hex(lower(x'c0ff80'))", "C0FF80"},
+        {"hex(lower(x'f7bfbfbf'))", "F7BFBFBF"},
+        {"x'c3' like x'c3'", "1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Scalar(db.get(), QString::fromUtf8(c.expression)), QString::fromUtf8(c.expected)) << c.expression;

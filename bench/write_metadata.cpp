@@ -1,0 +1,163 @@
+// Rewriting the metadata of 200 copies of a 6-megapixel JPEG with the same fields: our rewrite
+// engine against `exiftool -overwrite_original` writing the same fields to its own copies in
+// the same run (one exiftool process for all 200 files, so its start-up is shared). Compare the
+// per_file counters; the goal is to be faster than exiftool per file.
+#include "common/ProgramPaths.h"
+#include "formats/ImageMetadata.h"
+#include "formats/JpegRewrite.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kFiles = 200;
+
+// The same fields for both writers.
+EditorFieldValues Values()
+{
+    EditorFieldValues v;
+    v.texts[0] = "Harbour at dawn";
+    v.texts[25] = "Fishing boats return";
+    v.texts[30] = QString::fromUtf8("Fishing boats return to the harbour of Zürich.\r\nSecond line of the caption.");
+    v.texts[18] = "Smith, Jones";
+    v.texts[20] = QString::fromUtf8("Zürich");
+    v.texts[23] = "Switzerland";
+    v.texts[26] = "Agency";
+    v.texts[29] = "(c) Agency 2011";
+    v.texts[13] = "2011-12-24";
+    v.keywords = {"harbour", "boats", "dawn", "fishing"};
+    v.copyrightStatusPosition = 1;
+    return v;
+}
+
+QStringList ExiftoolArguments()
+{
+    return {"-overwrite_original", "-q", "-charset", "iptc=cp1252",
+            "-IPTC:ObjectName=Harbour at dawn", "-XMP-dc:Title=Harbour at dawn",
+            "-IPTC:Headline=Fishing boats return", "-XMP-photoshop:Headline=Fishing boats return",
+            "-IPTC:Caption-Abstract=Fishing boats return to the harbour of Zürich.\r\nSecond line of the caption.",
+            "-XMP-dc:Description=Fishing boats return to the harbour of Zürich.\nSecond line of the caption.",
+            "-IPTC:By-line=Smith; Jones", "-XMP-dc:Creator=Smith", "-XMP-dc:Creator=Jones",
+            "-IPTC:City=Zürich", "-XMP-photoshop:City=Zürich",
+            "-IPTC:Country-PrimaryLocationName=Switzerland", "-XMP-photoshop:Country=Switzerland",
+            "-IPTC:Credit=Agency", "-XMP-photoshop:Credit=Agency",
+            "-IPTC:CopyrightNotice=(c) Agency 2011", "-XMP-dc:Rights=(c) Agency 2011",
+            "-IPTC:DateCreated=2011:12:24", "-XMP-photoshop:DateCreated=2011:12:24",
+            "-IPTC:Keywords=harbour", "-IPTC:Keywords=boats", "-IPTC:Keywords=dawn", "-IPTC:Keywords=fishing",
+            "-XMP-dc:Subject=harbour", "-XMP-dc:Subject=boats", "-XMP-dc:Subject=dawn", "-XMP-dc:Subject=fishing",
+            "-XMP-xmpRights:Marked=True"};
+}
+
+// 200 copies of one 6-megapixel JPEG (3000 x 2000) in each of two folders.
+class Corpus {
+public:
+    Corpus()
+    {
+        QImage image(3000, 2000, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 3000, 2000);
+        gradient.setColorAt(0, Qt::darkBlue);
+        gradient.setColorAt(1, Qt::yellow);
+        painter.fillRect(image.rect(), gradient);
+        for (int i = 0; i < 400; ++i)
+            painter.fillRect((i * 7919) % 3000, (i * 104729) % 2000, 60, 40, QColor::fromHsv(i % 360, 200, 200));
+        painter.end();
+        // Seeded noise, so that the file has the size of a real photograph (a few megabytes).
+        quint32 seed = 12345;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int n = int(seed >> 27) - 16;
+                const QRgb c = line[x];
+                line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
+            }
+        }
+        QBuffer buffer(&jpeg_);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 90);
+        for (const char* sub : {"ours", "exiftool"}) {
+            QDir().mkpath(dir_.filePath(sub));
+            for (int i = 0; i < kFiles; ++i) {
+                QFile f(dir_.filePath(QString("%1/img%2.jpg").arg(sub).arg(i)));
+                f.open(QIODevice::WriteOnly);
+                f.write(jpeg_);
+            }
+        }
+        ProgramPaths::setProgramFolder(dir_.path());
+    }
+    QStringList files(const char* sub) const
+    {
+        QStringList list;
+        for (int i = 0; i < kFiles; ++i)
+            list << dir_.filePath(QString("%1/img%2.jpg").arg(sub).arg(i));
+        return list;
+    }
+    qint64 jpegSize() const { return jpeg_.size(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray jpeg_;
+};
+
+Corpus& TheCorpus()
+{
+    static Corpus corpus;
+    return corpus;
+}
+
+void BM_RewriteJpegMetadata(benchmark::State& state)
+{
+    const QStringList files = TheCorpus().files("ours");
+    const EditorFieldValues values = Values();
+    const RewriteOptions options;
+    ImageMetadata md;
+    for (auto _ : state)
+        for (const QString& f : files)
+            if (!RewriteJpegMetadata(f, f, true, values, options, md))
+                state.SkipWithError("write failed");
+    state.counters["per_file"] = benchmark::Counter(double(state.iterations()) * kFiles,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["file_bytes"] = double(TheCorpus().jpegSize());
+}
+
+void BM_ExiftoolOverwriteOriginal(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable("exiftool").isEmpty()) {
+        state.SkipWithError("exiftool is not installed");
+        return;
+    }
+    const QStringList args = ExiftoolArguments() + TheCorpus().files("exiftool");
+    for (auto _ : state) {
+        QProcess p;
+        p.start("exiftool", args);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            state.SkipWithError("exiftool failed");
+    }
+    state.counters["per_file"] = benchmark::Counter(double(state.iterations()) * kFiles,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Real time: exiftool works in a child process.
+BENCHMARK(BM_RewriteJpegMetadata)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExiftoolOverwriteOriginal)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

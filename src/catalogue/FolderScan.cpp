@@ -1,0 +1,274 @@
+// The folder scan: one transaction over all ticked folders; for each one its old rows are
+// deleted by an exact prefix test, the folder is walked (files in name order, then subfolders;
+// dot-folders and links to folders are passed over), each file is read, measured, optionally
+// thumbnailed and inserted, and the folder's count and date go into Folders.
+#include "catalogue/FolderScan.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "catalogue/CatalogueSettings.h"
+#include "catalogue/ScanImage.h"
+#include "catalogue/SqliteAccess.h"
+#include "common/BusyGuard.h"
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "formats/ImageMetadata.h"
+#include "formats/MetadataField.h"
+#include "formats/MetadataReader.h"
+#include "platform/Clock.h"
+#include "platform/ThumbStore.h"
+#include "platform/UiServices.h"
+
+namespace {
+constexpr int TwipsPerPixel = 15;
+
+// The date and the time texts of a moment in the program's zone, as year/month/day and
+// hour:minute:second on the 24-hour clock.
+void appendLocalDateAndTime(QStringList& values, const QDateTime& moment, const QTimeZone& zone)
+{
+    const QDateTime local = moment.toTimeZone(zone);
+    values << local.toString(QStringLiteral("yyyy/MM/dd")) << local.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// The stored value of a metadata column: a non-empty XMP twin wins over the IIM value; the
+// copyright status is stored as its number, empty when not given.
+QString scanColumnValue(const MetadataField& field, const ImageMetadata& metadata)
+{
+    if (!field.ValueMember)
+        return metadata.CopyrightMarked == 0 ? QString() : QString::number(metadata.CopyrightMarked);
+    if (field.XmpTwinMember && !(metadata.*field.XmpTwinMember).isEmpty())
+        return metadata.*field.XmpTwinMember;
+    return metadata.*field.ValueMember;
+}
+
+bool nameOrder(const QString& a, const QString& b)
+{
+    const int blind = QString::compare(a, b, Qt::CaseInsensitive);
+    return blind != 0 ? blind < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+// A folder's entries as the walk needs them: regular files (or links to them) with their
+// listing data, and the subfolders to walk. Links to folders are left out so that no loop can
+// form; so are folders whose name begins with "." and anything that is neither file nor folder.
+struct FolderListing {
+    QList<QFileInfo> files;
+    QStringList subfolders;
+};
+
+FolderListing listFolder(const QString& folder)
+{
+    FolderListing listing;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            if (!entry.isSymLink() && !entry.fileName().startsWith(QLatin1Char('.')))
+                listing.subfolders.append(entry.fileName());
+        } else if (entry.isFile()) {
+            listing.files.append(entry);
+        }
+    }
+    std::sort(listing.files.begin(), listing.files.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return nameOrder(a.fileName(), b.fileName()); });
+    std::sort(listing.subfolders.begin(), listing.subfolders.end(), nameOrder);
+    return listing;
+}
+} // namespace
+
+QString FolderPrefixCondition(const QString& folder)
+{
+    const QString quoted = SqlQuoted(folder);
+    return QLatin1String("(substr(Folder,1,length(") + quoted + QLatin1String("))=") + quoted + QLatin1Char(')');
+}
+
+QString ImagesInsertStatement(const QStringList& values)
+{
+    QString sql = QStringLiteral("insert into Images values(");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            sql += QLatin1Char(',');
+        sql += SqlQuoted(values.at(i));
+    }
+    return sql + QLatin1String(");");
+}
+
+QString ElapsedTimeText(qint64 seconds)
+{
+    qint64 minutes = seconds / 60;
+    const qint64 rest = seconds % 60;
+    qint64 hours = 0;
+    if (minutes >= 60) {
+        hours = minutes / 60;
+        minutes %= 60;
+    }
+    return QStringLiteral(" %1 %2 h %3 min %4 s")
+        .arg(Txt(QStringLiteral("Messages/ElapsedTime")))
+        .arg(hours)
+        .arg(minutes)
+        .arg(rest);
+}
+
+QSize StretchImageThumb(const QSize& pictureTwips)
+{
+    if (pictureTwips.isEmpty())
+        return QSize();
+    if (pictureTwips.width() <= 1800 && pictureTwips.height() <= 1200)
+        return pictureTwips;
+    const double width = double(pictureTwips.width()) / pictureTwips.height() * 1200.0;
+    return QSize(width > 1800.0 ? 1800 : qRound(width), 1200);
+}
+
+QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metadata, const QString& width,
+                            const QString& height)
+{
+    QStringList values;
+    values.reserve(65);
+    values << file.folder << file.name;
+    for (const MetadataField& field : MetadataFields)
+        values << scanColumnValue(field, metadata);
+    // Asking for the zone reads the system's zone files: once per row is enough.
+    const QTimeZone zone = Clock::instance().timeZone();
+    appendLocalDateAndTime(values, file.created.isValid() ? file.created : file.lastWritten, zone);
+    appendLocalDateAndTime(values, file.lastWritten, zone);
+    values << QString::number(file.size) << QString() << QString() << metadata.SupportIptcValue << width << height
+           << QString();
+    return values;
+}
+
+FolderScan::FolderScan(ScanView& view) : view_(view) {}
+
+ScanOutcome FolderScan::run(const ScanSettings& settings)
+{
+    QElapsedTimer timer; // monotonic: a change of the wall clock cannot spoil the figure
+    timer.start();
+    settings_ = settings;
+    progressLines_.clear();
+    elapsedText_.clear();
+    ScanFileCount = 0;
+    ScanCancelled = false;
+    view_.progressChanged(progressLines_);
+    view_.clearPreview();
+
+    if (BusyGuard::refuseIfBusy())
+        return ScanOutcome::Busy;
+    BusyGuard busy;
+    const QString& path = settings.catalogueDbPath;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        ShowMessage(Txt(QStringLiteral("Messages/UnknownDatabase")) + QLatin1String("\r\n") + path +
+                        QLatin1String("\r\n\r\n") + Txt(QStringLiteral("Messages/ChangeDatabase")),
+                    MsgIcon::Error);
+        return ScanOutcome::UnknownCatalogue;
+    }
+    WriteLastCatalogue(path);
+
+    ScanOutcome outcome = ScanOutcome::Scanned;
+    SqlResult result;
+    if (DbHandle db = OpenDatabaseReporting(path, result)) {
+        const QString quotedPath = QLatin1Char('\'') + path + QLatin1Char('\'');
+        if (ExecuteReporting(db.get(), QStringLiteral("begin transaction SCAN;"), result,
+                             QLatin1String("Cannot begin transaction SCAN ") + quotedPath)) {
+            // The row count is read anew each turn: rows may be ticked while the scan yields.
+            for (int row = 0; row < view_.folderRowCount() && !stopping(); ++row) {
+                if (view_.folderRow(row).ticked)
+                    scanTickedRow(db.get(), row);
+            }
+            ExecuteReporting(db.get(), QStringLiteral("end transaction SCAN;"), result,
+                             QLatin1String("Cannot end transaction SCAN ") + quotedPath);
+        } else {
+            outcome = ScanOutcome::TransactionFailed;
+        }
+        SQLITE_CloseDB(db);
+    } else {
+        outcome = ScanOutcome::OpenFailed;
+    }
+    elapsedText_ = ElapsedTimeText(timer.elapsed() / 1000);
+    return outcome;
+}
+
+void FolderScan::scanTickedRow(sqlite3* db, int index)
+{
+    const ScanFolderRow row = view_.folderRow(index);
+    const QString folder = WithTrailingSlash(row.folder);
+    view_.setFolderRowBold(index, true);
+    SqlResult result;
+    if (ExecuteReporting(db, QLatin1String("delete from Images where ") + FolderPrefixCondition(folder) + QLatin1Char(';'),
+                         result, QStringLiteral("Cannot remove data"))) {
+        ImageTotal = 0;
+        scanFolder(db, folder);
+        // A temporary subfolder row is counted and dated as its listed parent.
+        const QString counted = row.parentRow > 0 ? view_.folderRow(row.parentRow - 1).folder : row.folder;
+        if (ExecuteReporting(db,
+                             QLatin1String("select count(*) from Images where ") +
+                                 FolderPrefixCondition(WithTrailingSlash(counted)) + QLatin1Char(';'),
+                             result, QStringLiteral("Cannot count data")))
+            ImageTotal = result.value(0, 1).toInt();
+        const Clock& now = Clock::instance();
+        ExecuteReporting(db,
+                         QLatin1String("update Folders set Files=") + SqlQuoted(QString::number(ImageTotal)) +
+                             QLatin1String(", LastScan=") + SqlQuoted(now.dateTimeText(now.now())) +
+                             QLatin1String(" where (Folder=") + SqlQuoted(counted) + QLatin1String(");"),
+                         result, QStringLiteral("Cannot update data"));
+    }
+    QCoreApplication::processEvents();
+    view_.setFolderRowBold(index, false);
+}
+
+void FolderScan::scanFolder(sqlite3* db, const QString& folder)
+{
+    FolderListing listing = listFolder(folder);
+    for (const QFileInfo& entry : listing.files) {
+        if (stopping())
+            return;
+        scanFile(db, ScannedFile{folder, entry.fileName(), entry.birthTime(), entry.lastModified(), entry.size()});
+    }
+    for (const QString& name : listing.subfolders) {
+        if (stopping())
+            return;
+        scanFolder(db, folder + name + QLatin1Char('/'));
+    }
+}
+
+bool FolderScan::stopping()
+{
+    if (BusyGuard::stopRequested())
+        ScanCancelled = true;
+    return ScanCancelled;
+}
+
+void FolderScan::addProgressLine(const QString& line)
+{
+    progressLines_.prepend(line);
+    if (progressLines_.size() > ProgressLineLimit)
+        progressLines_.removeLast();
+    view_.progressChanged(progressLines_);
+}
+
+void FolderScan::scanFile(sqlite3* db, const ScannedFile& file)
+{
+    ++ImageTotal;
+    ++ScanFileCount;
+    const QString path = file.folder + file.name;
+    addProgressLine(path + QLatin1String(" -> ") + QString::number(ScanFileCount));
+
+    const QString extension = FileExtensionOf(file.name);
+    ImageMetadata metadata;
+    ReadImageMetadata(path, metadata);
+    view_.clearPreview();
+    const bool makeThumbnail = metadata.SupportIptcValue != QLatin1String("0") && settings_.createThumbnails &&
+                               (settings_.reCreateThumbnails || !ThumbStore::exists(path));
+    const ScanImage image =
+        MeasureScanImage(path, metadata.SupportIptcValue, extension, makeThumbnail, ThumbnailMaxPixels);
+    if (!image.thumbnailBmp.isEmpty() && ThumbStore::write(path, image.thumbnailBmp)) {
+        const QImage picture = QImage::fromData(image.thumbnailBmp, "BMP");
+        view_.showPreview(picture, StretchImageThumb(picture.size() * TwipsPerPixel));
+    }
+    // The row is built before the yield: nothing else may change what it is made from.
+    const QString sql = ImagesInsertStatement(ImagesRowValues(file, metadata, image.width, image.height));
+    SqlResult result;
+    ExecuteReporting(db, sql, result, QStringLiteral("Cannot add data"));
+    QCoreApplication::processEvents();
+}

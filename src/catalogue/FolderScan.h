@@ -1,0 +1,110 @@
+// The folder scan engine: for each ticked folder row it replaces the folder's rows of Images by
+// one row per file found below it (metadata, file dates and size, pixel size, optional
+// thumbnail), then stores the folder's count and scan date in Folders, all in one transaction.
+// The catalogue window drives it through ScanView (its rows in; bold rows, progress lines and the
+// preview out) and stops it with cancel(); the engine yields to the event loop after every file.
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+struct ImageMetadata;
+
+// One row of the catalogue window's folder list.
+struct ScanFolderRow {
+    QString folder;     // full path, ending with "/"
+    bool ticked = false;
+    int parentRow = 0;  // 0 for a folder of table Folders; else the 1-based row of its listed parent
+};
+
+// What the window gives and shows. Rows are read when the loop reaches them, so a row ticked
+// during the scan is scanned.
+class ScanView {
+public:
+    virtual ~ScanView() = default;
+    virtual int folderRowCount() const = 0;
+    virtual ScanFolderRow folderRow(int index) const = 0; // index from 0
+    virtual void setFolderRowBold(int index, bool bold) {}
+    // The progress list, newest line first, at most 100 lines.
+    virtual void progressChanged(const QStringList& newestFirst) {}
+    // The thumbnail just made, and the size of the preview box in twips that fits it.
+    virtual void showPreview(const QImage& thumbnail, const QSize& boxTwips) {}
+    virtual void clearPreview() {}
+};
+
+enum class ScanOutcome {
+    Scanned,            // the transaction ran (also when stopped or when some statements failed)
+    UnknownCatalogue,   // no catalogue path or no such file: the caller empties its path
+    OpenFailed,         // the catalogue could not be opened
+    TransactionFailed,  // the transaction could not begin
+    Busy                // another long operation holds the catalogue
+};
+
+struct ScanSettings {
+    QString catalogueDbPath;
+    bool createThumbnails = false;
+    bool reCreateThumbnails = false;
+};
+
+// What the scan knows of one file from its folder listing.
+struct ScannedFile {
+    QString folder;          // ends with "/"
+    QString name;
+    QDateTime created;       // invalid when the file system keeps no creation time
+    QDateTime lastWritten;
+    qint64 size = 0;
+};
+
+inline constexpr int ThumbnailMaxPixels = 420;
+inline constexpr int ProgressLineLimit = 100;
+
+class FolderScan {
+public:
+    explicit FolderScan(ScanView& view);
+
+    // Runs the whole scan over the view's ticked rows. elapsedText() afterwards holds the status
+    // line, also after a failure that stopped the scan early (not for UnknownCatalogue and Busy).
+    ScanOutcome run(const ScanSettings& settings);
+    // Stops the scan before the next file or folder (the window's Cancel button and close request).
+    void cancel() { ScanCancelled = true; }
+    bool cancelled() const { return ScanCancelled; }
+    qint32 scanFileCount() const { return ScanFileCount; }
+
+    const QStringList& progressLines() const { return progressLines_; }
+    const QString& elapsedText() const { return elapsedText_; }
+
+private:
+    void scanTickedRow(sqlite3* db, int index);
+    void scanFolder(sqlite3* db, const QString& folder);
+    void scanFile(sqlite3* db, const ScannedFile& file);
+    void addProgressLine(const QString& line);
+    // True once the Cancel button or a close request (through the busy guard) asked to stop.
+    bool stopping();
+
+    ScanView& view_;
+    ScanSettings settings_;
+    bool ScanCancelled = false;
+    qint32 ScanFileCount = 0;
+    qint32 ImageTotal = 0;
+    QStringList progressLines_;
+    QString elapsedText_;
+};
+
+// The 65 values of a file's Images row, in column order (unquoted): the XMP twin of a value
+// wins when it is not empty; the revision and mark columns are empty.
+QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metadata, const QString& width,
+                            const QString& height);
+// "insert into Images values(...);" with every value quoted.
+QString ImagesInsertStatement(const QStringList& values);
+// The condition that reaches the rows of a folder and of every folder below it, by an exact
+// test of the start of Folder (no pattern characters).
+QString FolderPrefixCondition(const QString& folder);
+// " " + the elapsed-time label + " h h m min s s" for a number of seconds.
+QString ElapsedTimeText(qint64 seconds);
+// The preview box size in twips for a picture of that size in twips: its own size up to
+// 1800 x 1200, else 1200 high and as wide as the proportions give, at most 1800.
+QSize StretchImageThumb(const QSize& pictureTwips);

@@ -1,0 +1,122 @@
+// Record-2 datasets and the APP13 "Photoshop 3.0" segment that wraps them.
+#include "formats/IimWriter.h"
+
+#include "platform/Cp1252.h"
+
+namespace {
+
+const QByteArray kPhotoshopId("Photoshop 3.0\0", 14);
+const QByteArray kResourceSignature("8BIM");
+constexpr quint16 kIimResource = 0x0404;
+constexpr quint16 kIptcDigestResource = 0x0425;
+
+quint32 BigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+} // namespace
+
+QByteArray WordToBytes(qint32 value)
+{
+    QByteArray bytes(2, '\0');
+    bytes[0] = char((value >> 8) & 0xFF);
+    bytes[1] = char(value & 0xFF);
+    return bytes;
+}
+
+void AppendIIMDataset(QByteArray& stream, QString& text, qint32 maxLength, qint32 dataset)
+{
+    if (text.isEmpty() || dataset < 0 || dataset > 255)
+        return;
+    if (text.size() > maxLength)
+        text.truncate(maxLength);
+    const QByteArray bytes = TextToCp1252(text);
+    stream.append(char(0x1C));
+    stream.append(char(0x02));
+    stream.append(char(dataset));
+    stream.append(WordToBytes(qint32(bytes.size())));
+    stream.append(bytes);
+}
+
+std::optional<QList<PhotoshopResource>> ParsePhotoshopResources(const QByteArray& payload)
+{
+    if (!payload.startsWith(kPhotoshopId))
+        return std::nullopt;
+    QList<PhotoshopResource> resources;
+    qsizetype at = kPhotoshopId.size();
+    const qsizetype end = payload.size();
+    while (at < end) {
+        if (end - at < 4 || payload.mid(at, 4) != kResourceSignature) {
+            // Some writers pad the segment with zero bytes after the last resource.
+            for (qsizetype i = at; i < end; ++i)
+                if (payload[i] != '\0')
+                    return std::nullopt;
+            break;
+        }
+        if (end - at < 7)
+            return std::nullopt;
+        const auto* b = reinterpret_cast<const uchar*>(payload.constData());
+        const quint16 id = quint16((b[at + 4] << 8) | b[at + 5]);
+        qsizetype nameField = 1 + b[at + 6];
+        nameField += nameField & 1;
+        const qsizetype sizeAt = at + 6 + nameField;
+        if (end - sizeAt < 4)
+            return std::nullopt;
+        const quint32 size = BigEndian32(payload, sizeAt);
+        const qsizetype dataAt = sizeAt + 4;
+        if (quint64(size) > quint64(end - dataAt))
+            return std::nullopt;
+        qsizetype next = dataAt + qsizetype(size);
+        if ((size & 1) && next < end)
+            ++next; // pad byte; a last resource may lack it
+        resources.append({id, payload.mid(at, next - at)});
+        at = next;
+    }
+    return resources;
+}
+
+QByteArray KeptPhotoshopResources(const QList<PhotoshopResource>& resources)
+{
+    QByteArray kept;
+    for (const PhotoshopResource& r : resources) {
+        if (r.id == kIimResource || r.id == kIptcDigestResource)
+            continue;
+        kept.append(r.raw);
+        if (r.raw.size() & 1)
+            kept.append('\0'); // keep every resource at an even offset
+    }
+    return kept;
+}
+
+std::optional<QByteArray> BuildApp13Segment(const QByteArray& datasets, const QByteArray& keptResources)
+{
+    if (datasets.isEmpty() && keptResources.isEmpty())
+        return QByteArray();
+    QByteArray payload = kPhotoshopId;
+    if (!datasets.isEmpty()) {
+        const qsizetype padded = datasets.size() + (datasets.size() & 1);
+        if (padded > MaxIimStreamLength)
+            return std::nullopt;
+        payload.append(kResourceSignature);
+        payload.append(WordToBytes(kIimResource));
+        payload.append(2, '\0'); // empty name and its pad byte
+        payload.append(2, '\0'); // high half of the 32-bit size
+        payload.append(WordToBytes(qint32(padded)));
+        payload.append(datasets);
+        if (datasets.size() & 1)
+            payload.append('\0');
+    }
+    payload.append(keptResources);
+    const qsizetype length = payload.size() + 2;
+    if (length > 0xFFFF)
+        return std::nullopt;
+    QByteArray segment;
+    segment.reserve(length + 2);
+    segment.append(char(0xFF));
+    segment.append(char(0xED));
+    segment.append(WordToBytes(qint32(length)));
+    segment.append(payload);
+    return segment;
+}

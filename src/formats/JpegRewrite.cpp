@@ -1,0 +1,512 @@
+// The editor's save into a JPEG file (see JpegRewrite.h). The file is read whole, the old
+// Photoshop block and XMP segment are found by walking the markers up to the start of scan,
+// the new segments are put in their place, and the new content replaces the file through a
+// flushed temporary file in the same folder.
+#include "formats/JpegRewrite.h"
+
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "common/TextHelpers.h"
+#include "formats/IimWriter.h"
+#include "formats/ImageMetadata.h"
+#include "formats/JpegSegments.h"
+#include "platform/Clock.h"
+#include "platform/ThumbStore.h"
+#include "platform/UiServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const QByteArray kXmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
+const QByteArray kPacketStart("<?xpacket begin=");
+const QByteArray kPacketEnd("<?xpacket end=");
+constexpr int kXmpPadding = 2048;
+constexpr int kSegmentLengthMax = 0xFFFF;
+
+// Where a segment lies in the file image: from its marker to its last byte.
+struct Span {
+    qsizetype offset = -1;
+    qsizetype size = 0;
+    bool found() const { return offset >= 0; }
+};
+
+void ShowWriteError(const QString& path, const QString& reason)
+{
+    ShowMessage("Cannot write file '" + path + "'\r\n" + reason, MsgIcon::Error);
+}
+
+// The date of a typed text as eight digits, or "".
+QString TypedDate(const QString& text)
+{
+    const auto date = Clock::instance().parseDate(text);
+    return date ? date->toString("yyyyMMdd") : QString();
+}
+
+// A typed time (or a date, which gives midnight) as six digits, or "".
+QString TypedTime(const QString& text)
+{
+    const auto typed = Clock::instance().parseDateTime(text);
+    if (!typed)
+        return QString();
+    if (typed->time)
+        return typed->time->toString("HHmmss");
+    return typed->date ? QStringLiteral("000000") : QString();
+}
+
+// The time created as typed: a time with an optional zone ("14:30", "14:30:00+01:00",
+// "143000+0100", "14:30Z"). Gives the IIM form HHMMSS[+HHMM] and the reader's form HH:MM:SS.
+struct CreatedTimeValue {
+    QString iim;
+    QString display;
+    QString xmpZone; // "+01:00", or "" when none was typed
+};
+
+CreatedTimeValue TypedCreatedTime(const QString& typed)
+{
+    static const QRegularExpression zoneAtEnd(QStringLiteral("(?:([+-])(\\d{2}):?(\\d{2})|Z)$"));
+    static const QRegularExpression sixDigits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})$"));
+    QString text = typed.trimmed();
+    QString iimZone, xmpZone;
+    const auto zone = zoneAtEnd.match(text);
+    if (zone.hasMatch() && zone.capturedStart() > 0) {
+        if (zone.captured(1).isEmpty()) {
+            iimZone = "+0000";
+            xmpZone = "Z";
+        } else {
+            iimZone = zone.captured(1) + zone.captured(2) + zone.captured(3);
+            xmpZone = zone.captured(1) + zone.captured(2) + ":" + zone.captured(3);
+        }
+        text = text.left(zone.capturedStart()).trimmed();
+    }
+    CreatedTimeValue value;
+    QTime time;
+    const auto digits = sixDigits.match(text);
+    if (digits.hasMatch())
+        time = QTime(digits.captured(1).toInt(), digits.captured(2).toInt(), digits.captured(3).toInt());
+    else if (const auto parsed = Clock::instance().parseTime(text))
+        time = *parsed;
+    if (!time.isValid())
+        return value;
+    value.iim = time.toString("HHmmss") + iimZone;
+    value.display = time.toString("HH:mm:ss");
+    value.xmpZone = xmpZone;
+    return value;
+}
+
+QString JoinItems(const QStringList& items)
+{
+    return items.join(QStringLiteral("; "));
+}
+
+// The old Photoshop block: the first top-level APP13 "Photoshop 3.0" segment that holds the
+// IIM resource 0x0404. Its other resources are carried over when they parse cleanly.
+struct OldPhotoshopBlock {
+    Span span;
+    QByteArray keptResources;
+};
+
+OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<JpegSegment>& segments)
+{
+    static const QByteArray iimSignature("8BIM\x04\x04", 6);
+    for (const JpegSegment& s : segments) {
+        if (s.marker != JpegApp13 || s.cut || s.length < 2)
+            continue;
+        const QByteArray payload = image.mid(s.payloadOffset, s.payloadSize);
+        if (!payload.startsWith("Photo"))
+            continue;
+        const auto resources = ParsePhotoshopResources(payload);
+        if (resources) {
+            const bool holdsIim = std::any_of(resources->begin(), resources->end(),
+                                              [](const PhotoshopResource& r) { return r.id == 0x0404; });
+            if (holdsIim)
+                return {{s.offset, 2 + s.length}, KeptPhotoshopResources(*resources)};
+        } else if (payload.contains(iimSignature)) {
+            // A block we cannot take apart is replaced whole, as it always was.
+            return {{s.offset, 2 + s.length}, QByteArray()};
+        }
+    }
+    return {};
+}
+
+// The old XMP segment: the first top-level APP1 whose packet starts at its offset 33 with
+// "<?xpacket begin=". Gives the packet up to its trailer ("?>" after the last "<?xpacket end=").
+struct OldXmpSegment {
+    Span span;
+    QByteArray packet;
+};
+
+OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments)
+{
+    for (const JpegSegment& s : segments) {
+        const qsizetype size = 2 + s.length;
+        if (s.marker != JpegApp1 || s.cut || size < 33 + kPacketStart.size())
+            continue;
+        if (image.mid(s.offset + 33, kPacketStart.size()) != kPacketStart)
+            continue;
+        QByteArray packet = image.mid(s.offset + 33, size - 33);
+        const qsizetype end = packet.lastIndexOf(kPacketEnd);
+        if (end >= 0) {
+            const qsizetype close = packet.indexOf("?>", end);
+            if (close >= 0)
+                packet.truncate(close + 2);
+        }
+        return {{s.offset, size}, packet};
+    }
+    return {};
+}
+
+// CR LF to LF, then the blanks at both ends removed.
+QByteArray PacketForSegment(QByteArray packet)
+{
+    packet.replace("\r\n", "\n");
+    qsizetype first = 0, last = packet.size();
+    while (first < last && packet[first] == ' ')
+        ++first;
+    while (last > first && packet[last - 1] == ' ')
+        --last;
+    return packet.mid(first, last - first);
+}
+
+// The system's reason for the last failure when it left one, else Qt's.
+QString FailureReason(const QFileDevice& file, int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason)
+{
+    // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it
+    // over the target on commit, keeping the target's permissions; the original is never
+    // removed first.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = FailureReason(file, errno);
+        return false;
+    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        reason = FailureReason(file, errno);
+        file.cancelWriting();
+        return false;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        reason = FailureReason(file, errno);
+        return false;
+    }
+    return true;
+}
+
+bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason)
+{
+    if (!options.saveOriginalFile || options.saveFolder.isEmpty() || !QFileInfo(options.saveFolder).isDir())
+        return true;
+    const QString backup = BackupPathFor(options.saveFolder, imagePath);
+    if (options.saveFirstVersion && QFileInfo::exists(backup))
+        return true;
+    if (!QDir().mkpath(QFileInfo(backup).absolutePath())) {
+        reason = "Cannot create the folder of the backup copy '" + backup + "'";
+        return false;
+    }
+    QString why;
+    if (!WriteWholeFile(backup, original, why)) {
+        reason = "Cannot write the backup copy '" + backup + "': " + why;
+        return false;
+    }
+    return true;
+}
+
+// Access and modification times; the birth time of a file cannot be set on Linux.
+void RestoreFileTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return;
+    if (accessed.isValid())
+        file.setFileTime(accessed, QFileDevice::FileAccessTime);
+    if (modified.isValid())
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+RewriteOptions RewriteOptionsFromSettings()
+{
+    RewriteOptions options;
+    options.saveOriginalFile = SaveOriginalFile;
+    options.saveFirstVersion = SaveFirstVersion;
+    options.saveFolder = SaveFolder.isEmpty() ? QString() : WithTrailingSlash(SaveFolder);
+    options.keepCreationDate = KeepCreationDate;
+    options.addSubjectTermsInKeywords = AddSubjectTermsInKeywords;
+    options.createThumbnails = CreateThumbnails;
+    options.panels = XmpPanelSettingsFromSettings();
+    return options;
+}
+
+QByteArray SkeletonXmpPacket()
+{
+    static const QByteArray skeleton = QByteArray("<?xpacket begin='") + "\xEF\xBB\xBF"
+        + "' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 3.0-29, framework 1.6'>"
+          "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' xmlns:iX='http://ns.adobe.com/iX/1.0/'>"
+          "<rdf:Description rdf:about='' xmlns:Iptc4xmpCore='http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/'></rdf:Description>"
+          "<rdf:Description rdf:about='' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'></rdf:Description>"
+          "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'></rdf:Description>"
+          "<rdf:Description rdf:about='' xmlns:xapRights='http://ns.adobe.com/xap/1.0/rights/'></rdf:Description>"
+          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'></rdf:Description>"
+          "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    return skeleton;
+}
+
+QString BackupPathFor(const QString& saveFolder, const QString& imagePath)
+{
+    QString inner = QDir::cleanPath(QFileInfo(imagePath).absoluteFilePath());
+    while (inner.startsWith('/'))
+        inner.remove(0, 1);
+    inner.remove(':'); // a drive letter becomes a folder name
+    return WithTrailingSlash(saveFolder) + inner;
+}
+
+bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool flagWrite,
+                         const EditorFieldValues& values, const RewriteOptions& options,
+                         ImageMetadata& md)
+{
+    const EditorFieldValues& v = values;
+
+    // Reading. The whole file is read before anything else happens.
+    QFile input(fileIn);
+    QByteArray image;
+    bool readOk = input.open(QIODevice::ReadOnly);
+    QDateTime accessed, modified;
+    if (readOk) {
+        accessed = input.fileTime(QFileDevice::FileAccessTime);
+        modified = input.fileTime(QFileDevice::FileModificationTime);
+        const qint64 size = input.size();
+        image = input.readAll();
+        readOk = image.size() == size;
+        input.close();
+    }
+    if (!readOk) {
+        ShowMessageTitled(ProductName, "Error reading file ...", MsgIcon::Error);
+        return false;
+    }
+    md.IsJpegFile = image.size() >= 2 && uchar(image[0]) == 0xFF && uchar(image[1]) == 0xD8;
+    md.XmpFound = false;
+
+    // Only JPEG content is ever written; an empty file has nothing to preview either.
+    if (flagWrite && !md.IsJpegFile) {
+        ShowWriteError(fileOut, image.isEmpty() ? "The file is empty." : "The file holds no JPEG image.");
+        return false;
+    }
+    if (image.isEmpty())
+        return false;
+
+    const QList<JpegSegment> segments = md.IsJpegFile ? WalkJpegSegments(ByteReader(image)).segments : QList<JpegSegment>();
+    const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, segments);
+
+    // Editor fields into the value set.
+    md.ObjectName = v.text(0);
+    md.EditStatus = v.text(1);
+    md.Urgency = v.urgencyPosition >= 0 && v.urgencyPosition <= 8 ? QString::number(v.urgencyPosition + 1) : QString();
+    md.Category = v.text(3);
+    md.FixtureIdentifier = v.text(5);
+    md.ReleaseDate = TypedDate(v.text(7));
+    md.ReleaseTime = TypedTime(v.text(8));
+    md.SpecialInstructions = v.text(9);
+    md.ReferenceService = v.text(10);
+    md.ReferenceDate = v.text(11);
+    md.ReferenceNumber = v.text(12);
+    md.CreatedDate = TypedDate(v.text(13));
+    const CreatedTimeValue createdTime = TypedCreatedTime(v.text(14));
+    QString createdTimeIim = createdTime.iim;
+    md.OriginatingProgram = v.text(15);
+    md.ProgramVersion = v.text(16);
+    static const char* const cycles[] = {"a", "p", "b"};
+    md.ObjectCycle = v.objectCyclePosition >= 0 && v.objectCyclePosition <= 2 ? QString(cycles[v.objectCyclePosition]) : QString();
+    md.Byline = v.text(18).isEmpty() ? QString() : JoinItems(SplitMultipleValues(v.text(18)));
+    md.BylineTitle = v.text(19);
+    md.City = v.text(20);
+    md.ProvinceState = v.text(21);
+    md.CountryCode = v.text(22);
+    md.Country = v.text(23);
+    md.OriginalTransmissionReference = v.text(24);
+    md.Headline = v.text(25);
+    md.Credit = v.text(26);
+    md.Contact = v.text(27);
+    md.Source = v.text(28);
+    md.Copyright = v.text(29);
+    md.Caption = v.text(30);
+    md.LocalCaption = v.text(31);
+    md.CaptionWriter = v.text(32);
+    md.ImageType = v.text(33);
+
+    QStringList keywordList = v.keywords;
+    if (options.addSubjectTermsInKeywords)
+        keywordList += v.subjectTerms;
+    const QStringList& categoryList = v.supplementalCategories;
+    md.SupplementalCategory = JoinItems(categoryList);
+    md.Keywords = JoinItems(keywordList);
+
+    // Datasets in ascending number, the lists item by item, the custom rows last.
+    QByteArray stream;
+    auto list = [&stream](const QStringList& items, int dataset) {
+        for (QString item : items)
+            AppendIIMDataset(stream, item, 255, dataset);
+    };
+    AppendIIMDataset(stream, md.ObjectName, 255, 5);
+    AppendIIMDataset(stream, md.EditStatus, 255, 7);
+    AppendIIMDataset(stream, md.Urgency, 255, 10);
+    AppendIIMDataset(stream, md.Category, 255, 15);
+    list(categoryList, 20);
+    AppendIIMDataset(stream, md.FixtureIdentifier, 255, 22);
+    list(keywordList, 25);
+    AppendIIMDataset(stream, md.ReleaseDate, 255, 30);
+    AppendIIMDataset(stream, md.ReleaseTime, 255, 35);
+    AppendIIMDataset(stream, md.SpecialInstructions, 255, 40);
+    AppendIIMDataset(stream, md.ReferenceService, 255, 45);
+    AppendIIMDataset(stream, md.ReferenceDate, 255, 47);
+    AppendIIMDataset(stream, md.ReferenceNumber, 255, 50);
+    AppendIIMDataset(stream, md.CreatedDate, 255, 55);
+    AppendIIMDataset(stream, createdTimeIim, 255, 60);
+    md.CreatedTime = createdTime.display.isEmpty() ? QString() : createdTime.display + createdTime.xmpZone;
+    AppendIIMDataset(stream, md.OriginatingProgram, 255, 65);
+    AppendIIMDataset(stream, md.ProgramVersion, 255, 70);
+    AppendIIMDataset(stream, md.ObjectCycle, 255, 75);
+    AppendIIMDataset(stream, md.Byline, 255, 80);
+    AppendIIMDataset(stream, md.BylineTitle, 255, 85);
+    AppendIIMDataset(stream, md.City, 255, 90);
+    AppendIIMDataset(stream, md.ProvinceState, 255, 95);
+    AppendIIMDataset(stream, md.CountryCode, 255, 100);
+    AppendIIMDataset(stream, md.Country, 255, 101);
+    AppendIIMDataset(stream, md.OriginalTransmissionReference, 255, 103);
+    AppendIIMDataset(stream, md.Headline, 255, 105);
+    AppendIIMDataset(stream, md.Credit, 255, 110);
+    AppendIIMDataset(stream, md.Source, 255, 115);
+    AppendIIMDataset(stream, md.Copyright, 255, 116);
+    AppendIIMDataset(stream, md.Contact, 255, 118);
+    AppendIIMDataset(stream, md.Caption, 5000, 120);
+    AppendIIMDataset(stream, md.LocalCaption, 512, 121);
+    AppendIIMDataset(stream, md.CaptionWriter, 255, 122);
+    AppendIIMDataset(stream, md.ImageType, 255, 130);
+    QStringList customLines;
+    for (int i = 0; i < 16; ++i) {
+        const QString number = v.customNumbers[i];
+        QString value = v.customValues[i];
+        if (number.isEmpty() || value.isEmpty())
+            continue;
+        customLines << Txt("Interface/Field") + " " + number.trimmed() + ": " + value;
+        bool ok = false;
+        const int dataset = number.trimmed().toInt(&ok);
+        if (ok)
+            AppendIIMDataset(stream, value, 255, dataset);
+    }
+    md.Customized = customLines.join(QStringLiteral("\r\n"));
+
+    const std::optional<QByteArray> app13 = BuildApp13Segment(stream, oldBlock.keptResources);
+
+    // XMP-side members.
+    md.CopyrightMarked = qint16(v.copyrightStatusPosition >= 1 && v.copyrightStatusPosition <= 2 ? v.copyrightStatusPosition : 0);
+    md.CopyrightMarkedText = md.CopyrightMarked == 0 ? QString() : QString::number(md.CopyrightMarked);
+    md.XMPWebStatement = v.text(49);
+    md.XMPUsageTerms = v.text(64);
+    md.CoreCiAdrExtadr = v.text(37);
+    md.CoreCiAdrCity = v.text(38);
+    md.CoreCiAdrRegion = v.text(39);
+    md.CoreCiAdrPcode = v.text(40);
+    md.CoreCiAdrCtry = v.text(41);
+    md.CoreCiTelWork = v.text(42);
+    md.CoreCiEmailWork = v.text(43);
+    md.CoreCiUrlWork = v.text(44);
+    md.CoreSubjectCode = v.text(47);
+    md.CoreIntellectualGenre = v.text(51);
+    md.CoreScene = v.text(52);
+    md.CoreLocation = v.text(53);
+    md.CoreCountryCode = v.text(57);
+    md.ReadOnlyMetadata = v.readOnlyMetadata;
+    for (int p = 1; p <= 3; ++p)
+        for (int j = 1; j <= 10; ++j)
+            md.XmpCustomValues[(j - 1) * 3 + (p - 1)] = v.text(90 + 10 * p + j);
+
+    const OldXmpSegment oldXmp = FindOldXmpSegment(image, segments);
+    md.XmpPacket = oldXmp.span.found() ? oldXmp.packet : SkeletonXmpPacket();
+    UpdateXMPPacket(md, keywordList, categoryList, options.panels);
+
+    if (!flagWrite)
+        return true;
+
+    if (!app13) {
+        ShowWriteError(fileOut, "The IPTC data exceed the 65,506 bytes that one JPEG segment can hold.");
+        return false;
+    }
+    const QByteArray packet = PacketForSegment(md.XmpPacket);
+    const qsizetype xmpLength = 2 + kXmpIdentifier.size() + packet.size() + kXmpPadding;
+    if (xmpLength > kSegmentLengthMax) {
+        ShowWriteError(fileOut, "The XMP packet exceeds the 63,456 bytes that one JPEG segment can hold.");
+        return false;
+    }
+
+    QString reason;
+    if (!MakeBackup(image, fileIn, options, reason)) {
+        ShowWriteError(fileOut, reason);
+        return false;
+    }
+
+    // The new file: SOI, the new APP13, then the old content without the replaced segments,
+    // the new XMP segment standing where the old one stood (else right after the APP13).
+    QByteArray xmpSegment;
+    xmpSegment.reserve(xmpLength + 2);
+    xmpSegment.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(xmpLength)));
+    xmpSegment.append(kXmpIdentifier).append(packet).append(kXmpPadding, ' ');
+
+    QByteArray output;
+    output.reserve(image.size() + app13->size() + xmpSegment.size());
+    output.append(image.left(2));
+    output.append(*app13);
+    if (!oldXmp.span.found())
+        output.append(xmpSegment);
+    qsizetype at = 2;
+    auto copyUpTo = [&](qsizetype end) {
+        output.append(image.constData() + at, end - at);
+    };
+    // The two old segments, in file order.
+    QList<Span> removed;
+    if (oldBlock.span.found())
+        removed << oldBlock.span;
+    if (oldXmp.span.found())
+        removed << oldXmp.span;
+    std::sort(removed.begin(), removed.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
+    for (const Span& s : removed) {
+        copyUpTo(s.offset);
+        if (s.offset == oldXmp.span.offset)
+            output.append(xmpSegment);
+        at = s.offset + s.size;
+    }
+    copyUpTo(image.size());
+
+    md.XmpPacket = xmpSegment;
+    QFile side(ProgramPaths::advancedXmpPath());
+    if (side.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        side.write(xmpSegment + "\r\n");
+    side.close();
+
+    if (!WriteWholeFile(fileOut, output, reason)) {
+        ShowWriteError(fileOut, reason);
+        return false;
+    }
+
+    if (options.createThumbnails && md.IsJpegFile && !v.smallPicture.isNull())
+        ThumbStore::write(fileOut, v.smallPicture);
+    if (options.keepCreationDate)
+        RestoreFileTimes(fileOut, accessed, modified);
+    return true;
+}

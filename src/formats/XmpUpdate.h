@@ -1,0 +1,31 @@
+// Bringing an XMP packet into line with the value set: the packet is parsed into the XML
+// document service, the managed properties (Dublin Core, Photoshop, rights, IPTC Core and the
+// user-defined panels) are set, replaced or removed in place, and the document is written back.
+// Everything else in the packet (other namespaces, photoshop:History, comments, white space)
+// stays as it was. A managed property is first removed in every form the packet may hold it
+// (element or attribute, in any description, under any prefix bound to its namespace), then
+// written once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+struct ImageMetadata;
+
+// The user-defined XMP panels, numbered 1..3 with fields 1..10 (entry 0 unused), as the
+// settings give them.
+struct XmpPanelSettings {
+    bool showCustomPanels = true;
+    std::array<QString, 4> panelNames;
+    std::array<QString, 4> namespaces;
+    std::array<QString, 4> prefixes;
+    std::array<std::array<QString, 11>, 4> propertyNames;
+};
+XmpPanelSettings XmpPanelSettingsFromSettings();
+
+// Updates metadata.XmpPacket (a byte text) from the members of metadata and the two lists, and
+// sets metadata.XmpFound. The packet comes back with CR LF line ends. A packet that does not
+// parse is left as it was.
+void UpdateXMPPacket(ImageMetadata& metadata, const QStringList& keywords,
+                     const QStringList& supplementalCategories, const XmpPanelSettings& panels);

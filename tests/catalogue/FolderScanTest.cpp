@@ -1,0 +1,395 @@
+// The folder scan engine on real folders and a real catalogue: which files become rows and with
+// what values, thumbnails, rescans, stopping, links, quoting and damaged files.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "catalogue/FolderScan.h"
+#include "catalogue/Schemas.h"
+#include "catalogue/SqliteAccess.h"
+#include "common/BusyGuard.h"
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "formats/ImageMetadata.h"
+#include "platform/Clock.h"
+#include "platform/ProfileFile.h"
+#include "platform/ThumbStore.h"
+#include "support/JpegBuilder.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TempProgramFolder.h"
+
+namespace {
+QByteArray jpeg(int width, int height) { return JpegBuilder(width, height).build(); }
+
+class TestView : public ScanView {
+public:
+    int folderRowCount() const override { return int(rows.size()); }
+    ScanFolderRow folderRow(int index) const override { return rows.at(index); }
+    void progressChanged(const QStringList& newestFirst) override
+    {
+        lines = newestFirst;
+        if (onProgress && !newestFirst.isEmpty())
+            onProgress(newestFirst.first());
+    }
+    void showPreview(const QImage& thumbnail, const QSize& boxTwips) override { previews.append(boxTwips); }
+
+    QList<ScanFolderRow> rows;
+    QStringList lines;
+    QList<QSize> previews;
+    std::function<void(const QString&)> onProgress;
+};
+
+class FolderScanTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        catalogue = folder.file("Images.db");
+        CreateCatalogueDatabase(catalogue);
+        root = folder.path() + "root/";
+        QDir().mkpath(root);
+    }
+    QString put(const QString& name, const QByteArray& bytes) { return folder.write("root/" + name, bytes); }
+    void listFolder(const QString& path, bool ticked = true, int parentRow = 0)
+    {
+        sql("insert into Folders values(" + SqlQuoted(path) + ",'','');");
+        view.rows.append({path, ticked, parentRow});
+    }
+    ScanOutcome scan(bool thumbnails = false, bool recreate = false)
+    {
+        FolderScan engine(view);
+        cancelScan = [&engine] { engine.cancel(); };
+        return engine.run({catalogue, thumbnails, recreate});
+    }
+    SqlResult sql(const QString& statement)
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(catalogue, error);
+        SqlResult r;
+        EXPECT_EQ(SQLITE_ExecuteDB(db.get(), statement, r), 0) << r.DbErrorText.toStdString();
+        return r;
+    }
+    // The rows of Images as "folder-relative path" -> the values of the named columns.
+    QMap<QString, QStringList> images(const QString& columns = "SupportIPTC,Width,Height")
+    {
+        const SqlResult r = sql("select Folder || File, " + columns + " from Images;");
+        QMap<QString, QStringList> rows;
+        for (int row = 1; row <= r.ResultRowCount; ++row) {
+            QStringList values;
+            for (int c = 1; c < r.ResultColCount; ++c)
+                values << r.value(c, row);
+            QString key = r.value(0, row);
+            key = key.startsWith(root) ? key.mid(root.size()) : "../" + key.mid(folder.path().size());
+            rows.insert(key, values);
+        }
+        return rows;
+    }
+
+    PinnedClock clock;
+    ScriptedUi ui;
+    QString catalogue;
+    QString root;
+    TestView view;
+    std::function<void()> cancelScan;
+};
+} // namespace
+
+TEST_F(FolderScanTest, catalogesEveryFileButNotDotFoldersWithSizesAndDates)
+{
+    put("a.jpg", JpegBuilder()
+                     .addIim({{90, "\x1B%G", 1}, {105, "I"}, {90, "l'Île"}})
+                     .addXmp(JpegBuilder::xmpPacket(
+                         "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+                         "<photoshop:Headline>X</photoshop:Headline><photoshop:City></photoshop:City>"
+                         "</rdf:Description>"))
+                     .build());
+    put("b.jpg", jpeg(1000, 500));
+    put("c.txt", "text");
+    put(".note.txt", "hidden on other systems");
+    put("sub/d.jpg", jpeg(64, 32));
+    put("sub/e.jpg", QByteArray("\x89PNG\r\n\x1a\n", 8));
+    put(".git/f.jpg", jpeg(8, 8));
+    put("Z.txt", "");
+    listFolder(root);
+
+    EXPECT_EQ(scan(), ScanOutcome::Scanned);
+    const QMap<QString, QStringList> expected{
+        {".note.txt", {"0", "-", "-"}}, {"a.jpg", {"1", "16", "16"}}, {"b.jpg", {"1", "1000", "500"}}, {"c.txt", {"0", "-", "-"}},
+        {"Z.txt", {"0", "-", "-"}},     {"sub/d.jpg", {"1", "64", "32"}}, {"sub/e.jpg", {"2", "-", "-"}}};
+    EXPECT_EQ(images(), expected);
+    EXPECT_FALSE(ThumbStore::exists(root + "b.jpg")) << "thumbnails are off";
+    EXPECT_EQ(images("Headline,City").value("a.jpg"), QStringList({"X", QStringLiteral("l'Île")}))
+        << "a non-empty XMP value wins, an empty one leaves the IIM value";
+
+    const QFileInfo b(root + "b.jpg");
+    const QDateTime written = b.lastModified().toUTC();
+    const QDateTime created = b.birthTime().isValid() ? b.birthTime().toUTC() : written;
+    EXPECT_EQ(images("Folder,FileSize,FileCreationDate,FileCreationTime,FileLastWriteDate,FileLastWriteTime,"
+                     "LastRevisionDate,LastRevisionTime,CheckMark")
+                  .value("b.jpg"),
+              QStringList({root, QString::number(b.size()), created.toString("yyyy/MM/dd"), created.toString("HH:mm:ss"),
+                           written.toString("yyyy/MM/dd"), written.toString("HH:mm:ss"), "", "", ""}));
+
+    // Files in name order without regard to case, then the subfolders.
+    EXPECT_EQ(view.lines.size(), 7);
+    EXPECT_EQ(view.lines.last(), root + ".note.txt -> 1");
+    EXPECT_EQ(view.lines.at(2), root + "Z.txt -> 5");
+    EXPECT_EQ(view.lines.first(), root + "sub/e.jpg -> 7");
+
+    const SqlResult folders = sql("select Files, LastScan from Folders;");
+    EXPECT_EQ(folders.value(0, 1), "7");
+    EXPECT_EQ(folders.value(1, 1), "12/24/2011 12:00:00 PM");
+    EXPECT_EQ(ProfileFile(ProgramPaths::settingsIniPath()).readString("Configuration", "LastDB"), catalogue);
+}
+
+TEST_F(FolderScanTest, thumbnailsAreMadeKeptOrRemade)
+{
+    put("b.jpg", jpeg(1000, 500));
+    put("small.jpg", jpeg(300, 200));
+    put("e.jpg", "not a jpeg");
+    put("broken.jpg", jpeg(400, 300).left(300));
+    listFolder(root);
+
+    scan(true);
+    EXPECT_EQ(ThumbStore::readImage(root + "b.jpg").size(), QSize(420, 210));
+    EXPECT_EQ(ThumbStore::readImage(root + "small.jpg").size(), QSize(300, 200));
+    EXPECT_FALSE(ThumbStore::exists(root + "e.jpg"));
+    EXPECT_EQ(images().value("b.jpg"), QStringList({"1", "1000", "500"})) << "the size before the reduced decode";
+    EXPECT_EQ(view.previews.first(), QSize(1800, 1200));
+
+    // An existing thumbnail stays as it is unless re-creation is on.
+    ThumbStore::write(root + "b.jpg", QByteArray("kept"));
+    scan(true, false);
+    EXPECT_EQ(ThumbStore::read(root + "b.jpg"), QByteArray("kept"));
+    scan(true, true);
+    EXPECT_EQ(ThumbStore::readImage(root + "b.jpg").size(), QSize(420, 210));
+}
+
+TEST_F(FolderScanTest, rescanReplacesOnlyThatFoldersRows)
+{
+    // Folders whose paths would match the scanned one as LIKE patterns or as a substring.
+    const QString scanned = folder.path() + "p/a_b/";
+    const QString others[] = {folder.path() + "p/aXb/", folder.path() + "q" + scanned, folder.path() + "p/a_b%/"};
+    folder.write("p/a_b/one.txt", "1");
+    listFolder(scanned);
+    for (const QString& other : others)
+        listFolder(other, false);
+    scan();
+    ASSERT_EQ(sql("select count(*) from Images;").value(0, 1), "1");
+    sql("insert into Images(Folder,File,CheckMark,LastRevisionDate) values"
+        "('" + others[0] + "','x','mark','2011/01/01'),('" + others[1] + "','y','mark','2011/01/01'),"
+        "('" + others[2] + "','z','mark','2011/01/01');");
+    sql("update Images set CheckMark='mark', LastRevisionDate='2011/01/01';");
+
+    scan();
+    EXPECT_EQ(images("CheckMark,LastRevisionDate").value("../p/a_b/one.txt"), QStringList({"", ""}));
+    EXPECT_EQ(sql("select count(*) from Images where CheckMark='mark';").value(0, 1), "3");
+    EXPECT_EQ(sql("select Files from Folders where Folder=" + SqlQuoted(scanned) + ";").value(0, 1), "1");
+}
+
+TEST_F(FolderScanTest, subfolderRowIsCountedAndDatedAsItsParent)
+{
+    put("top.txt", "t");
+    put("sub/inner.txt", "i");
+    listFolder(root);
+    scan();
+    view.rows.clear();
+    view.rows.append({root, false, 0});
+    view.rows.append({root + "sub/", true, 1}); // a temporary row: not in Folders
+    put("sub/new.txt", "n");
+    scan();
+    EXPECT_EQ(images("SupportIPTC").keys(), QStringList({"sub/inner.txt", "sub/new.txt", "top.txt"}));
+    EXPECT_EQ(sql("select Folder, Files from Folders;").ResultTable,
+              (QList<QStringList>{{"Folder", root}, {"Files", "3"}}));
+}
+
+TEST_F(FolderScanTest, stoppingKeepsWhatWasDoneAndLaterFoldersAlone)
+{
+    const QString second = folder.path() + "second/";
+    for (const char* name : {"1.txt", "2.txt", "3.txt", "sub/4.txt"})
+        put(name, "x");
+    listFolder(root, false);
+    listFolder(second, false);
+    sql("insert into Images(Folder,File) values(" + SqlQuoted(second) + ",'kept');");
+    view.rows[0].ticked = true;
+    view.rows[1].ticked = true;
+
+    view.onProgress = [this](const QString& line) {
+        if (line.endsWith(" -> 2"))
+            cancelScan();
+    };
+    EXPECT_EQ(scan(), ScanOutcome::Scanned);
+    EXPECT_EQ(images("SupportIPTC").keys(), QStringList({"../second/kept", "1.txt", "2.txt"}));
+    EXPECT_EQ(sql("select Files from Folders where Folder=" + SqlQuoted(root) + ";").value(0, 1), "2");
+    EXPECT_EQ(sql("select Files from Folders where Folder=" + SqlQuoted(second) + ";").value(0, 1), "");
+}
+
+TEST_F(FolderScanTest, linkedFoldersAreNotFollowed)
+{
+    put("a.txt", "a");
+    put("sub/b.txt", "b");
+    ASSERT_TRUE(QFile::link(root, root + "sub/loop"));
+    ASSERT_TRUE(QFile::link(root + "a.txt", root + "sub/linked.txt"));
+    listFolder(root);
+    scan();
+    EXPECT_EQ(images("SupportIPTC").keys(), QStringList({"a.txt", "sub/b.txt", "sub/linked.txt"}));
+}
+
+TEST_F(FolderScanTest, apostrophesAreStoredOnce)
+{
+    const QString odd = folder.path() + "l'été/";
+    folder.write("l'été/o'neil.jpg", jpeg(16, 16));
+    listFolder(odd);
+    scan();
+    const SqlResult r = sql("select Folder, File, Width from Images;");
+    EXPECT_EQ(r.value(0, 1), odd);
+    EXPECT_EQ(r.value(1, 1), "o'neil.jpg");
+    EXPECT_EQ(r.value(2, 1), "16");
+    EXPECT_EQ(sql("select Files from Folders where Folder=" + SqlQuoted(odd) + ";").value(0, 1), "1");
+}
+
+TEST_F(FolderScanTest, damagedFilesAndFoldersDoNotStopTheScan)
+{
+    put("empty.jpg", "");
+    put("truncated.jpg", jpeg(200, 100).left(600));
+    put("header.jpg", QByteArray("\xFF\xD8\xFF", 3));
+    put("gone.txt", "removed before its turn");
+    put("locked/inside.txt", "unreadable folder");
+    QFile::setPermissions(root + "locked", QFileDevice::WriteOwner);
+    const bool locked = !QDir(root + "locked").isReadable();
+    listFolder(root);
+    view.onProgress = [this](const QString& line) {
+        if (line.contains("empty.jpg"))
+            QFile::remove(root + "gone.txt");
+    };
+    EXPECT_EQ(scan(true), ScanOutcome::Scanned);
+    QFile::setPermissions(root + "locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QMap<QString, QStringList> rows = images();
+    EXPECT_EQ(rows.value("empty.jpg"), QStringList({"2", "-", "-"}));
+    EXPECT_EQ(rows.value("header.jpg"), QStringList({"1", "0", "0"}));
+    EXPECT_EQ(rows.value("truncated.jpg").first(), "1");
+    EXPECT_TRUE(rows.contains("gone.txt")) << "a file listed is catalogued from its listing";
+    if (locked) {
+        EXPECT_FALSE(rows.contains("locked/inside.txt"));
+    }
+}
+
+TEST_F(FolderScanTest, failedStatementsAreReportedAndTheScanGoesOn)
+{
+    const QString guarded = folder.path() + "guarded/";
+    const QString last = folder.path() + "last/";
+    put("bad.txt", "refused");
+    put("good.txt", "kept");
+    folder.write("guarded/new.txt", "never walked");
+    folder.write("last/z.txt", "z");
+    listFolder(root);
+    listFolder(guarded);
+    listFolder(last);
+    sql("insert into Images(Folder,File) values(" + SqlQuoted(guarded) + ",'old');"
+        "create trigger noinsert before insert on Images when new.File='bad.txt' begin select raise(abort,'no insert'); end;"
+        "create trigger nodelete before delete on Images when old.File='old' begin select raise(abort,'no delete'); end;");
+    ui.answerBox(MsgResult::Ok).answerBox(MsgResult::Ok);
+    EXPECT_EQ(scan(), ScanOutcome::Scanned);
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot add data\r\nno insert");
+    EXPECT_EQ(ui.boxes()[1].text, "Cannot remove data\r\nno delete");
+    EXPECT_EQ(images("SupportIPTC").keys(), QStringList({"../guarded/old", "../last/z.txt", "good.txt"}));
+    EXPECT_EQ(sql("select Files from Folders order by rowid;").ResultTable.value(0),
+              QStringList({"Files", "1", "", "1"}));
+}
+
+TEST_F(FolderScanTest, progressKeepsTheNewestHundredNumberedAcrossFolders)
+{
+    const QString second = folder.path() + "second/";
+    for (int i = 0; i < 60; ++i) {
+        put(QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')), "");
+        folder.write(QStringLiteral("second/g%1.txt").arg(i, 2, 10, QLatin1Char('0')), "");
+    }
+    listFolder(root);
+    listFolder(second);
+    scan();
+    ASSERT_EQ(view.lines.size(), 100);
+    EXPECT_EQ(view.lines.first(), second + "g59.txt -> 120");
+    EXPECT_EQ(view.lines.last(), root + "f20.txt -> 21");
+}
+
+TEST_F(FolderScanTest, missingCatalogueOrBusyProgramScansNothing)
+{
+    put("a.txt", "a");
+    listFolder(root);
+    LanguageTexts::setText("Messages/UnknownDatabase", "Unknown catalogue");
+    LanguageTexts::setText("Messages/ChangeDatabase", "Choose another");
+    const QString missing = folder.file("gone.db");
+    ui.answerBox(MsgResult::Ok);
+    FolderScan engine(view);
+    EXPECT_EQ(engine.run({missing, false, false}), ScanOutcome::UnknownCatalogue);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Unknown catalogue\r\n" + missing + "\r\n\r\nChoose another");
+    EXPECT_FALSE(QFile::exists(missing));
+
+    {
+        BusyGuard other;
+        EXPECT_EQ(scan(), ScanOutcome::Busy);
+        EXPECT_EQ(ui.beeps(), 1);
+    }
+    EXPECT_EQ(sql("select count(*) from Images;").value(0, 1), "0");
+}
+
+TEST(FolderScanRow, xmpValueWinsWhenNotEmpty)
+{
+    PinnedClock clock;
+    Clock::install(&clock);
+    ImageMetadata m;
+    m.Headline = "I";
+    m.XmpHeadline = "X";
+    m.City = "iim city";
+    m.EditStatus = "edit";
+    m.CopyrightMarked = 2;
+    m.SupportIptcValue = "1";
+    const ScannedFile file{"/f/", "a.jpg", QDateTime(QDate(2011, 12, 5), QTime(9, 4), QTimeZone::utc()),
+                           QDateTime(QDate(2012, 1, 2), QTime(23, 0, 1), QTimeZone::utc()), 5'000'000'000};
+    const QStringList values = ImagesRowValues(file, m, "10", "20");
+    ASSERT_EQ(values.size(), 65);
+    const QStringList& columns = ImagesColumnNames();
+    auto at = [&](const char* column) { return values.at(columns.indexOf(column)); };
+    EXPECT_EQ(at("Folder"), "/f/");
+    EXPECT_EQ(at("Headline"), "X");
+    EXPECT_EQ(at("City"), "iim city");
+    EXPECT_EQ(at("EditStatus"), "edit");
+    EXPECT_EQ(at("XMPCopyrightStatus"), "2");
+    EXPECT_EQ(at("FileCreationDate"), "2011/12/05");
+    EXPECT_EQ(at("FileCreationTime"), "09:04:00");
+    EXPECT_EQ(at("FileLastWriteTime"), "23:00:01");
+    EXPECT_EQ(at("FileSize"), "5000000000");
+    EXPECT_EQ(at("SupportIPTC"), "1");
+    EXPECT_EQ(at("Height"), "20");
+    m.CopyrightMarked = 0;
+    EXPECT_EQ(ImagesRowValues(file, m, "-", "-").at(columns.indexOf("XMPCopyrightStatus")), "");
+}
+
+TEST(FolderScanText, elapsedTimeAndPreviewBox)
+{
+    TempProgramFolder folder;
+    LanguageTexts::setText("Messages/ElapsedTime", "Elapsed time:");
+    const std::pair<qint64, const char*> times[] = {{0, " Elapsed time: 0 h 0 min 0 s"},
+                                                    {59, " Elapsed time: 0 h 0 min 59 s"},
+                                                    {3599, " Elapsed time: 0 h 59 min 59 s"},
+                                                    {3600, " Elapsed time: 1 h 0 min 0 s"},
+                                                    {90061, " Elapsed time: 25 h 1 min 1 s"}};
+    for (const auto& [seconds, text] : times)
+        EXPECT_EQ(ElapsedTimeText(seconds), text);
+
+    const std::pair<QSize, QSize> boxes[] = {{{4500, 3000}, {1800, 1200}}, // 300 x 200 pixels, wide
+                                             {{1800, 1200}, {1800, 1200}},
+                                             {{1000, 1100}, {1000, 1100}},
+                                             {{3000, 2250}, {1600, 1200}},
+                                             {{6300, 6300}, {1200, 1200}},
+                                             {{1801, 100}, {1800, 1200}}};
+    for (const auto& [picture, box] : boxes)
+        EXPECT_EQ(StretchImageThumb(picture), box) << picture.width() << "x" << picture.height();
+}

@@ -1,0 +1,188 @@
+// The writer on damaged files: every prefix of a fixture file, and the files of the fuzz corpus.
+// It never crashes, every file it writes is readable by exiftool, and it never loses a byte
+// outside the segments it replaces.
+#include "formats/ImageMetadata.h"
+#include "formats/JpegRewrite.h"
+#include "formats/JpegSegments.h"
+#include "formats/MetadataReader.h"
+#include "platform/Clock.h"
+#include "support/JpegBuilder.h"
+#include "support/ScriptedUi.h"
+#include "support/TempProgramFolder.h"
+
+#include "WriteTestHelpers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace WriteTest;
+
+namespace {
+
+// A file with every kind of segment the writer looks at or must leave alone.
+QByteArray Fixture()
+{
+    return JpegBuilder()
+        .addSegment(JpegApp1, QByteArray("Exif\0\0", 6) + QByteArray(40, 'e') + "8BIM\x04\x04")
+        .addXmp(JpegBuilder::xmpPacket("<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                                       "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>old</rdf:li></rdf:Alt></dc:title>"
+                                       "</rdf:Description>"))
+        .addIim({{5, "old"}, {25, "k"}})
+        .addSegment(JpegApp13, JpegBuilder::photoshopPayload(JpegBuilder::imageResource(0x03ED, QByteArray(16, 'r'))))
+        .build();
+}
+
+// True when `written`, without the writer's new APP13 (right after SOI) and new XMP segment,
+// is `input` without at most two of its own whole APP1/APP13 segments.
+bool KeepsEveryOtherByte(const QByteArray& input, const QByteArray& written)
+{
+    QByteArray rest = written;
+    const QList<QByteArray> segments = Segments(written);
+    const QByteArray xmp = XmpSegmentOf(written);
+    if (!segments.isEmpty() && uchar(segments[0][1]) == JpegApp13 && written.mid(2).startsWith(segments[0]))
+        rest.remove(2, segments[0].size());
+    if (!xmp.isEmpty())
+        rest.remove(rest.indexOf(xmp), xmp.size());
+    if (rest == input)
+        return true;
+    QList<JpegSegment> removable;
+    for (const JpegSegment& s : WalkJpegSegments(ByteReader(input)).segments)
+        if (!s.cut && (s.marker == JpegApp1 || s.marker == JpegApp13))
+            removable << s;
+    auto without = [&](QList<JpegSegment> spans) {
+        std::sort(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.offset > b.offset; });
+        QByteArray bytes = input;
+        for (const JpegSegment& s : spans)
+            bytes.remove(s.offset, 2 + s.length);
+        return bytes;
+    };
+    for (int i = 0; i < removable.size(); ++i) {
+        if (without({removable[i]}) == rest)
+            return true;
+        for (int j = i + 1; j < removable.size(); ++j)
+            if (without({removable[i], removable[j]}) == rest)
+                return true;
+    }
+    return false;
+}
+
+class MetadataWriteRobustness : public ProgramFolderTest {
+protected:
+    PinnedClock clock;
+    EditorFieldValues values;
+    RewriteOptions options;
+
+    void SetUp() override
+    {
+        Clock::install(&clock);
+        values.texts[0] = "New";
+        values.texts[30] = QString::fromUtf8("Café");
+        values.keywords = {"a", "b"};
+    }
+
+    // Writes `input` to a file of its own and rewrites it; gives the path when it was written.
+    // A damaged packet that does not parse is kept as it was, so its values are only looked
+    // for where the damage cannot reach the packet.
+    QString rewrite(const QString& name, const QByteArray& input, bool packetIntact = true)
+    {
+        const QString path = folder.write("out/" + name, input);
+        const bool jpeg = input.size() >= 2 && uchar(input[0]) == 0xFF && uchar(input[1]) == 0xD8;
+        ScriptedUi ui;
+        if (!jpeg)
+            ui.answerBox(MsgResult::Ok);
+        ImageMetadata md;
+        const bool written = RewriteJpegMetadata(path, path, true, values, options, md);
+        EXPECT_EQ(written, jpeg) << name.toStdString();
+        if (!written) {
+            EXPECT_EQ(folder.read("out/" + name), input) << name.toStdString();
+            return QString();
+        }
+        const QByteArray output = folder.read("out/" + name);
+        EXPECT_TRUE(KeepsEveryOtherByte(input, output)) << name.toStdString();
+        // Our own reader finds the new values.
+        ImageMetadata read;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(output, "JPG", read, document);
+        EXPECT_EQ(read.ObjectName, "New") << name.toStdString();
+        if (packetIntact)
+            EXPECT_EQ(read.XmpObjectName, "New") << name.toStdString();
+        return path;
+    }
+
+    // exiftool reads every file written, without an error. (The XMP segment of a file whose
+    // input was cut short may not be read: exiftool stops at the damage that follows it.)
+    void expectExiftoolReads(const QStringList& paths)
+    {
+        if (QStandardPaths::findExecutable("exiftool").isEmpty() || paths.isEmpty())
+            return;
+        QFile list(folder.file("list.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(paths.join('\n').toUtf8());
+        list.close();
+        QProcess p;
+        p.start("exiftool", {"-j", "-q", "-q", "-Error", "-IPTC:ObjectName", "-@", list.fileName()});
+        ASSERT_TRUE(p.waitForFinished(300000));
+        const QJsonArray files = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        ASSERT_EQ(files.size(), paths.size());
+        for (const QJsonValue& f : files) {
+            const QJsonObject o = f.toObject();
+            EXPECT_FALSE(o.contains("Error")) << o.value("SourceFile").toString().toStdString() << ": " << o.value("Error").toString().toStdString();
+            EXPECT_EQ(o.value("ObjectName").toString(), "New") << o.value("SourceFile").toString().toStdString();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(MetadataWriteRobustness, everyPrefixOfAFixtureFile)
+{
+    const QByteArray fixture = Fixture();
+    QStringList written;
+    for (qsizetype n = 0; n <= fixture.size(); ++n) {
+        const QString path = rewrite(QString("p%1.jpg").arg(n), fixture.left(n));
+        if (!path.isEmpty())
+            written << path;
+        if (HasFailure())
+            break;
+    }
+    expectExiftoolReads(written);
+}
+
+TEST_F(MetadataWriteRobustness, damagedFilesAndTheFuzzCorpus)
+{
+    // The files of a fuzz corpus when one lies in the source tree, and in any case copies of
+    // the fixture with a few bytes changed by a seeded generator, length fields included.
+    QList<QByteArray> inputs;
+    QDirIterator it(QStringLiteral(MARBOTANE_SOURCE_DIR "/fuzz"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        QFile f(source);
+        if (source.contains("/corpus") && f.open(QIODevice::ReadOnly))
+            inputs << f.readAll();
+    }
+    const QByteArray fixture = Fixture();
+    const qsizetype metadataEnd = WalkJpegSegments(ByteReader(fixture)).endOffset;
+    quint32 seed = 20111224;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    for (int i = 0; i < 300; ++i) {
+        QByteArray damaged = fixture;
+        const int changes = 1 + int(next() % 4);
+        for (int c = 0; c < changes; ++c)
+            damaged[qsizetype(next() % quint32(metadataEnd))] = char(next());
+        inputs << damaged;
+    }
+    QStringList written;
+    for (int i = 0; i < inputs.size() && !HasFailure(); ++i) {
+        const QString path = rewrite(QString("d%1.jpg").arg(i), inputs[i], false);
+        if (!path.isEmpty())
+            written << path;
+    }
+    expectExiftoolReads(written);
+}

@@ -1,0 +1,114 @@
+// scan_folder CATALOGUE.db FOLDER... [--thumbnails] [--recreate]
+//
+// Scans folders into a catalogue through the scan engine, exactly as the catalogue window does:
+// creates the catalogue when it is missing, lists each folder in Folders when it is not there,
+// ticks them all and runs the scan, printing each progress line. --thumbnails makes thumbnails,
+// --recreate makes them anew where they exist. The settings file is the one beside the
+// catalogue. Boxes are printed on standard error and answered OK. Exit code 0 when the scan ran.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "catalogue/FolderScan.h"
+#include "catalogue/Schemas.h"
+#include "catalogue/SqliteAccess.h"
+#include "common/ProgramPaths.h"
+#include "platform/UiServices.h"
+
+namespace {
+// A command line has no one to answer boxes: print them and go on.
+class ConsoleUi final : public UiServices {
+public:
+    MsgResult messageBox(MsgIcon, const QString& title, const QString& text, MsgButtons buttons) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(title), qUtf8Printable(QString(text).replace("\r\n", " | ")));
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::No : MsgResult::Ok;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
+    QString folderName(const QString&, const QString&) override { return QString(); }
+    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
+    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
+    int execModal(QDialog*) override { return 0; }
+    void beep() override {}
+    void setWaitCursor(bool) override {}
+};
+
+class ConsoleView final : public ScanView {
+public:
+    explicit ConsoleView(QList<ScanFolderRow> rows) : rows_(std::move(rows)) {}
+    int folderRowCount() const override { return int(rows_.size()); }
+    ScanFolderRow folderRow(int index) const override { return rows_.at(index); }
+    void progressChanged(const QStringList& newestFirst) override
+    {
+        if (!newestFirst.isEmpty())
+            std::printf("%s\n", qUtf8Printable(newestFirst.first()));
+    }
+
+private:
+    QList<ScanFolderRow> rows_;
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: scan_folder CATALOGUE.db FOLDER... [--thumbnails] [--recreate]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ConsoleUi ui;
+    UiServices::install(&ui);
+
+    ScanSettings settings;
+    QStringList folders;
+    const QStringList arguments = app.arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--thumbnails"))
+            settings.createThumbnails = true;
+        else if (argument == QLatin1String("--recreate"))
+            settings.reCreateThumbnails = true;
+        else if (argument.startsWith(QLatin1String("--")))
+            return usage();
+        else if (settings.catalogueDbPath.isEmpty())
+            settings.catalogueDbPath = QFileInfo(argument).absoluteFilePath();
+        else
+            folders << WithTrailingSlash(QFileInfo(argument).absoluteFilePath());
+    }
+    if (settings.catalogueDbPath.isEmpty() || folders.isEmpty())
+        return usage();
+
+    ProgramPaths::setProgramFolder(QFileInfo(settings.catalogueDbPath).absolutePath());
+    if (!QFileInfo::exists(settings.catalogueDbPath))
+        CreateCatalogueDatabase(settings.catalogueDbPath);
+
+    QList<ScanFolderRow> rows;
+    {
+        SqlResult result;
+        DbHandle db = OpenDatabaseReporting(settings.catalogueDbPath, result);
+        if (!db)
+            return 1;
+        for (const QString& folder : folders) {
+            const QString quoted = SqlQuoted(folder);
+            if (!ExecuteReporting(db.get(), QLatin1String("select count(*) from Folders where Folder=") + quoted + ';',
+                                  result, QStringLiteral("Cannot get data")))
+                return 1;
+            if (result.value(0, 1) == QLatin1String("0") &&
+                !ExecuteReporting(db.get(), QLatin1String("insert into Folders values(") + quoted + ",'','');", result,
+                                  QStringLiteral("Cannot add data")))
+                return 1;
+            rows.append(ScanFolderRow{folder, true, 0});
+        }
+    }
+
+    ConsoleView view(rows);
+    FolderScan scan(view);
+    const ScanOutcome outcome = scan.run(settings);
+    std::printf("%s\n", qUtf8Printable(scan.elapsedText()));
+    UiServices::install(nullptr);
+    return outcome == ScanOutcome::Scanned ? 0 : 1;
+}
