@@ -44,62 +44,60 @@ void ShowWriteError(const QString& path, const QString& reason)
     ShowMessage("Cannot write file '" + path + "'\r\n" + reason, MsgIcon::Error);
 }
 
-// The date of a typed text as eight digits, or "".
-QString TypedDate(const QString& text)
+// A typed date as eight digits CCYYMMDD, or "". The IIM form itself is accepted too, so that
+// a value shown as the file holds it survives a save unchanged.
+QString TypedDate(const QString& typed)
 {
+    static const QRegularExpression iimDate(QStringLiteral("^\\d{8}$"));
+    const QString text = typed.trimmed();
+    if (iimDate.match(text).hasMatch() && QDate::fromString(text, "yyyyMMdd").isValid())
+        return text;
     const auto date = Clock::instance().parseDate(text);
     return date ? date->toString("yyyyMMdd") : QString();
 }
 
-// A typed time (or a date, which gives midnight) as six digits, or "".
-QString TypedTime(const QString& text)
-{
-    const auto typed = Clock::instance().parseDateTime(text);
-    if (!typed)
-        return QString();
-    if (typed->time)
-        return typed->time->toString("HHmmss");
-    return typed->date ? QStringLiteral("000000") : QString();
-}
-
-// The time created as typed: a time with an optional zone ("14:30", "14:30:00+01:00",
-// "143000+0100", "14:30Z"). Gives the IIM form HHMMSS[+HHMM] and the reader's form HH:MM:SS.
-struct CreatedTimeValue {
-    QString iim;
-    QString display;
-    QString xmpZone; // "+01:00", or "" when none was typed
+// A typed time: the locale's forms (a date may come first), or the IIM form HHMMSS, each with
+// an optional zone at the end ("14:30:00+01:00", "143000+0100", "14:30Z").
+struct TypedTimeValue {
+    QTime time;
+    QString iimZone; // "+0100", or "" when none was typed
+    QString xmpZone; // "+01:00"
 };
 
-CreatedTimeValue TypedCreatedTime(const QString& typed)
+TypedTimeValue TypedTime(const QString& typed)
 {
     static const QRegularExpression zoneAtEnd(QStringLiteral("(?:([+-])(\\d{2}):?(\\d{2})|Z)$"));
     static const QRegularExpression sixDigits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})$"));
     QString text = typed.trimmed();
-    QString iimZone, xmpZone;
+    TypedTimeValue value;
     const auto zone = zoneAtEnd.match(text);
     if (zone.hasMatch() && zone.capturedStart() > 0) {
         if (zone.captured(1).isEmpty()) {
-            iimZone = "+0000";
-            xmpZone = "Z";
+            value.iimZone = "+0000";
+            value.xmpZone = "Z";
         } else {
-            iimZone = zone.captured(1) + zone.captured(2) + zone.captured(3);
-            xmpZone = zone.captured(1) + zone.captured(2) + ":" + zone.captured(3);
+            value.iimZone = zone.captured(1) + zone.captured(2) + zone.captured(3);
+            value.xmpZone = zone.captured(1) + zone.captured(2) + ":" + zone.captured(3);
         }
         text = text.left(zone.capturedStart()).trimmed();
     }
-    CreatedTimeValue value;
-    QTime time;
     const auto digits = sixDigits.match(text);
     if (digits.hasMatch())
-        time = QTime(digits.captured(1).toInt(), digits.captured(2).toInt(), digits.captured(3).toInt());
+        value.time = QTime(digits.captured(1).toInt(), digits.captured(2).toInt(), digits.captured(3).toInt());
     else if (const auto parsed = Clock::instance().parseTime(text))
-        time = *parsed;
-    if (!time.isValid())
-        return value;
-    value.iim = time.toString("HHmmss") + iimZone;
-    value.display = time.toString("HH:mm:ss");
-    value.xmpZone = xmpZone;
+        value.time = *parsed;
+    if (!value.time.isValid())
+        value = TypedTimeValue();
     return value;
+}
+
+// The release time: six digits on the 24-hour clock; a date alone gives midnight.
+QString TypedReleaseTime(const QString& typed)
+{
+    const TypedTimeValue value = TypedTime(typed);
+    if (value.time.isValid())
+        return value.time.toString("HHmmss");
+    return TypedDate(typed).isEmpty() ? QString() : QStringLiteral("000000");
 }
 
 QString JoinItems(const QStringList& items)
@@ -130,7 +128,7 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
             if (holdsIim)
                 return {{s.offset, 2 + s.length}, KeptPhotoshopResources(*resources)};
         } else if (payload.contains(iimSignature)) {
-            // A block we cannot take apart is replaced whole, as it always was.
+            // A block that cannot be taken apart is replaced whole.
             return {{s.offset, 2 + s.length}, QByteArray()};
         }
     }
@@ -321,14 +319,16 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     md.Category = v.text(3);
     md.FixtureIdentifier = v.text(5);
     md.ReleaseDate = TypedDate(v.text(7));
-    md.ReleaseTime = TypedTime(v.text(8));
+    md.ReleaseTime = TypedReleaseTime(v.text(8));
     md.SpecialInstructions = v.text(9);
     md.ReferenceService = v.text(10);
     md.ReferenceDate = v.text(11);
     md.ReferenceNumber = v.text(12);
     md.CreatedDate = TypedDate(v.text(13));
-    const CreatedTimeValue createdTime = TypedCreatedTime(v.text(14));
-    QString createdTimeIim = createdTime.iim;
+    // The time created goes to 2:60 as HHMMSS with its zone when one was typed; the value set
+    // keeps it as the XMP side writes it, "14:30:00+01:00".
+    const TypedTimeValue createdTime = TypedTime(v.text(14));
+    QString createdTimeIim = createdTime.time.isValid() ? createdTime.time.toString("HHmmss") + createdTime.iimZone : QString();
     md.OriginatingProgram = v.text(15);
     md.ProgramVersion = v.text(16);
     static const char* const cycles[] = {"a", "p", "b"};
@@ -378,7 +378,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     AppendIIMDataset(stream, md.ReferenceNumber, 255, 50);
     AppendIIMDataset(stream, md.CreatedDate, 255, 55);
     AppendIIMDataset(stream, createdTimeIim, 255, 60);
-    md.CreatedTime = createdTime.display.isEmpty() ? QString() : createdTime.display + createdTime.xmpZone;
+    md.CreatedTime = createdTime.time.isValid() ? createdTime.time.toString("HH:mm:ss") + createdTime.xmpZone : QString();
     AppendIIMDataset(stream, md.OriginatingProgram, 255, 65);
     AppendIIMDataset(stream, md.ProgramVersion, 255, 70);
     AppendIIMDataset(stream, md.ObjectCycle, 255, 75);

@@ -132,6 +132,10 @@ TEST_F(JpegWriteTest, typedDatesAndTimesAreReadThroughTheLocale)
         {"12/24/2011 2:30 PM", "20111224", "143000"},
         {"14:30", "", "143000"},
         {"2:30:05 PM", "", "143005"},
+        {"20111224", "20111224", "000000"},   // the IIM forms, as a file holds them
+        {"143000", "", "143000"},
+        {"143000+0100", "", "143000"},
+        {"20111332", "", ""},
         {"tomorrow", "", ""},
     };
     const QString path = folder.write("x.jpg", JpegBuilder().build());
@@ -141,6 +145,15 @@ TEST_F(JpegWriteTest, typedDatesAndTimesAreReadThroughTheLocale)
         ASSERT_TRUE(write(path, false));
         EXPECT_EQ(md.ReleaseDate, c.date) << c.text;
         EXPECT_EQ(md.ReleaseTime, c.time) << c.text;
+    }
+    // The time created keeps the zone typed with it.
+    const struct { const char* text; const char* member; } created[] = {
+        {"14:30:00+01:00", "14:30:00+01:00"}, {"143000-0500", "14:30:00-05:00"}, {"2:30 PM", "14:30:00"},
+        {"14:30Z", "14:30:00Z"}, {"later", ""}};
+    for (const auto& c : created) {
+        values.texts[14] = c.text;
+        ASSERT_TRUE(write(path, false));
+        EXPECT_EQ(md.CreatedTime, c.member) << c.text;
     }
 }
 
