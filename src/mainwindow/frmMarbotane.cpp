@@ -18,6 +18,7 @@
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/ResultsPage.h"
 #include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
 #include "platform/UiServices.h"
@@ -110,6 +111,8 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     connectHandlers();
+    // The result page and the search panel attach their handlers to the controls.
+    AttachResultPages(this);
     InstallLanguageHooks();
     // Inner size at design, below the menu bar.
     canvas_->setMinimumSize(1, 1);
