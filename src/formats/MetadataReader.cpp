@@ -466,9 +466,11 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document)
 
     bool iimRead = false;
     for (const JpegSegment& s : layout.segments) {
-        if (iimRead || s.marker != JpegApp13 || !bytes.matches(s.payloadOffset, "Photo"))
+        if (iimRead || s.marker != JpegApp13)
             continue;
         const ByteReader segment = bytes.slice(s.payloadOffset, s.payloadSize);
+        if (!segment.matches(0, "Photo"))
+            continue;
         const qint64 q = segment.find(IimResource, 0, segment.size());
         if (q >= 0) {
             readIimResource(segment, q, md);

@@ -1,5 +1,6 @@
-// The namespace URIs of the XMP schemas that the program reads and writes. A namespace is
-// recognised by its URI, whatever prefix a packet binds to it.
+// The namespace URIs of the XMP schemas that the program reads and writes (a namespace is
+// recognised by its URI, whatever prefix a packet binds to it), and the prefix bindings that
+// an XML document for packets is given.
 #pragma once
 
 #include <QString>
@@ -17,3 +18,8 @@ inline const QString Dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 inline const QString XapRights = QStringLiteral("http://ns.adobe.com/xap/1.0/rights/");
 inline const QString Iptc4xmpCore = QStringLiteral("http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/");
 } // namespace XmpNs
+
+// The fixed declarations (XmpNamespaceDeclarations of the settings) followed, for each
+// user-defined panel with a prefix and a namespace, by " xmlns:prefix='namespace'", unless the
+// text already declares that very prefix. For XmlDocument::setSelectionNamespaces.
+QString BuildXmpSelectionNamespaces();

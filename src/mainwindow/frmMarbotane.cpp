@@ -17,6 +17,7 @@
 
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/ResultsPage.h"
 #include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
 #include "platform/UiServices.h"
@@ -109,6 +110,8 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     connectHandlers();
+    // The result page and the search panel attach their handlers to the controls.
+    AttachResultPages(this);
     InstallLanguageHooks();
     // Inner size at design, below the menu bar.
     canvas_->setMinimumSize(1, 1);

@@ -1,6 +1,7 @@
 // The search controls' enabled states and the options summary, which the start-up and the
-// language switch settle. The rules come with the search panel; until then the controls keep
-// the states the start-up gave them.
+// language switch settle; the rules belong to the search panel.
 #include "mainwindow/frmMarbotane.h"
 
-void frmMarbotane::UpdateSearchControls() {}
+#include "mainwindow/SearchPanel.h"
+
+void frmMarbotane::UpdateSearchControls() { SearchPanel::of(this)->UpdateSearchControls(); }

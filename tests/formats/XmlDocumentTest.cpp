@@ -1,6 +1,8 @@
 // The XML document service: byte-exact loading and serialising of packets, XPath through
 // selection namespaces, ordered attributes, editing with namespaces, and safe parsing.
+#include "common/Settings.h"
 #include "formats/XmlDocument.h"
+#include "formats/XmpNamespaces.h"
 
 #include <QTemporaryDir>
 #include <QFile>
@@ -45,8 +47,10 @@ TEST(XmlDocument, keepsEveryByteOfAPacketItDoesNotChange)
     // Each byte is one character: the two UTF-8 bytes of ü read as two characters.
     const XmlNode li = doc.selectSingleNode(doc.documentElement(), "rdf:RDF/rdf:Description/dc:title/rdf:Alt/rdf:li");
     EXPECT_EQ(li.text(), QString::fromLatin1("Z\xC3\xBCrich & more"));
-    const QByteArray expected =
-        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\r\n"
+    // Top-level nodes end with CR LF and attributes are written in double quotes; instructions,
+    // comments, whitespace, entities and bytes stay as they were.
+    const QByteArray want =
+        "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\r\n"
         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
         " <!-- kept -->\n"
         " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
@@ -55,11 +59,7 @@ TEST(XmlDocument, keepsEveryByteOfAPacketItDoesNotChange)
         "  </rdf:Description>\n"
         " </rdf:RDF>\n"
         "</x:xmpmeta>\r\n"
-        "<?xpacket end=\"w\"?>\r\n";
-    // Instructions keep their own quotes: only attributes are written in double quotes.
-    QByteArray want = expected;
-    want.replace("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>", "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>");
-    want.replace("<?xpacket end=\"w\"?>", "<?xpacket end='w'?>");
+        "<?xpacket end='w'?>\r\n";
     EXPECT_EQ(doc.xmlBytes(), want);
     EXPECT_EQ(doc.xml(), QString::fromLatin1(want));
 }
@@ -247,4 +247,22 @@ TEST(XmlDocument, neitherLoadsExternalFilesNorExpandsEntities)
             EXPECT_FALSE(doc.xmlBytes().contains("SECRET"));
         }
     }
+}
+
+TEST(XmlDocument, bindsTheUserPanelPrefixesForSelection)
+{
+    ResetSettingsVariables();
+    SetXmpNamespaceDeclarations();
+    XmpCustomPrefixes = {"", "my", "dc", "none"};
+    XmpCustomNamespaces = {"", "http://example.com/my/", "http://example.com/other/", ""};
+    const QString selection = BuildXmpSelectionNamespaces();
+    EXPECT_EQ(selection, XmpNamespaceDeclarations + " xmlns:my='http://example.com/my/'");
+
+    XmlDocument doc;
+    doc.setSelectionNamespaces(selection);
+    ASSERT_TRUE(doc.loadBytes("<r xmlns:m='http://example.com/my/' xmlns:d='http://purl.org/dc/elements/1.1/'>"
+                              "<m:F1>mine</m:F1><d:title>t</d:title></r>"));
+    EXPECT_EQ(doc.selectSingleNode(doc.documentElement(), "my:F1").text(), "mine");
+    EXPECT_EQ(doc.selectSingleNode(doc.documentElement(), "dc:title").text(), "t");
+    ResetSettingsVariables();
 }

@@ -1,0 +1,51 @@
+// The search panel of the main window: starting a search (button, Enter, dropped text), the
+// search box's focus rule, emptying the history, and the interplay of the whole-word,
+// translation and accents boxes with the operator buttons and the settings they write; with
+// the enabled states that the search options settle and the summary of the options.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class frmMarbotane;
+class MainWindowSearchView;
+
+class SearchPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit SearchPanel(frmMarbotane* window);
+    ~SearchPanel() override;
+    static SearchPanel* of(const frmMarbotane* window);
+
+    void cmdSearch_Click();
+    void lstTxtSearch_KeyPress(int KeyAscii);
+    // Dropped text becomes the search text and is searched; anything else is ignored.
+    void lstTxtSearch_OLEDragDrop(const QString& text, bool hasText);
+    void lstTxtSearch_GotFocus();
+    void lstTxtSearch_LostFocus();
+    void cmdErase_Click();
+    void chkWholeWord_Click();
+    void chkTranslation_Click();
+    void chkSearchWithoutAccents_Click();
+    void optOperator_Click(int Index);
+
+    void UpdateSearchControls();
+    void ShowSearchOptionsSummary();
+
+    // Runs the search through the main window's view.
+    void Search();
+
+    // Off while the search box has the focus: the window's own key handling then leaves the
+    // keys to the box.
+    bool KeyPreview = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Gives the focus back to the current slot's thumbnail, when there is one.
+    void focusCurrentSlot();
+
+    frmMarbotane* w_;
+    std::unique_ptr<MainWindowSearchView> view_;
+};

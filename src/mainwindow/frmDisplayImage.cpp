@@ -1,0 +1,82 @@
+// The preview window and the memory of its placement.
+#include "mainwindow/frmDisplayImage.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QScreen>
+
+#include "common/Settings.h"
+#include "common/WindowKit.h"
+#include "mainwindow/ThumbnailGrid.h"
+
+namespace {
+const QString Section = QStringLiteral("DisplayWindow");
+} // namespace
+
+frmDisplayImage::frmDisplayImage(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                         | Qt::WindowMinimizeButtonHint)
+{
+    setObjectName(QStringLiteral("frmDisplayImage"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (owner)
+        setWindowIcon(owner->windowIcon());
+    DisplayedImage = new QLabel(this);
+    DisplayedImage->setObjectName(QStringLiteral("DisplayedImage"));
+    DisplayedImage->setScaledContents(true);
+    PlaceTwips(DisplayedImage, 0, 0, 1755, 1095);
+    resize(Twips(2490), Twips(1755));
+    Form_Load();
+}
+
+void frmDisplayImage::Form_Load()
+{
+    // Each stored value replaces the window's own; a missing one leaves the toolkit's place.
+    const WindowPlacementSetting stored = ReadWindowPlacement(Section);
+    const QRect now(PixelsToTwips(x()), PixelsToTwips(y()), PixelsToTwips(width()), PixelsToTwips(height()));
+    const int left = stored.left.value_or(now.x());
+    const int top = stored.top.value_or(now.y());
+    const int width = stored.width.value_or(now.width());
+    const int height = stored.height.value_or(now.height());
+    if (stored.left || stored.top)
+        move(Twips(left), Twips(top));
+    resize(qMax(1, Twips(width)), qMax(1, Twips(height)));
+}
+
+void frmDisplayImage::Form_Unload()
+{
+    if (isMinimized() || isMaximized() || !isVisible())
+        return;
+    const QRect outer = frameGeometry();
+    WriteWindowPlacement(Section, PixelsToTwips(outer.x()), PixelsToTwips(outer.y()), PixelsToTwips(outer.width()),
+                         PixelsToTwips(outer.height()));
+}
+
+void frmDisplayImage::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmDisplayImage::ShowImage(const QString& path, const QString& fileName)
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QImage picture = reader.read();
+    if (!picture.isNull())
+        DisplayedImage->setPixmap(QPixmap::fromImage(picture));
+    const QSize natural = DisplayedImage->pixmap().isNull() ? DisplayedImage->size() : DisplayedImage->pixmap().size();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize screenTwips = screen ? screen->size() * TwipsPerPixel : QSize(1920, 1080) * TwipsPerPixel;
+    const QSize shown = PreviewWindowImageSize(natural * TwipsPerPixel, screenTwips);
+    const QSize pixels(qMax(1, Twips(shown.width())), qMax(1, Twips(shown.height())));
+    DisplayedImage->setGeometry(QRect(QPoint(0, 0), pixels));
+    // The caption bar stands outside the client area here, so the client takes the picture's size.
+    resize(pixels);
+    setWindowTitle(fileName);
+    show();
+    update();
+}
