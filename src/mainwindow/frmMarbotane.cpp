@@ -16,6 +16,7 @@
 #include <QTextEdit>
 
 #include "mainwindow/CaptionButton.h"
+#include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/TwipsLayout.h"
@@ -522,14 +523,14 @@ void frmMarbotane::buildMenus()
     // Commands whose windows or work come with later parts of the program stay disabled until
     // they are wired.
     for (QAction* unwired :
-         {mnuBase, mnuSearchOptions, mnuEditIPTCOptions, mnuDisplayOptions, mnuXMPCustomizedFieldNames,
+         {mnuSearchOptions, mnuEditIPTCOptions, mnuDisplayOptions, mnuXMPCustomizedFieldNames,
           mnuDefineTemplates, mnuApplyTemplate, mnuApplyTemplateSelection, mnuSelections, mnuUseKeywordCatalog,
           mnuEditKeywordCatalog, mnuStatistics, mnuEmptyWordsList, mnuCopyImages, mnuSlideshow, mnuSQLQuery,
           mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
     }
-    for (QWidget* unwired : std::initializer_list<QWidget*>{lblDatabase, lblSearchOptions, lblUseKeywordCatalog,
+    for (QWidget* unwired : std::initializer_list<QWidget*>{lblSearchOptions, lblUseKeywordCatalog,
                                                             cmdStatistics}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
@@ -577,6 +578,7 @@ void frmMarbotane::connectHandlers()
     connect(mnuDoubleClickOpen, &QAction::triggered, this, &frmMarbotane::mnuDoubleClickOpen_Click);
     connect(mnuTemplates, &QMenu::aboutToShow, this, &frmMarbotane::mnuTemplates_Click);
     connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
+    WireCatalogueWindowCommands(this);
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)

@@ -28,6 +28,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "localisation/LanguageFile.h"
+#include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/TwipsLayout.h"
@@ -339,8 +340,4 @@ void frmMarbotane::ShowTranslationCheckBox(TranslationCheckBox state)
     }
 }
 
-void frmMarbotane::OpenCatalogueWindow()
-{
-    // The catalogue window comes with its own part of the program; until then the link and the
-    // File item that open it stay disabled.
-}
+void frmMarbotane::OpenCatalogueWindow() { OpenCatalogueWindowFor(this); }

@@ -1,0 +1,96 @@
+// The main window and the catalogue window together: the start-up opens the catalogue window
+// when the last catalogue is gone, the File item and the link open it, and what it changes
+// (total, help panel, catalogue label) shows in the main window.
+#include <QAction>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "catalogue/Schemas.h"
+#include "catalogue/frmDatabase.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "common/WindowKit.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/MainWindowState.h"
+#include "mainwindow/frmMarbotane.h"
+#include "platform/ProfileFile.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TempProgramFolder.h"
+
+namespace {
+class CatalogueWindowLinkTest : public ::testing::Test {
+protected:
+    CatalogueWindowLinkTest() { ResetSettingsVariables(); }
+    ~CatalogueWindowLinkTest() override
+    {
+        window.reset();
+        ResetSettingsVariables();
+    }
+
+    frmMarbotane& start()
+    {
+        window = std::make_unique<frmMarbotane>();
+        window->Form_Load();
+        return *window;
+    }
+
+    TempProgramFolder folder;
+    ScriptedUi ui;
+    std::unique_ptr<frmMarbotane> window;
+};
+} // namespace
+
+TEST_F(CatalogueWindowLinkTest, aMissingLastCatalogueOpensTheCatalogueWindowOwnedByTheMainWindow)
+{
+    ProfileFile(ProgramPaths::settingsIniPath()).writeString("Configuration", "LastDB", folder.file("Gone.db"));
+    ui.answerBox(MsgResult::Ok);
+    frmMarbotane& main = start();
+
+    frmDatabase* catalogueWindow = frmDatabase::instance();
+    ASSERT_NE(catalogueWindow, nullptr);
+    EXPECT_TRUE(catalogueWindow->isVisible());
+    EXPECT_EQ(catalogueWindow->parentWidget(), &main);
+    EXPECT_FALSE(catalogueWindow->isModal());
+    EXPECT_TRUE(catalogueWindow->lblDB->text().isEmpty());
+    EXPECT_TRUE(main.lblDB->text().isEmpty());
+    EXPECT_EQ(catalogueWindow->lvFolders->topLevelItemCount(), 0);
+}
+
+TEST_F(CatalogueWindowLinkTest, theCatalogueWindowKeepsTheMainWindowsCountersAndLabelUpToDate)
+{
+    CreateCatalogueDatabase(ProgramPaths::defaultCatalogueDbPath());
+    frmMarbotane& main = start();
+    main.mnuBase->trigger();
+    frmDatabase* w = frmDatabase::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(ControlVisible(main.FrameHelp));
+    main.lblDatabase->clicked();
+    EXPECT_EQ(frmDatabase::instance(), w); // one window, brought forward
+
+    const QString photos = WithTrailingSlash(folder.file("photos"));
+    folder.write("photos/a.txt", "a");
+    folder.write("photos/b.txt", "b");
+    ui.answerFolder(photos);
+    w->cmdAddFolder_Click();
+    w->lvFolders->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    w->cmdScan_Click();
+    EXPECT_EQ(main.lblCount->text(), "2");
+    EXPECT_EQ(ImageTotal, 2);
+    EXPECT_FALSE(ControlVisible(main.FrameHelp));
+
+    const QString other = folder.file("Other.db");
+    ui.answerSaveFile(other);
+    w->cmdCreate_Click();
+    EXPECT_EQ(main.lblDB->text(), other);
+    EXPECT_EQ(main.lblCount->text(), "0");
+    EXPECT_TRUE(ControlVisible(main.FrameHelp));
+
+    w->cmdOK_Click();
+    EXPECT_FALSE(w->isVisible());
+}
