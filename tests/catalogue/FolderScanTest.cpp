@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "catalogue/FolderScan.h"
 #include "catalogue/Schemas.h"
@@ -259,6 +260,8 @@ TEST_F(FolderScanTest, damagedFilesAndFoldersDoNotStopTheScan)
     put("header.jpg", QByteArray("\xFF\xD8\xFF", 3));
     put("gone.txt", "removed before its turn");
     put("locked/inside.txt", "unreadable folder");
+    // Reading a pipe would wait for a writer for ever: it is no file to catalogue.
+    ASSERT_EQ(mkfifo(QFile::encodeName(root + "pipe.jpg").constData(), 0600), 0);
     QFile::setPermissions(root + "locked", QFileDevice::WriteOwner);
     const bool locked = !QDir(root + "locked").isReadable();
     listFolder(root);
@@ -274,6 +277,7 @@ TEST_F(FolderScanTest, damagedFilesAndFoldersDoNotStopTheScan)
     EXPECT_EQ(rows.value("header.jpg"), QStringList({"1", "0", "0"}));
     EXPECT_EQ(rows.value("truncated.jpg").first(), "1");
     EXPECT_TRUE(rows.contains("gone.txt")) << "a file listed is catalogued from its listing";
+    EXPECT_FALSE(rows.contains("pipe.jpg"));
     if (locked) {
         EXPECT_FALSE(rows.contains("locked/inside.txt"));
     }
