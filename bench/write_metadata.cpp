@@ -1,7 +1,10 @@
 // Rewriting the metadata of 200 copies of a 6-megapixel JPEG with the same fields: our rewrite
 // engine against `exiftool -overwrite_original` writing the same fields to its own copies in
 // the same run (one exiftool process for all 200 files, so its start-up is shared). Compare the
-// per_file counters; the goal is to be faster than exiftool per file.
+// per_file counters (elapsed time per file; the goal is to be faster than exiftool) and
+// cpu_per_file_ms (processor time per file, exiftool's measured on its process). The elapsed
+// time of ours includes flushing each new file to the disk before it replaces the original,
+// which exiftool does not do.
 #include "common/ProgramPaths.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
@@ -17,9 +20,19 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kFiles = 200;
+
+// Processor time (user and system) in seconds, of this process or of its finished children.
+double ProcessorSeconds(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // The same fields for both writers.
 EditorFieldValues Values()
@@ -121,10 +134,12 @@ void BM_RewriteJpegMetadata(benchmark::State& state)
     const EditorFieldValues values = Values();
     const RewriteOptions options;
     ImageMetadata md;
+    const double cpuBefore = ProcessorSeconds(RUSAGE_SELF);
     for (auto _ : state)
         for (const QString& f : files)
             if (!RewriteJpegMetadata(f, f, true, values, options, md))
                 state.SkipWithError("write failed");
+    state.counters["cpu_per_file_ms"] = (ProcessorSeconds(RUSAGE_SELF) - cpuBefore) * 1000 / (double(state.iterations()) * kFiles);
     state.counters["per_file"] = benchmark::Counter(double(state.iterations()) * kFiles,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["file_bytes"] = double(TheCorpus().jpegSize());
@@ -137,12 +152,14 @@ void BM_ExiftoolOverwriteOriginal(benchmark::State& state)
         return;
     }
     const QStringList args = ExiftoolArguments() + TheCorpus().files("exiftool");
+    const double cpuBefore = ProcessorSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         QProcess p;
         p.start("exiftool", args);
         if (!p.waitForFinished(-1) || p.exitCode() != 0)
             state.SkipWithError("exiftool failed");
     }
+    state.counters["cpu_per_file_ms"] = (ProcessorSeconds(RUSAGE_CHILDREN) - cpuBefore) * 1000 / (double(state.iterations()) * kFiles);
     state.counters["per_file"] = benchmark::Counter(double(state.iterations()) * kFiles,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -180,7 +180,7 @@ QString FailureReason(const QFileDevice& file, int error)
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason)
+bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason)
 {
     // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it
     // over the target on commit, keeping the target's permissions; the original is never
@@ -193,7 +193,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reaso
         return false;
     }
     errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    bool written = true;
+    for (const QByteArrayView piece : pieces)
+        written = written && file.write(piece.data(), piece.size()) == piece.size();
+    if (!written || !file.flush()) {
         reason = FailureReason(file, errno);
         file.cancelWriting();
         return false;
@@ -218,7 +221,7 @@ bool MakeBackup(const QByteArray& original, const QString& imagePath, const Rewr
         return false;
     }
     QString why;
-    if (!WriteWholeFile(backup, original, why)) {
+    if (!WriteWholeFile(backup, {original}, why)) {
         reason = "Cannot write the backup copy '" + backup + "': " + why;
         return false;
     }
@@ -468,16 +471,13 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     xmpSegment.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(xmpLength)));
     xmpSegment.append(kXmpIdentifier).append(packet).append(kXmpPadding, ' ');
 
-    QByteArray output;
-    output.reserve(image.size() + app13->size() + xmpSegment.size());
-    output.append(image.left(2));
-    output.append(*app13);
+    // The pieces of the new file are written as they stand, without another copy of the image.
+    QList<QByteArrayView> output;
+    const QByteArrayView source(image);
+    output << source.first(2) << QByteArrayView(*app13);
     if (!oldXmp.span.found())
-        output.append(xmpSegment);
+        output << QByteArrayView(xmpSegment);
     qsizetype at = 2;
-    auto copyUpTo = [&](qsizetype end) {
-        output.append(image.constData() + at, end - at);
-    };
     // The two old segments, in file order.
     QList<Span> removed;
     if (oldBlock.span.found())
@@ -486,12 +486,12 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         removed << oldXmp.span;
     std::sort(removed.begin(), removed.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
     for (const Span& s : removed) {
-        copyUpTo(s.offset);
+        output << source.sliced(at, s.offset - at);
         if (s.offset == oldXmp.span.offset)
-            output.append(xmpSegment);
+            output << QByteArrayView(xmpSegment);
         at = s.offset + s.size;
     }
-    copyUpTo(image.size());
+    output << source.sliced(at);
 
     md.XmpPacket = xmpSegment;
     QFile side(ProgramPaths::advancedXmpPath());
