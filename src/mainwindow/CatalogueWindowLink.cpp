@@ -10,6 +10,7 @@
 #include "catalogue/frmDatabase.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
+#include "mainwindow/ResultsPage.h"
 #include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmMarbotane.h"
 
@@ -24,6 +25,10 @@ CatalogueWindowHost CatalogueWindowLink(frmMarbotane* window)
         window->FrameHelp->setVisible(total == 0);
     };
     host.showCataloguePath = [window](const QString& path) { window->lblDB->setText(path); };
+    host.clearThumbnailGrid = [window] {
+        if (ResultsPage* page = ResultsPage::of(window))
+            page->ClearThumbnailGrid();
+    };
     host.updateSelectionCount = [window](sqlite3* db) { window->UpdateSelectionCount(db); };
     host.showTranslationCheckBox = [window](TranslationCheckBox state) { window->ShowTranslationCheckBox(state); };
     host.takeFocus = [window] {

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -90,6 +91,14 @@ TEST_F(CatalogueWindowLinkTest, theCatalogueWindowKeepsTheMainWindowsCountersAnd
     EXPECT_EQ(main.lblDB->text(), other);
     EXPECT_EQ(main.lblCount->text(), "0");
     EXPECT_TRUE(ControlVisible(main.FrameHelp));
+
+    // Choosing a catalogue empties the main window's results and metadata view.
+    main.rtfIPTC->setPlainText("metadata of an image of the old catalogue");
+    ui.answerOpenFile(ProgramPaths::defaultCatalogueDbPath());
+    w->cmdSelect_Click();
+    EXPECT_EQ(main.lblDB->text(), ProgramPaths::defaultCatalogueDbPath());
+    EXPECT_EQ(main.lblCount->text(), "2");
+    EXPECT_TRUE(main.rtfIPTC->toPlainText().isEmpty());
 
     w->cmdOK_Click();
     EXPECT_FALSE(w->isVisible());
