@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QScreen>
 
+#include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "platform/ProfileFile.h"
 #include "common/WindowKit.h"
 #include "mainwindow/ThumbnailGrid.h"
 
@@ -33,16 +35,24 @@ frmDisplayImage::frmDisplayImage(QWidget* owner)
 
 void frmDisplayImage::Form_Load()
 {
-    // Each stored value replaces the window's own; a missing one leaves the toolkit's place.
-    const WindowPlacementSetting stored = ReadWindowPlacement(Section);
-    const QRect now(PixelsToTwips(x()), PixelsToTwips(y()), PixelsToTwips(width()), PixelsToTwips(height()));
-    const int left = stored.left.value_or(now.x());
-    const int top = stored.top.value_or(now.y());
-    const int width = stored.width.value_or(now.width());
-    const int height = stored.height.value_or(now.height());
-    if (stored.left || stored.top)
+    // Each stored value replaces the window's own (a value without a leading number counts 0);
+    // a missing one leaves the toolkit's place.
+    const ProfileFile ini(ProgramPaths::settingsIniPath());
+    const auto stored = [&ini](const char* key, int current) {
+        const QString value = ini.readString(Section, QLatin1String(key));
+        if (value.isEmpty())
+            return std::pair{current, false};
+        const qint64 number = ProfileFile::leadingNumber(value).value_or(0);
+        return std::pair{int(qBound(qint64(-(1 << 24)), number, qint64(1 << 24))), true};
+    };
+    const auto [left, hasLeft] = stored("Left", PixelsToTwips(x()));
+    const auto [top, hasTop] = stored("Top", PixelsToTwips(y()));
+    const auto [outerWidth, hasWidth] = stored("Width", PixelsToTwips(this->width()));
+    const auto [outerHeight, hasHeight] = stored("Height", PixelsToTwips(this->height()));
+    if (hasLeft || hasTop)
         move(Twips(left), Twips(top));
-    resize(qMax(1, Twips(width)), qMax(1, Twips(height)));
+    if (hasWidth || hasHeight)
+        resize(qMax(1, Twips(outerWidth)), qMax(1, Twips(outerHeight)));
 }
 
 void frmDisplayImage::Form_Unload()

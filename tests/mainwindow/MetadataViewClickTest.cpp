@@ -169,3 +169,12 @@ TEST_F(ResultsFixture, previewShowsThePictureAndRemembersItsPlace)
     EXPECT_FALSE(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Width")).isEmpty());
     EXPECT_FALSE(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Height")).isEmpty());
 }
+
+TEST_F(ResultsFixture, previewOpensAtItsStoredPlace)
+{
+    ProfileFile ini(folder.file(QStringLiteral("Marbotane.ini")));
+    ini.writeString(QStringLiteral("DisplayWindow"), QStringLiteral("Left"), QStringLiteral("abc"));
+    ini.writeString(QStringLiteral("DisplayWindow"), QStringLiteral("Top"), QStringLiteral("1500"));
+    frmDisplayImage preview(w.get());
+    EXPECT_EQ(preview.pos(), QPoint(0, 100)) << "a stored Left without a number counts 0";
+}

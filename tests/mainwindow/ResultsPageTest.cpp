@@ -1,5 +1,7 @@
 // The result page on the main window: slots filled from the result set, paging, pictures from
 // thumbnails or files, marks, ranks and tooltips, and the layout after a resize.
+#include <FreeImage.h>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTextEdit>
@@ -133,6 +135,31 @@ TEST_F(ResultsFixture, picturesComeFromTheThumbnailOrTheFile)
     EXPECT_EQ(w->ImageThumb[0]->frameShape(), QFrame::NoFrame);
     const QRect mark = TwipsGeometry(w->picCheckImage[0]);
     EXPECT_EQ(mark.topLeft(), QPoint(box.left() + box.width() + 25, box.top()));
+}
+
+TEST_F(ResultsFixture, tiffPicturesAreReadUpright)
+{
+    // Red above blue: a picture read upside down or with its channels swapped shows otherwise.
+    FIBITMAP* bitmap = FreeImage_Allocate(40, 20, 24);
+    ASSERT_NE(bitmap, nullptr);
+    for (unsigned y = 0; y < 20; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap, int(y)); // FreeImage counts rows from the bottom
+        for (unsigned x = 0; x < 40; ++x) {
+            const bool top = y >= 10;
+            line[x * 3 + FI_RGBA_RED] = top ? 255 : 0;
+            line[x * 3 + FI_RGBA_GREEN] = 0;
+            line[x * 3 + FI_RGBA_BLUE] = top ? 0 : 255;
+        }
+    }
+    const QString path = folder.file(QStringLiteral("scan.tif"));
+    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, bitmap, QFile::encodeName(path).constData(), 0));
+    FreeImage_Unload(bitmap);
+
+    const SlotPictureRead read = ReadSlotPicture(path, true, ThumbSize{1800, 1200});
+    ASSERT_FALSE(read.image.isNull());
+    EXPECT_EQ(read.natural, QSize(40, 20));
+    EXPECT_EQ(read.image.pixelColor(5, 2), QColor(255, 0, 0));
+    EXPECT_EQ(read.image.pixelColor(5, 17), QColor(0, 0, 255));
 }
 
 TEST_F(ResultsFixture, marksAndTooltipsFollowTheResultSet)
