@@ -330,14 +330,15 @@ void ResultsPage::placeSlotControls(int slot, const QRect& box)
     const QRect iconPlace = TwipsGeometry(icon);
     SetTwipsPlace(icon, box.left() + box.width() + MarkGap, box.top(), iconPlace.width(), iconPlace.height());
     icon->show();
-    // The frame lines run along the picture, three pixels thick.
+    // The frame lines run along the picture, three pixels thick and centred on their height.
     const int lineHeight = 3 * TwipsPerPixel;
     const int lineLeft = box.left() - LineGap;
-    const int bottomLineTop = box.top() + box.height() + LineGap;
-    SetTwipsPlace(w_->LineTop[slot], lineLeft, box.top() - LineGap - lineHeight, box.width(), lineHeight);
-    SetTwipsPlace(w_->LineDown[slot], lineLeft, bottomLineTop, box.width(), lineHeight);
+    const int topLineY = box.top() - LineGap;
+    const int bottomLineY = box.top() + box.height() + LineGap;
+    SetTwipsPlace(w_->LineTop[slot], lineLeft, topLineY - lineHeight / 2, box.width(), lineHeight);
+    SetTwipsPlace(w_->LineDown[slot], lineLeft, bottomLineY - lineHeight / 2, box.width(), lineHeight);
     const QRect name = TwipsGeometry(w_->lblTxtImage[slot]);
-    SetTwipsPlace(w_->lblTxtImage[slot], name.left(), bottomLineTop + LineGap, name.width(), name.height());
+    SetTwipsPlace(w_->lblTxtImage[slot], name.left(), bottomLineY + LineGap, name.width(), name.height());
     QLabel* rank = w_->lblImageRank[slot];
     const QRect rankPlace = TwipsGeometry(rank);
     MoveTwipsPlace(rank, box.left() + box.width() + MarkGap, box.top() + rankPlace.height());
