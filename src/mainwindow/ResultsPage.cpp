@@ -162,6 +162,8 @@ ResultsPage::ResultsPage(frmMarbotane* window) : QObject(window), w_(window)
     connect(w_->cmdEnd, &ClickLabel::clicked, this, &ResultsPage::cmdEnd_Click);
 }
 
+ResultsPage::~ResultsPage() { ReleaseTooltipObject(); }
+
 ResultsPage* ResultsPage::of(const frmMarbotane* window)
 {
     return window ? window->findChild<ResultsPage*>(QStringLiteral("ResultsPage"), Qt::FindDirectChildrenOnly)

@@ -38,6 +38,8 @@ class ResultsPage : public QObject {
     Q_OBJECT
 public:
     explicit ResultsPage(frmMarbotane* window);
+    // The page's tooltip object goes with the window.
+    ~ResultsPage() override;
     // The page of the main window.
     static ResultsPage* of(const frmMarbotane* window);
 

@@ -1,5 +1,5 @@
 // A click on a slot: the highlight, the catalogue row in the metadata view with the searched
-// words emphasised, the image popup, and the preview window.
+// words emphasised, and the image popup.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -7,14 +7,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
-#include "common/WindowKit.h"
-#include "mainwindow/frmDisplayImage.h"
 
 namespace {
 
@@ -135,46 +132,4 @@ TEST_F(ResultsFixture, rightClickPreparesTheImagePopupForItsSlot)
     page->ImageThumb_Click(0);
     EXPECT_EQ(ui.dialogs().size(), 1);
     EXPECT_EQ(PopupImageIndex, 1);
-}
-
-TEST_F(ResultsFixture, previewShowsThePictureAndRemembersItsPlace)
-{
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    // Wider than two thirds of the screen, not taller.
-    const QSize picture(screen.width() * 2, screen.height() / 4);
-    writeJpeg(QStringLiteral("e1.jpg"), picture, QColor(10, 120, 10));
-    fillResults(1);
-    page->ShowResultsPage();
-    DisplayImageOption = true;
-    page->ImageThumb_Click(0);
-
-    frmDisplayImage* preview = page->PreviewWindow();
-    ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->isVisible());
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("e1.jpg"));
-    const double ratio = (screen.width() / 1.5) / picture.width();
-    EXPECT_NEAR(preview->DisplayedImage->width(), picture.width() * ratio, 1.5);
-    EXPECT_NEAR(preview->DisplayedImage->height(), picture.height() * ratio, 1.5);
-
-    preview->showMinimized();
-    preview->close();
-    EXPECT_EQ(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Left")), QString()) << "minimized: nothing written";
-
-    page->ImageThumb_Click(0);
-    ASSERT_TRUE(preview->isVisible());
-    preview->move(120, 90);
-    preview->close();
-    EXPECT_EQ(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Left")), QString::number(PixelsToTwips(preview->frameGeometry().x())));
-    EXPECT_EQ(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Top")), QString::number(PixelsToTwips(preview->frameGeometry().y())));
-    EXPECT_FALSE(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Width")).isEmpty());
-    EXPECT_FALSE(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Height")).isEmpty());
-}
-
-TEST_F(ResultsFixture, previewOpensAtItsStoredPlace)
-{
-    ProfileFile ini(folder.file(QStringLiteral("Marbotane.ini")));
-    ini.writeString(QStringLiteral("DisplayWindow"), QStringLiteral("Left"), QStringLiteral("abc"));
-    ini.writeString(QStringLiteral("DisplayWindow"), QStringLiteral("Top"), QStringLiteral("1500"));
-    frmDisplayImage preview(w.get());
-    EXPECT_EQ(preview.pos(), QPoint(0, 100)) << "a stored Left without a number counts 0";
 }

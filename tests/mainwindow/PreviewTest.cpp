@@ -1,0 +1,51 @@
+// The preview window: the clicked image's picture at its size or reduced to two thirds of the
+// screen, its caption, and the memory of its place in the settings file.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "ResultsFixture.h"
+#include "common/WindowKit.h"
+#include "mainwindow/frmDisplayImage.h"
+
+TEST_F(ResultsFixture, previewShowsThePictureAndRemembersItsPlace)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    // Wider than two thirds of the screen, not taller.
+    const QSize picture(screen.width() * 2, screen.height() / 4);
+    writeJpeg(QStringLiteral("e1.jpg"), picture, QColor(10, 120, 10));
+    fillResults(1);
+    page->ShowResultsPage();
+    DisplayImageOption = true;
+    page->ImageThumb_Click(0);
+
+    frmDisplayImage* preview = page->PreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("e1.jpg"));
+    const double ratio = (screen.width() / 1.5) / picture.width();
+    EXPECT_NEAR(preview->DisplayedImage->width(), picture.width() * ratio, 1.5);
+    EXPECT_NEAR(preview->DisplayedImage->height(), picture.height() * ratio, 1.5);
+
+    preview->showMinimized();
+    preview->close();
+    EXPECT_EQ(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Left")), QString()) << "minimized: nothing written";
+
+    page->ImageThumb_Click(0);
+    ASSERT_TRUE(preview->isVisible());
+    preview->move(120, 90);
+    preview->close();
+    EXPECT_EQ(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Left")), QString::number(PixelsToTwips(preview->frameGeometry().x())));
+    EXPECT_EQ(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Top")), QString::number(PixelsToTwips(preview->frameGeometry().y())));
+    EXPECT_FALSE(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Width")).isEmpty());
+    EXPECT_FALSE(setting(QStringLiteral("DisplayWindow"), QStringLiteral("Height")).isEmpty());
+}
+
+TEST_F(ResultsFixture, previewOpensAtItsStoredPlace)
+{
+    ProfileFile ini(folder.file(QStringLiteral("Marbotane.ini")));
+    ini.writeString(QStringLiteral("DisplayWindow"), QStringLiteral("Left"), QStringLiteral("abc"));
+    ini.writeString(QStringLiteral("DisplayWindow"), QStringLiteral("Top"), QStringLiteral("1500"));
+    frmDisplayImage preview(w.get());
+    EXPECT_EQ(preview.pos(), QPoint(0, 100)) << "a stored Left without a number counts 0";
+}
