@@ -114,12 +114,15 @@ QString ElapsedTimeText(qint64 seconds)
 
 QSize StretchImageThumb(const QSize& pictureTwips)
 {
+    constexpr int MaxWidth = 1800, MaxHeight = 1200;
     if (pictureTwips.isEmpty())
         return QSize();
-    if (pictureTwips.width() <= 1800 && pictureTwips.height() <= 1200)
+    if (pictureTwips.width() <= MaxWidth && pictureTwips.height() <= MaxHeight)
         return pictureTwips;
-    const double width = double(pictureTwips.width()) / pictureTwips.height() * 1200.0;
-    return QSize(width > 1800.0 ? 1800 : qRound(width), 1200);
+    // Scaled by the tighter of the two limits, so that a panorama is never distorted.
+    const double scale = std::min(double(MaxWidth) / pictureTwips.width(), double(MaxHeight) / pictureTwips.height());
+    return QSize(std::min(MaxWidth, qRound(pictureTwips.width() * scale)),
+                 std::min(MaxHeight, qRound(pictureTwips.height() * scale)));
 }
 
 QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metadata, const QString& width,

@@ -106,5 +106,5 @@ QString FolderPrefixCondition(const QString& folder);
 // " " + the elapsed-time label + " h h m min s s" for a number of seconds.
 QString ElapsedTimeText(qint64 seconds);
 // The preview box size in twips for a picture of that size in twips: its own size up to
-// 1800 x 1200, else 1200 high and as wide as the proportions give, at most 1800.
+// 1800 x 1200, else scaled down to fit that box with its proportions kept.
 QSize StretchImageThumb(const QSize& pictureTwips);

@@ -105,19 +105,6 @@ QPointer<frmDatabase>& openWindow()
 }
 } // namespace
 
-QSize FitPreviewTwips(const QSize& pictureTwips)
-{
-    if (pictureTwips.isEmpty())
-        return QSize();
-    if (pictureTwips.width() <= PreviewMaxWidth && pictureTwips.height() <= PreviewMaxHeight)
-        return pictureTwips;
-    // Scaled by the tighter of the two limits, so that the picture is never distorted.
-    const double scale = std::min(double(PreviewMaxWidth) / pictureTwips.width(),
-                                  double(PreviewMaxHeight) / pictureTwips.height());
-    return QSize(std::min(PreviewMaxWidth, qRound(pictureTwips.width() * scale)),
-                 std::min(PreviewMaxHeight, qRound(pictureTwips.height() * scale)));
-}
-
 bool IsForbiddenFolder(const QString& folder)
 {
     static const QStringList forbidden{QStringLiteral("/"),     QStringLiteral("/proc"), QStringLiteral("/sys"),
@@ -528,7 +515,8 @@ QString frmDatabase::chooseCatalogueFile(QPushButton* action, bool saveForm)
     const QString start = CatalogueDbPath.isEmpty() ? ProgramPaths::programFolder() : CatalogueDbPath;
     const QString filter = QStringLiteral("Database (*.db)");
     UiServices& ui = UiServices::instance();
-    const QString chosen = saveForm ? ui.saveFileName(action->text(), start, filter)
+    // The window asks OverwriteDatabase itself, so the dialog must not ask first.
+    const QString chosen = saveForm ? ui.saveFileName(action->text(), start, filter, false)
                                     : ui.openFileName(action->text(), start, filter);
     if (chosen.isEmpty())
         return QString();
@@ -654,7 +642,7 @@ void frmDatabase::StretchImageThumb()
     if (picture.isNull())
         return;
     imgDest->hide();
-    const QSize box = FitPreviewTwips(picture.size() * TwipsPerPixel);
+    const QSize box = ::StretchImageThumb(picture.size() * TwipsPerPixel);
     const QRect place = GeometryTwips(imgDest);
     PlaceTwips(imgDest, place.left(), place.top(), box.width(), box.height());
     imgDest->show();

@@ -26,7 +26,6 @@ class frmDatabaseScanView;
 
 // The size in twips at which the preview box shows a picture of the given size in twips: its
 // own size when it fits in 1800 x 1200, else the largest size of the same proportions that fits.
-QSize FitPreviewTwips(const QSize& pictureTwips);
 
 // The folders that are never offered for a scan: the root and the system folders.
 bool IsForbiddenFolder(const QString& folder);
@@ -64,7 +63,7 @@ public:
     void chkThumbnails_Click();
     void optThumbnails_Click(int Index);
 
-    // Fits the picture of the preview box for display (FitPreviewTwips).
+    // Fits the picture of the preview box for display (the free StretchImageThumb).
     void StretchImageThumb();
 
     // True from the start to the end of a scan.

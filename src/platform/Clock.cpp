@@ -353,7 +353,13 @@ std::optional<QTime> Clock::parseTime(const QString& text) const
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
-QTimeZone SystemClock::timeZone() const { return QTimeZone::systemTimeZone(); }
+QTimeZone SystemClock::timeZone() const
+{
+    // Asking the system reads its zone files each time; the zone of a running program is
+    // taken once, as the date and time texts of a scan ask it for every row.
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
 
 QLocale SystemClock::locale() const { return QLocale::system(); }
 

@@ -85,9 +85,12 @@ QString QtUiServices::openFileName(const QString& title, const QString& folder, 
     return QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
 }
 
-QString QtUiServices::saveFileName(const QString& title, const QString& folder, const QString& filter)
+QString QtUiServices::saveFileName(const QString& title, const QString& folder, const QString& filter,
+                                   bool confirmOverwrite)
 {
-    return QFileDialog::getSaveFileName(dialogParent(), title, folder, filter);
+    const QFileDialog::Options options =
+        confirmOverwrite ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(dialogParent(), title, folder, filter, nullptr, options);
 }
 
 QString QtUiServices::folderName(const QString& title, const QString& folder)

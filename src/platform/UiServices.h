@@ -29,7 +29,9 @@ public:
                                             const QString& defaultText = QString()) = 0;
     // filter in Qt form ("Databases (*.db)"); an empty result means cancelled.
     virtual QString openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
-    virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    // confirmOverwrite false: the caller asks its own question about an existing file.
+    virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter,
+                                 bool confirmOverwrite = true) = 0;
     // The chosen folder ends with "/"; empty when cancelled.
     virtual QString folderName(const QString& title, const QString& folder) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
@@ -52,7 +54,8 @@ public:
     MsgResult messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt, const QString& defaultText) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
-    QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& title, const QString& folder, const QString& filter,
+                         bool confirmOverwrite = true) override;
     QString folderName(const QString& title, const QString& folder) override;
     std::optional<QColor> colour(const QColor& initial) override;
     QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;

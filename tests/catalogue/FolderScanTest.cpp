@@ -160,7 +160,7 @@ TEST_F(FolderScanTest, thumbnailsAreMadeKeptOrRemade)
     EXPECT_EQ(ThumbStore::readImage(root + "small.jpg").size(), QSize(300, 200));
     EXPECT_FALSE(ThumbStore::exists(root + "e.jpg"));
     EXPECT_EQ(images().value("b.jpg"), QStringList({"1", "1000", "500"})) << "the size before the reduced decode";
-    EXPECT_EQ(view.previews.first(), QSize(1800, 1200));
+    EXPECT_EQ(view.previews.first(), QSize(1800, 900)) << "420 x 210 pixels keep their proportions";
 
     // An existing thumbnail stays as it is unless re-creation is on.
     ThumbStore::write(root + "b.jpg", QByteArray("kept"));
@@ -393,7 +393,7 @@ TEST(FolderScanText, elapsedTimeAndPreviewBox)
                                              {{1000, 1100}, {1000, 1100}},
                                              {{3000, 2250}, {1600, 1200}},
                                              {{6300, 6300}, {1200, 1200}},
-                                             {{1801, 100}, {1800, 1200}}};
+                                             {{1801, 100}, {1800, 100}}};
     for (const auto& [picture, box] : boxes)
         EXPECT_EQ(StretchImageThumb(picture), box) << picture.width() << "x" << picture.height();
 }

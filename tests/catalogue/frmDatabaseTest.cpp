@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "catalogue/FolderScan.h"
+
 #include "catalogue/CatalogueCheck.h"
 #include "catalogue/Schemas.h"
 #include "catalogue/frmDatabaseTestSupport.h"
@@ -323,5 +325,5 @@ TEST(CatalogueWindowPreview, picturesFitTheBoxKeepingTheirProportions)
         {{2400, 2400}, {1200, 1200}}, {{1200, 6000}, {240, 1200}}, {{6300, 2100}, {1800, 600}},
     };
     for (const auto& [picture, box] : cases)
-        EXPECT_EQ(FitPreviewTwips(picture), box) << picture.width() << "x" << picture.height();
+        EXPECT_EQ(StretchImageThumb(picture), box) << picture.width() << "x" << picture.height();
 }

@@ -150,7 +150,7 @@ QString ScriptedUi::openFileName(const QString& title, const QString& folder, co
     return fileAnswer(Kind::OpenFile, title, folder, filter);
 }
 
-QString ScriptedUi::saveFileName(const QString& title, const QString& folder, const QString& filter)
+QString ScriptedUi::saveFileName(const QString& title, const QString& folder, const QString& filter, bool)
 {
     return fileAnswer(Kind::SaveFile, title, folder, filter);
 }

@@ -66,7 +66,8 @@ public:
     MsgResult messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt, const QString& defaultText) override;
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
-    QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& title, const QString& folder, const QString& filter,
+                         bool confirmOverwrite = true) override;
     QString folderName(const QString& title, const QString& folder) override;
     std::optional<QColor> colour(const QColor& initial) override;
     QAction* popupMenu(QMenu* menu, const QPoint& globalPos) override;

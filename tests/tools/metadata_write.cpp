@@ -11,7 +11,6 @@
 #include "common/Settings.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
-#include "platform/UiServices.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,27 +21,9 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include "tools/ConsoleUi.h"
 
 namespace {
-
-// Boxes go to standard error; a command-line tool has nobody to answer them.
-class ConsoleUi final : public UiServices {
-public:
-    MsgResult messageBox(MsgIcon, const QString& title, const QString& text, MsgButtons) override
-    {
-        std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
-        return MsgResult::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
-    QString folderName(const QString&, const QString&) override { return QString(); }
-    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
-    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
-    int execModal(QDialog*) override { return 0; }
-    void beep() override {}
-    void setWaitCursor(bool) override {}
-};
 
 QStringList Strings(const QJsonValue& value)
 {

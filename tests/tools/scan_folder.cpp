@@ -14,28 +14,9 @@
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/ProgramPaths.h"
-#include "platform/UiServices.h"
+#include "tools/ConsoleUi.h"
 
 namespace {
-// A command line has no one to answer boxes: print them and go on.
-class ConsoleUi final : public UiServices {
-public:
-    MsgResult messageBox(MsgIcon, const QString& title, const QString& text, MsgButtons buttons) override
-    {
-        std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(title), qUtf8Printable(QString(text).replace("\r\n", " | ")));
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::No : MsgResult::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
-    QString folderName(const QString&, const QString&) override { return QString(); }
-    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
-    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
-    int execModal(QDialog*) override { return 0; }
-    void beep() override {}
-    void setWaitCursor(bool) override {}
-};
-
 class ConsoleView final : public ScanView {
 public:
     explicit ConsoleView(QList<ScanFolderRow> rows) : rows_(std::move(rows)) {}

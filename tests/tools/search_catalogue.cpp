@@ -17,7 +17,6 @@
 // Output: the statement on the first line, then one line per result: folder, TAB, file, TAB,
 // mark. Message boxes go to standard error. Exit code 0, or 1 for bad arguments.
 #include "catalogue/SqliteAccess.h"
-#include "platform/UiServices.h"
 #include "search/HeadlessSearchView.h"
 #include "search/SearchCatalogue.h"
 
@@ -27,27 +26,9 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
+#include "tools/ConsoleUi.h"
 
 namespace {
-
-// Boxes are printed, never shown; every question is answered with its first button.
-class ConsoleUi : public UiServices {
-public:
-    MsgResult messageBox(MsgIcon, const QString&, const QString& text, MsgButtons buttons) override
-    {
-        std::fprintf(stderr, "box: %s\n", text.toUtf8().constData());
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
-    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
-    int execModal(QDialog*) override { return 0; }
-    void beep() override {}
-    void setWaitCursor(bool) override {}
-};
 
 bool TranslationsPresent(const QString& catalogue)
 {
@@ -80,7 +61,7 @@ int main(int argc, char** argv)
     }
     const QJsonObject j = doc.object();
 
-    ConsoleUi ui;
+    ConsoleUi ui(MsgResult::Yes);
     UiServices::install(&ui);
     HeadlessSearchView view;
     view.text = j.value("Text").toString();
