@@ -11,10 +11,20 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
+
+// Mounts made in a private mount namespace of this process go away with the process, so a
+// test that dies half-way (a sanitizer report, a time-out) leaves no mount behind, and tests
+// running side by side never see each other's mounts.
+bool PrivateMounts()
+{
+    static const bool ready = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ready;
+}
 
 // A small file system of its own, so that a full disk and a read-only folder can be had for
 // real. Needs the right to mount (root, as in the test containers); tests skip otherwise.
@@ -24,7 +34,8 @@ public:
     {
         QDir().mkpath(path);
         const QByteArray options = QByteArray("size=") + size;
-        mounted_ = ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
+        mounted_ = PrivateMounts()
+            && ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~SmallFileSystem()
     {
