@@ -42,7 +42,9 @@ bool ThumbStore::exists(const QString& imagePath) { return QFile::exists(thumbPa
 QByteArray ThumbStore::read(const QString& imagePath)
 {
     QFile file(thumbPath(imagePath));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBytes)
+        return QByteArray();
+    return file.read(MaxBytes);
 }
 
 QImage ThumbStore::readImage(const QString& imagePath)
