@@ -23,8 +23,10 @@ struct MemoryCloser {
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
 using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
 
-// Larger files are left to FreeImage, which reads them as a stream instead of whole.
+// Larger files, and pictures that would need more memory even at the reduced scale (a header
+// can claim any size), are left to FreeImage, which reads the file as a stream.
 constexpr qint64 MaxJpegBytesInMemory = 256 * 1024 * 1024;
+constexpr qint64 MaxDecodedBytes = 256 * 1024 * 1024;
 // A buffer that one huge image grew beyond this is given back after that image.
 constexpr std::size_t KeptBufferBytes = 32 * 1024 * 1024;
 
@@ -131,6 +133,8 @@ private:
         // Qt's RGB32 is 0xffRRGGBB in a native word; TurboJPEG fills the X byte with 0xff.
         const int pixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
         const int pitch = scaledWidth * tjPixelSize[pixelFormat];
+        if (qint64(pitch) * scaledHeight > MaxDecodedBytes)
+            return false;
         pixels_.resize(std::size_t(pitch) * std::size_t(scaledHeight));
         if (tjDecompress2(handle_, file_.data(), static_cast<unsigned long>(file_.size()), pixels_.data(), scaledWidth,
                           pitch, scaledHeight, pixelFormat, TJFLAG_ACCURATEDCT) != 0 &&
