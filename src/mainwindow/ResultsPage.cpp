@@ -42,8 +42,6 @@ QString FileExtension;
 
 namespace {
 
-// The name boxes keep this height in twips whatever the window's size.
-constexpr int NameBoxHeight = 500;
 // Between a picture and its frame lines, its mark icon.
 constexpr int LineGap = 16;
 constexpr int MarkGap = 25;
@@ -139,11 +137,7 @@ ResultsPage::ResultsPage(frmMarbotane* window) : QObject(window), w_(window)
     setObjectName(QStringLiteral("ResultsPage"));
     resizeTimer_.setSingleShot(true);
     resizeTimer_.setInterval(0);
-    connect(&resizeTimer_, &QTimer::timeout, this, [this] {
-        // At the size the window was designed for, the design places stand.
-        if (innerSizeTwips() != laidOutFor_)
-            Form_Resize();
-    });
+    connect(&resizeTimer_, &QTimer::timeout, this, &ResultsPage::Form_Resize);
     window->installEventFilter(this);
     for (int i = 0; i < frmMarbotane::SlotCount; ++i) {
         w_->ImageThumb[i]->installEventFilter(this);
@@ -369,7 +363,6 @@ GridLayout ResultsPage::layOutSlots(const ThumbSize& thumb)
 void ResultsPage::Form_Resize()
 {
     const QSize inner = innerSizeTwips();
-    laidOutFor_ = inner;
     const int innerWidth = inner.width();
     const int innerHeight = inner.height();
     QRect frame = TwipsGeometry(w_->FrameImages);
@@ -379,7 +372,12 @@ void ResultsPage::Form_Resize()
     frame.setHeight(grid.frameImagesHeight);
     SetTwipsPlace(w_->FrameImages, frame.left(), frame.top(), frame.width(), frame.height());
 
+    // Redrawn for the new size only: the focus stays where the user had it (in the search box
+    // while typing, say).
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     ShowResultsPage();
+    if (focus && focus->window() == w_)
+        focus->setFocus();
 
     const int belowGrid = frame.top() + frame.height() + 50;
     const QRect marks = TwipsGeometry(w_->FrameCheckMark);

@@ -2,6 +2,10 @@
 // thumbnails or files, marks, ranks and tooltips, and the layout after a resize.
 #include <FreeImage.h>
 #include <QFile>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTextEdit>
@@ -216,4 +220,13 @@ TEST_F(ResultsFixture, resizingLaysTheGridOutAndKeepsTheHighlight)
         page->Form_Resize();
         EXPECT_GE(ThumbWidth, 1);
     }
+
+    // Any change of size lays the grid out, the design size too, and leaves the focus where it is.
+    QApplication::setActiveWindow(w.get());
+    w->lstTxtSearch->lineEdit()->setFocus();
+    w->resize(Twips(10635), Twips(7410) + w->menuBar()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(TwipsGeometry(w->FrameImages).width(), PixelsToTwips(w->centralWidget()->width()) - 120);
+    EXPECT_EQ(TwipsGeometry(w->lblTxtImage[0]).height(), 500);
+    EXPECT_TRUE(w->lstTxtSearch->lineEdit()->hasFocus());
 }
