@@ -221,11 +221,15 @@ void ResultsPage::ClearThumbnailGrid()
         w_->picCheckImage[i]->hide();
         w_->lblImageRank[i]->hide();
         QLabel* box = w_->ImageThumb[i];
+        const QRect full = slotBox(i);
         box->clear();
-        SetTwipsPlace(box, slotBox(i).left(), slotBox(i).top(), ThumbWidth, ThumbHeight);
+        SetTwipsPlace(box, full.left(), full.top(), full.width(), full.height());
         box->setToolTip(QString());
         box->setFrameShape(QFrame::Box);
         QTextEdit* name = w_->lblTxtImage[i];
+        // A short picture drew its name higher up; the empty slot has it under the whole box.
+        const QRect namePlace = TwipsGeometry(name);
+        SetTwipsPlace(name, namePlace.left(), full.top() + full.height(), namePlace.width(), namePlace.height());
         name->clear();
         name->setToolTip(QString());
         name->setProperty(TagProperty, QString());

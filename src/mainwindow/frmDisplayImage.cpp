@@ -51,8 +51,26 @@ void frmDisplayImage::Form_Load()
     const auto [outerHeight, hasHeight] = stored("Height", PixelsToTwips(this->height()));
     if (hasLeft || hasTop)
         move(Twips(left), Twips(top));
+    else
+        placeBesideOwner();
     if (hasWidth || hasHeight)
         resize(qMax(1, Twips(outerWidth)), qMax(1, Twips(outerHeight)));
+}
+
+// Never placed before: right of the main window when the screen has room there, so that the
+// picture does not cover the result page; otherwise where the toolkit puts it.
+void frmDisplayImage::placeBesideOwner()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect beside = owner->frameGeometry();
+    if (room.right() - beside.right() >= width())
+        move(beside.right() + 1, beside.top());
 }
 
 void frmDisplayImage::Form_Unload()

@@ -25,4 +25,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void placeBesideOwner();
 };

@@ -245,6 +245,8 @@ void frmMarbotane::buildControls()
         ImageThumb[i]->setProperty("Index", i);
         ImageThumb[i]->setAlignment(Qt::AlignCenter);
         ImageThumb[i]->setAcceptDrops(true);
+        // An empty slot shows its box, as after a search that leaves slots free.
+        ImageThumb[i]->setFrameShape(QFrame::Box);
         SetTwipsPlace(ImageThumb[i], box.left(), box.top(), box.width(), box.height());
         lblTxtImage.add(i, Named(new QTextEdit(FrameImages), "lblTxtImage"));
         lblTxtImage[i]->setProperty("Index", i);

@@ -49,3 +49,12 @@ TEST_F(ResultsFixture, previewOpensAtItsStoredPlace)
     frmDisplayImage preview(w.get());
     EXPECT_EQ(preview.pos(), QPoint(0, 100)) << "a stored Left without a number counts 0";
 }
+
+TEST_F(ResultsFixture, previewFirstOpensBesideTheMainWindow)
+{
+    w->resize(300, 200);
+    w->move(0, 0);
+    w->show();
+    frmDisplayImage preview(w.get());
+    EXPECT_EQ(preview.pos(), QPoint(w->frameGeometry().right() + 1, w->frameGeometry().top()));
+}

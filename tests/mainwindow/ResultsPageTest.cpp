@@ -139,6 +139,16 @@ TEST_F(ResultsFixture, picturesComeFromTheThumbnailOrTheFile)
     EXPECT_EQ(w->ImageThumb[0]->frameShape(), QFrame::NoFrame);
     const QRect mark = TwipsGeometry(w->picCheckImage[0]);
     EXPECT_EQ(mark.topLeft(), QPoint(box.left() + box.width() + 25, box.top()));
+    EXPECT_EQ(TwipsGeometry(w->lblTxtImage[0]).top(), box.top() + box.height() + 32) << "the name follows the picture";
+
+    // Emptied, the slot is its whole box again with the name under it.
+    page->ClearThumbnailGrid();
+    const GridLayout grid = LayOutGrid(ThumbSize{ThumbWidth, ThumbHeight}, 500);
+    for (int slot : {0, 1}) {
+        EXPECT_EQ(TwipsGeometry(w->ImageThumb[slot]), grid.pictureBox[slot]) << slot;
+        EXPECT_EQ(TwipsGeometry(w->lblTxtImage[slot]), grid.nameBox[slot]) << slot;
+        EXPECT_EQ(w->ImageThumb[slot]->frameShape(), QFrame::Box) << slot;
+    }
 }
 
 TEST_F(ResultsFixture, tiffPicturesAreReadUpright)
