@@ -196,7 +196,7 @@ void ResultsPage::SetSlotHighlight(int slot, bool on)
     name->setFont(font);
     SetTextColours(name, on ? HighlightBlue : QColor(0, 0, 0),
                    on ? HighlightBack : w_->FrameImages->palette().color(QPalette::Window));
-    SetLabelColour(w_->lblImageRank[slot], on ? HighlightBlue : w_->palette().color(QPalette::Highlight));
+    SetLabelColour(w_->lblImageRank[slot], on ? HighlightBlue : w_->SystemHighlightColour());
     w_->lblImageRank[slot]->repaint();
     w_->LineTop[slot]->setVisible(on);
     w_->LineDown[slot]->setVisible(on);

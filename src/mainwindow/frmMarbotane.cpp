@@ -265,7 +265,7 @@ void frmMarbotane::buildControls()
         picCheckImage[i]->hide();
         lblImageRank.add(i, Label(FrameImages, "lblImageRank", QString::number(i + 1)));
         lblImageRank[i]->setProperty("Index", i);
-        SetColour(lblImageRank[i], QPalette::WindowText, palette().color(QPalette::Highlight));
+        SetColour(lblImageRank[i], QPalette::WindowText, SystemHighlightColour());
         SetTwipsPlace(lblImageRank[i], box.left() + box.width() + 25, box.top() + 150);
         lblImageRank[i]->hide();
         LineTop.add(i, Named(new QFrame(FrameImages), "LineTop"));
@@ -299,7 +299,7 @@ void frmMarbotane::buildControls()
 
     // ---- mark legend ----
     FrameCheckMark = Frame(canvas_, "FrameCheckMark");
-    SetColour(FrameCheckMark, QPalette::WindowText, palette().color(QPalette::Highlight));
+    SetColour(FrameCheckMark, QPalette::WindowText, SystemHighlightColour());
     SetTwipsPlace(FrameCheckMark, 60, 5700, 3615, 580);
     const char* checkNames[2] = {"picCheck(0)", "picCheck(1)"};
     const char* checkPictures[2] = {"CheckOff", "CheckOn"};
@@ -321,7 +321,7 @@ void frmMarbotane::buildControls()
     lblHelp.add(2, Label(FrameBrowse, "lblHelp(2)",
                        QStringLiteral("Browse results using navigation keys or clic following icons.")));
     lblHelp[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    SetColour(lblHelp[2], QPalette::WindowText, palette().color(QPalette::Highlight));
+    SetColour(lblHelp[2], QPalette::WindowText, SystemHighlightColour());
     SetTwipsPlace(lblHelp[2], 1140, 255, 4200, 195);
     FitLabelToCaption(lblHelp[2]);
     picBeginEnabled = PictureHolder(canvas_, "picBeginEnabled", "BeginEnabled");
@@ -566,12 +566,16 @@ void frmMarbotane::StyleHighlightLines()
     }
 }
 
+// Taken from the active colours: read while the window is being activated or deactivated,
+// the current colours are those of an inactive window, whose highlight is grey.
+QColor frmMarbotane::SystemHighlightColour() const { return palette().color(QPalette::Active, QPalette::Highlight); }
+
 QCursor frmMarbotane::LinkCursor() const { return QCursor(Picture("LinkCursor"), 10, 1); }
 
 void frmMarbotane::SetLinkLook(QLabel* label, bool link)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, link ? QColor(0, 0, 255) : palette().color(QPalette::Highlight));
+    p.setColor(QPalette::WindowText, link ? QColor(0, 0, 255) : SystemHighlightColour());
     label->setPalette(p);
     QFont f = label->font();
     f.setUnderline(link);

@@ -2,6 +2,7 @@
 // created or missing, the PRAGMA of the settings file, the count), its controls, menus and
 // captions, the first activation's count of marked images, the language menu and the closing.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -637,6 +638,24 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
         EXPECT_FALSE(link->font().underline());
         EXPECT_TRUE(link->toolTip().isEmpty());
     }
+}
+
+TEST_F(MainWindowTest, theLegendTakesTheActiveHighlightWhenCountedAtActivation)
+{
+    createCatalogue();
+    QPalette colours = QApplication::palette();
+    colours.setColor(QPalette::Active, QPalette::Highlight, QColor(10, 90, 200));
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor(150, 150, 150));
+    QApplication::setPalette(colours);
+    frmMarbotane& w = start();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    FirstActivation = true;
+    QApplication::setActiveWindow(&w); // the count runs inside the activation
+    QApplication::setPalette(QPalette());
+    for (int i : w.lblCheckMark.indexes())
+        EXPECT_EQ(w.lblCheckMark[i]->palette().color(QPalette::WindowText), QColor(10, 90, 200)) << i;
 }
 
 TEST_F(MainWindowTest, closingSavesPlacementAndSearchHistory)
