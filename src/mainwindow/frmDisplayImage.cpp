@@ -106,5 +106,21 @@ void frmDisplayImage::ShowImage(const QString& path, const QString& fileName)
     resize(pixels);
     setWindowTitle(fileName);
     show();
+    // Shown, the window knows its frame.
+    keepOnScreen(screen);
     update();
+}
+
+// A larger picture than the last one may carry the window past the screen's edge: it moves
+// back just enough to be seen whole where it can be.
+void frmDisplayImage::keepOnScreen(const QScreen* screen)
+{
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    const int left = qMax(room.left(), qMin(outer.left(), room.right() + 1 - outer.width()));
+    const int top = qMax(room.top(), qMin(outer.top(), room.bottom() + 1 - outer.height()));
+    if (left != outer.left() || top != outer.top())
+        move(left, top);
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScreen;
 
 class frmDisplayImage : public QWidget {
     Q_OBJECT
@@ -28,4 +29,5 @@ protected:
 
 private:
     void placeBesideOwner();
+    void keepOnScreen(const QScreen* screen);
 };
