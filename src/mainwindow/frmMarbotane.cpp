@@ -4,6 +4,7 @@
 #include "mainwindow/frmMarbotane.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,8 +12,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextEdit>
 
 #include "mainwindow/CaptionButton.h"
@@ -69,9 +73,24 @@ QLabel* PictureHolder(QWidget* parent, const char* name, const char* picture)
     return holder;
 }
 
+// Frames draw their caption on their top line, so the controls placed below the caption
+// never meet the line (some styles set the caption above the line, pushing it down).
+QStyle* FrameStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style)
+            style->setParent(qApp);
+    }
+    return style;
+}
+
 QGroupBox* Frame(QWidget* parent, const char* name)
 {
     auto* frame = Named(new QGroupBox(parent), name);
+    if (QStyle* style = FrameStyle())
+        frame->setStyle(style);
     return frame;
 }
 
