@@ -2,22 +2,18 @@
 // slot click with its metadata view, preview and image popup.
 #include "mainwindow/ResultsPage.h"
 
-#include <FreeImage.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QTextEdit>
-#include <memory>
 
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
@@ -27,6 +23,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/MetadataView.h"
+#include "mainwindow/PictureFiles.h"
 #include "mainwindow/SearchPanel.h"
 #include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmDisplayImage.h"
@@ -46,33 +43,6 @@ namespace {
 constexpr int LineGap = 16;
 constexpr int MarkGap = 25;
 const char* const TagProperty = "Tag";
-
-// ---- picture reading ----
-
-struct BitmapUnloader {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
-
-QImage ReadWithFreeImage(const QString& path, FREE_IMAGE_FORMAT format)
-{
-    const QByteArray name = QFile::encodeName(path);
-    Bitmap bitmap(FreeImage_Load(format, name.constData(), 0));
-    if (!bitmap || !FreeImage_HasPixels(bitmap.get()))
-        return QImage();
-    Bitmap rgba(FreeImage_ConvertTo32Bits(bitmap.get()));
-    if (!rgba)
-        return QImage();
-    const int width = int(FreeImage_GetWidth(rgba.get()));
-    const int height = int(FreeImage_GetHeight(rgba.get()));
-    QImage image(width, height, QImage::Format_ARGB32);
-    if (image.isNull())
-        return QImage();
-    // FreeImage keeps its rows bottom-up, in the same BGRA byte order as ARGB32 on little-endian.
-    for (int y = 0; y < height; ++y)
-        memcpy(image.scanLine(y), FreeImage_GetScanLine(rgba.get(), height - 1 - y), size_t(width) * 4);
-    return image;
-}
 
 // Pixels of a size in twips, at least one.
 QSize PixelsOf(const QSize& twips) { return QSize(qMax(1, Twips(twips.width())), qMax(1, Twips(twips.height()))); }
@@ -110,25 +80,9 @@ SlotPictureRead ReadSlotPicture(const QString& path, bool useThumbnails, const T
         read.natural = read.image.size();
         return read;
     }
-    const QByteArray name = QFile::encodeName(path);
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.constData(), 0);
-    if (format == FIF_TIFF || format == FIF_PSD) {
-        read.image = ReadWithFreeImage(path, format);
-        read.natural = read.image.size();
-        return read;
-    }
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    read.natural = reader.size();
-    // A JPEG decodes at the smallest scale that still covers the size shown.
-    if (read.natural.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        const QSize shown = FittedPixels(read.natural, thumb);
-        if (shown.width() < read.natural.width() || shown.height() < read.natural.height())
-            reader.setScaledSize(shown);
-    }
-    read.image = reader.read();
-    if (!read.natural.isValid())
-        read.natural = read.image.size();
+    const PictureFileRead file = ReadPictureFile(path, [&thumb](const QSize& natural) { return FittedPixels(natural, thumb); });
+    read.image = file.image;
+    read.natural = file.natural;
     return read;
 }
 

@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QScreen>
 
@@ -11,6 +10,7 @@
 #include "common/Settings.h"
 #include "platform/ProfileFile.h"
 #include "common/WindowKit.h"
+#include "mainwindow/PictureFiles.h"
 #include "mainwindow/ThumbnailGrid.h"
 
 namespace {
@@ -91,16 +91,21 @@ void frmDisplayImage::closeEvent(QCloseEvent* event)
 void frmDisplayImage::ShowImage(const QString& path, const QString& fileName)
 {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QImage picture = reader.read();
-    if (!picture.isNull())
-        DisplayedImage->setPixmap(QPixmap::fromImage(picture));
-    const QSize natural = DisplayedImage->pixmap().isNull() ? DisplayedImage->size() : DisplayedImage->pixmap().size();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize screenTwips = screen ? screen->size() * TwipsPerPixel : QSize(1920, 1080) * TwipsPerPixel;
-    const QSize shown = PreviewWindowImageSize(natural * TwipsPerPixel, screenTwips);
-    const QSize pixels(qMax(1, Twips(shown.width())), qMax(1, Twips(shown.height())));
+    const auto shownFor = [&screenTwips](const QSize& natural) {
+        const QSize shown = PreviewWindowImageSize(natural * TwipsPerPixel, screenTwips);
+        return QSize(qMax(1, Twips(shown.width())), qMax(1, Twips(shown.height())));
+    };
+    // The same reader as the result page's, so a TIFF or PSD shows here too.
+    const PictureFileRead read = ReadPictureFile(path, shownFor);
+    if (!read.image.isNull()) {
+        DisplayedImage->setPixmap(QPixmap::fromImage(read.image));
+        natural_ = read.natural;
+    } else if (DisplayedImage->pixmap().isNull()) {
+        natural_ = DisplayedImage->size();
+    }
+    const QSize pixels = shownFor(natural_);
     DisplayedImage->setGeometry(QRect(QPoint(0, 0), pixels));
     // The caption bar stands outside the client area here, so the client takes the picture's size.
     resize(pixels);

@@ -3,6 +3,7 @@
 // the main window. It remembers its place and size in [DisplayWindow].
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 class QLabel;
@@ -29,5 +30,6 @@ protected:
 
 private:
     void placeBesideOwner();
+    QSize natural_; // the own size of the picture shown
     void keepOnScreen(const QScreen* screen);
 };

@@ -15,6 +15,7 @@
 #include "common/TooltipPopup.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
+#include "mainwindow/frmDisplayImage.h"
 #include "platform/ThumbStore.h"
 #include "support/QtPrinters.h"
 
@@ -151,7 +152,7 @@ TEST_F(ResultsFixture, picturesComeFromTheThumbnailOrTheFile)
     }
 }
 
-TEST_F(ResultsFixture, tiffPicturesAreReadUpright)
+TEST_F(ResultsFixture, tiffPicturesAreReadUprightForSlotsAndPreview)
 {
     // Red above blue: a picture read upside down or with its channels swapped shows otherwise.
     FIBITMAP* bitmap = FreeImage_Allocate(40, 20, 24);
@@ -174,6 +175,15 @@ TEST_F(ResultsFixture, tiffPicturesAreReadUpright)
     EXPECT_EQ(read.natural, QSize(40, 20));
     EXPECT_EQ(read.image.pixelColor(5, 2), QColor(255, 0, 0));
     EXPECT_EQ(read.image.pixelColor(5, 17), QColor(0, 0, 255));
+
+    // The preview reads it the same way, in place of the picture it showed before.
+    frmDisplayImage preview(w.get());
+    preview.ShowImage(writeJpeg(QStringLiteral("green.jpg"), QSize(30, 30), QColor(0, 200, 0)), QStringLiteral("green.jpg"));
+    preview.ShowImage(path, QStringLiteral("scan.tif"));
+    const QImage shown = preview.DisplayedImage->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(40, 20));
+    EXPECT_EQ(shown.pixelColor(5, 2), QColor(255, 0, 0));
+    EXPECT_EQ(preview.DisplayedImage->size(), QSize(40, 20));
 }
 
 TEST_F(ResultsFixture, marksAndTooltipsFollowTheResultSet)
