@@ -452,11 +452,15 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         return false;
     }
     const QByteArray packet = PacketForSegment(md.XmpPacket);
-    const qsizetype xmpLength = 2 + kXmpIdentifier.size() + packet.size() + kXmpPadding;
-    if (xmpLength > kSegmentLengthMax) {
-        ShowWriteError(fileOut, "The XMP packet exceeds the 63,456 bytes that one JPEG segment can hold.");
+    // The padding shrinks when a large packet would not fit with all of it; a packet that does
+    // not fit even without padding is refused.
+    const qsizetype unpadded = 2 + kXmpIdentifier.size() + packet.size();
+    if (unpadded > kSegmentLengthMax) {
+        ShowWriteError(fileOut, "The XMP packet exceeds the 65,504 bytes that one JPEG segment can hold.");
         return false;
     }
+    const qsizetype padding = std::min<qsizetype>(kXmpPadding, kSegmentLengthMax - unpadded);
+    const qsizetype xmpLength = unpadded + padding;
 
     QString reason;
     if (!MakeBackup(image, fileIn, options, reason)) {
@@ -469,7 +473,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     QByteArray xmpSegment;
     xmpSegment.reserve(xmpLength + 2);
     xmpSegment.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(xmpLength)));
-    xmpSegment.append(kXmpIdentifier).append(packet).append(kXmpPadding, ' ');
+    xmpSegment.append(kXmpIdentifier).append(packet).append(padding, ' ');
 
     // The pieces of the new file are written as they stand, without another copy of the image.
     QList<QByteArrayView> output;

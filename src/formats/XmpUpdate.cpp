@@ -28,12 +28,18 @@ bool Is(const XmlNode& node, const QString& uri, const QString& local)
 }
 
 // A value as the packet holds it: its UTF-8 bytes, each byte one character of the byte text.
-// Line breaks are written as LF, as XMP has them.
+// Line breaks are written as LF, as XMP has them. Characters that XML cannot hold at all (the
+// control characters other than tab and line feed, U+FFFE, U+FFFF) are left out: written raw,
+// they would leave a packet that no reader parses, this program's next save included.
 QString PacketText(const QString& value, bool encode = true)
 {
     QString text = value;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFE || u == 0xFFFF;
+    });
     return encode ? QString::fromLatin1(EncodeUtf8(text)) : text;
 }
 

@@ -42,7 +42,9 @@ bool ThumbStore::exists(const QString& imagePath) { return QFile::exists(thumbPa
 QByteArray ThumbStore::read(const QString& imagePath)
 {
     QFile file(thumbPath(imagePath));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBytes)
+        return QByteArray();
+    return file.read(MaxBytes);
 }
 
 QImage ThumbStore::readImage(const QString& imagePath)
@@ -85,31 +87,40 @@ bool ThumbStore::remove(const QString& imagePath)
     return true;
 }
 
-bool ThumbStore::rename(const QString& fromImagePath, const QString& toImagePath)
+namespace {
+
+enum class Move { Rename, Copy };
+
+// The thumbnail goes with its image to the new path: whatever thumbnail stood there is removed
+// first, so an image without a thumbnail takes none over.
+bool carryThumb(const QString& fromImagePath, const QString& toImagePath, Move move)
 {
-    const QString from = thumbPath(fromImagePath);
-    const QString to = thumbPath(toImagePath);
+    const QString from = ThumbStore::thumbPath(fromImagePath);
+    const QString to = ThumbStore::thumbPath(toImagePath);
     if (from == to)
         return true;
-    if (!remove(toImagePath))
+    if (!ThumbStore::remove(toImagePath))
         return false;
     if (!QFile::exists(from))
         return true;
-    if (!makeFolderFor(to) || !QFile::rename(from, to))
+    if (!makeFolderFor(to))
+        return false;
+    if (move == Move::Copy)
+        return QFile::copy(from, to);
+    if (!QFile::rename(from, to))
         return false;
     removeFolderIfEmpty(from);
     return true;
 }
 
+} // namespace
+
+bool ThumbStore::rename(const QString& fromImagePath, const QString& toImagePath)
+{
+    return carryThumb(fromImagePath, toImagePath, Move::Rename);
+}
+
 bool ThumbStore::copy(const QString& fromImagePath, const QString& toImagePath)
 {
-    const QString from = thumbPath(fromImagePath);
-    const QString to = thumbPath(toImagePath);
-    if (from == to)
-        return true;
-    if (!remove(toImagePath))
-        return false;
-    if (!QFile::exists(from))
-        return true;
-    return makeFolderFor(to) && QFile::copy(from, to);
+    return carryThumb(fromImagePath, toImagePath, Move::Copy);
 }

@@ -15,7 +15,10 @@ public:
     static QString thumbPath(const QString& imagePath);
 
     static bool exists(const QString& imagePath);
-    // The stored bytes, empty when the image has no thumbnail.
+    // Our thumbnails are a few hundred kilobytes; a larger file beside an image was not made
+    // here and is not read.
+    static constexpr qint64 MaxBytes = 8 * 1024 * 1024;
+    // The stored bytes, empty when the image has no thumbnail or it is larger than MaxBytes.
     static QByteArray read(const QString& imagePath);
     static QImage readImage(const QString& imagePath);
     // Stores the thumbnail at once and whole, creating the hidden folder when needed.

@@ -2,19 +2,32 @@
 // call reports failure, the user sees a box, and no temporary file is left behind.
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
+#include "formats/MetadataReader.h"
 #include "platform/Clock.h"
 #include "support/JpegBuilder.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 
+#include "WriteTestHelpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
+
+// Mounts made in a private mount namespace of this process go away with the process, so a
+// test that dies half-way (a sanitizer report, a time-out) leaves no mount behind, and tests
+// running side by side never see each other's mounts.
+bool PrivateMounts()
+{
+    static const bool ready = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ready;
+}
 
 // A small file system of its own, so that a full disk and a read-only folder can be had for
 // real. Needs the right to mount (root, as in the test containers); tests skip otherwise.
@@ -24,7 +37,8 @@ public:
     {
         QDir().mkpath(path);
         const QByteArray options = QByteArray("size=") + size;
-        mounted_ = ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
+        mounted_ = PrivateMounts()
+            && ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~SmallFileSystem()
     {
@@ -122,7 +136,7 @@ TEST_F(JpegWriteFailureTest, fullDiskLeavesTheOriginalAndNoTemporaryFile)
     expectRefused(path, original, "Cannot write file '" + path + "'\r\n");
 }
 
-TEST_F(JpegWriteFailureTest, segmentsThatWouldOverflowTheirLengthAreRefused)
+TEST_F(JpegWriteFailureTest, segmentsNeverOverflowTheirLength)
 {
     const QByteArray original = JpegBuilder().build();
     const QString path = folder.write("img/x.jpg", original);
@@ -138,9 +152,24 @@ TEST_F(JpegWriteFailureTest, segmentsThatWouldOverflowTheirLengthAreRefused)
     options.panels.namespaces[1] = "http://example.com/my/";
     options.panels.prefixes[1] = "my";
     options.panels.propertyNames[1][1] = "Long";
-    values.texts[101] = QString(64000, 'x');
+    values.texts[101] = QString(65000, 'x');
     ui.clearRecords();
     expectRefused(path, original, "Cannot write file '" + path + "'\r\n");
+
+    // A packet that fits only with less padding is written with what room is left.
+    values.texts[101] = QString(58800, 'x'); // with the caption: a packet of about 64,000 bytes
+    ui.clearRecords();
+    ASSERT_TRUE(RewriteJpegMetadata(path, path, true, values, options, md));
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    const QByteArray xmp = WriteTest::XmpSegmentOf(ReadFile(path));
+    ASSERT_EQ(xmp.size(), 2 + 0xFFFF);
+    const qsizetype trailerEnd = xmp.lastIndexOf("<?xpacket end='w'?>") + 19;
+    EXPECT_LT(xmp.size() - trailerEnd, 2048);
+    EXPECT_EQ(xmp.mid(trailerEnd), QByteArray(xmp.size() - trailerEnd, ' '));
+    ImageMetadata read;
+    XmlDocument document;
+    ReadImageMetadata(path, read, document);
+    EXPECT_EQ(read.XmpObjectName, "Title");
 }
 
 TEST_F(JpegWriteFailureTest, failedBackupStopsTheWrite)

@@ -289,3 +289,15 @@ TEST_F(XmpUpdateTest, packetThatDoesNotParseIsLeftAsItWas)
     EXPECT_EQ(md.XmpPacket, before);
     EXPECT_TRUE(md.XmpFound);
 }
+
+TEST_F(XmpUpdateTest, charactersThatXmlCannotHoldAreLeftOutSoThePacketStillParses)
+{
+    md.ObjectName = QString("t") + QChar(0x1F);
+    md.Caption = QString("a\x0B" "b\x01" "c\tz") + QChar(0xFFFE) + " & <x> ]]>";
+    keywords = {"k\x02"};
+    const Packet p = update();
+    ASSERT_TRUE(p.parsed()) << md.XmpPacket.constData();
+    EXPECT_EQ(p.value("//dc:title/rdf:Alt/rdf:li"), "t");
+    EXPECT_EQ(p.value("//dc:description/rdf:Alt/rdf:li"), "abc\tz & <x> ]]>");
+    EXPECT_EQ(p.values("//dc:subject/rdf:Bag/rdf:li"), QStringList({"k"}));
+}

@@ -108,12 +108,19 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
     const std::pair<const char*, const char*> placeholders[] = {
         {"Interface/OpenImage", "%"},          {"Interface/EmailSubject", "%"},
         {"Interface/DisplayedImages", "#"},     {"Interface/CountProcessedImages", "#"},
-        {"Interface/MaxPopupItems", "#"},       {"Interface/ExternalApplicationName", "%"},
+        {"Interface/MaxPopupItems", "#"},       {"Interface/CountWords", "#"},
+        {"Interface/CountWords", "%"},          {"Interface/ExternalApplicationName", "%"},
         {"Interface/ExternalApplicationPath", "%"}, {"Interface/SelectExternalApplication", "%"},
         {"Interface/UnknownTerm", "%"},         {"Interface/ResultInSeveralBranches", "%"},
         {"Messages/TooMuchResults", "#"},       {"Messages/InvalidLength", "#"},
         {"Messages/InvalidLength", "%"},        {"Messages/TermAlreadyInList", "%"},
         {"Messages/MoveTerm", "%"},             {"Messages/MoveTerm", "#"}};
+    const char* const colonFollowed[] = {
+        "Interface/SearchFor", "Interface/SortedBy", "Interface/ImageLabel",
+        "Interface/Size", "Interface/ImageWidth", "Interface/ImageHeight", "Interface/FileCreationDate",
+        "Interface/FileLastWriteDate", "Interface/LastIPTCEdition", "Interface/EditPopupList", "Interface/Remove",
+        "Interface/UnknownFolder", "Messages/UnknownCatalog", "Messages/TermUnchanged", "Messages/DuplicateName",
+        "Messages/InvalidNameSpaceTrailer"};
     const QStringList templateVariables = {"$filename", "$pathname", "$clear", "$addbefore/", "$addafter/",
                                            "$lowercase", "$uppercase", "$replace/", "$ifexists/", "$ifnotexists/"};
 
@@ -123,6 +130,11 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         // The code adds the colon after these two.
         EXPECT_FALSE(Txt("Interface/Total").contains(QLatin1Char(':'))) << lang;
         EXPECT_FALSE(Txt("Interface/Results").contains(QLatin1Char(':'))) << lang;
+        // Texts that their windows follow with ":" must not end in punctuation of their own.
+        for (const char* key : colonFollowed) {
+            const QString text = Txt(key).trimmed();
+            EXPECT_FALSE(text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char('.'))) << lang << " " << key;
+        }
 
         for (const QString& key : allKeys())
             EXPECT_EQ(Txt(key).contains(QStringLiteral("\\n")), lineBreakKeys.contains(key)) << lang << " " << key.toStdString();

@@ -57,6 +57,11 @@ TEST_F(ThumbStoreTest, writeReadExistsAndRemoveGoThroughTheThumbFile)
     EXPECT_EQ(back.size(), QSize(4, 3));
     EXPECT_EQ(back.pixelColor(3, 2), QColor(10, 20, 30));
 
+    // A file far larger than any thumbnail is not taken in.
+    ASSERT_TRUE(ThumbStore::write(a, QByteArray(ThumbStore::MaxBytes + 1, 'B')));
+    EXPECT_TRUE(ThumbStore::read(a).isEmpty());
+    EXPECT_TRUE(ThumbStore::readImage(a).isNull());
+
     EXPECT_TRUE(ThumbStore::remove(a));
     EXPECT_FALSE(ThumbStore::exists(a));
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("x/.marbotane-thumbs"))));
