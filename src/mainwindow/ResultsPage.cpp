@@ -2,22 +2,18 @@
 // slot click with its metadata view, preview and image popup.
 #include "mainwindow/ResultsPage.h"
 
-#include <FreeImage.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QTextEdit>
-#include <memory>
 
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
@@ -27,6 +23,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/MetadataView.h"
+#include "mainwindow/PictureFiles.h"
 #include "mainwindow/SearchPanel.h"
 #include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmDisplayImage.h"
@@ -42,39 +39,10 @@ QString FileExtension;
 
 namespace {
 
-// The name boxes keep this height in twips whatever the window's size.
-constexpr int NameBoxHeight = 500;
 // Between a picture and its frame lines, its mark icon.
 constexpr int LineGap = 16;
 constexpr int MarkGap = 25;
 const char* const TagProperty = "Tag";
-
-// ---- picture reading ----
-
-struct BitmapUnloader {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
-
-QImage ReadWithFreeImage(const QString& path, FREE_IMAGE_FORMAT format)
-{
-    const QByteArray name = QFile::encodeName(path);
-    Bitmap bitmap(FreeImage_Load(format, name.constData(), 0));
-    if (!bitmap || !FreeImage_HasPixels(bitmap.get()))
-        return QImage();
-    Bitmap rgba(FreeImage_ConvertTo32Bits(bitmap.get()));
-    if (!rgba)
-        return QImage();
-    const int width = int(FreeImage_GetWidth(rgba.get()));
-    const int height = int(FreeImage_GetHeight(rgba.get()));
-    QImage image(width, height, QImage::Format_ARGB32);
-    if (image.isNull())
-        return QImage();
-    // FreeImage keeps its rows bottom-up, in the same BGRA byte order as ARGB32 on little-endian.
-    for (int y = 0; y < height; ++y)
-        memcpy(image.scanLine(y), FreeImage_GetScanLine(rgba.get(), height - 1 - y), size_t(width) * 4);
-    return image;
-}
 
 // Pixels of a size in twips, at least one.
 QSize PixelsOf(const QSize& twips) { return QSize(qMax(1, Twips(twips.width())), qMax(1, Twips(twips.height()))); }
@@ -112,25 +80,9 @@ SlotPictureRead ReadSlotPicture(const QString& path, bool useThumbnails, const T
         read.natural = read.image.size();
         return read;
     }
-    const QByteArray name = QFile::encodeName(path);
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.constData(), 0);
-    if (format == FIF_TIFF || format == FIF_PSD) {
-        read.image = ReadWithFreeImage(path, format);
-        read.natural = read.image.size();
-        return read;
-    }
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    read.natural = reader.size();
-    // A JPEG decodes at the smallest scale that still covers the size shown.
-    if (read.natural.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        const QSize shown = FittedPixels(read.natural, thumb);
-        if (shown.width() < read.natural.width() || shown.height() < read.natural.height())
-            reader.setScaledSize(shown);
-    }
-    read.image = reader.read();
-    if (!read.natural.isValid())
-        read.natural = read.image.size();
+    const PictureFileRead file = ReadPictureFile(path, [&thumb](const QSize& natural) { return FittedPixels(natural, thumb); });
+    read.image = file.image;
+    read.natural = file.natural;
     return read;
 }
 
@@ -139,11 +91,7 @@ ResultsPage::ResultsPage(frmMarbotane* window) : QObject(window), w_(window)
     setObjectName(QStringLiteral("ResultsPage"));
     resizeTimer_.setSingleShot(true);
     resizeTimer_.setInterval(0);
-    connect(&resizeTimer_, &QTimer::timeout, this, [this] {
-        // At the size the window was designed for, the design places stand.
-        if (innerSizeTwips() != laidOutFor_)
-            Form_Resize();
-    });
+    connect(&resizeTimer_, &QTimer::timeout, this, &ResultsPage::Form_Resize);
     window->installEventFilter(this);
     for (int i = 0; i < frmMarbotane::SlotCount; ++i) {
         w_->ImageThumb[i]->installEventFilter(this);
@@ -202,7 +150,7 @@ void ResultsPage::SetSlotHighlight(int slot, bool on)
     name->setFont(font);
     SetTextColours(name, on ? HighlightBlue : QColor(0, 0, 0),
                    on ? HighlightBack : w_->FrameImages->palette().color(QPalette::Window));
-    SetLabelColour(w_->lblImageRank[slot], on ? HighlightBlue : w_->palette().color(QPalette::Highlight));
+    SetLabelColour(w_->lblImageRank[slot], on ? HighlightBlue : w_->SystemHighlightColour());
     w_->lblImageRank[slot]->repaint();
     w_->LineTop[slot]->setVisible(on);
     w_->LineDown[slot]->setVisible(on);
@@ -227,11 +175,15 @@ void ResultsPage::ClearThumbnailGrid()
         w_->picCheckImage[i]->hide();
         w_->lblImageRank[i]->hide();
         QLabel* box = w_->ImageThumb[i];
+        const QRect full = slotBox(i);
         box->clear();
-        SetTwipsPlace(box, slotBox(i).left(), slotBox(i).top(), ThumbWidth, ThumbHeight);
+        SetTwipsPlace(box, full.left(), full.top(), full.width(), full.height());
         box->setToolTip(QString());
         box->setFrameShape(QFrame::Box);
         QTextEdit* name = w_->lblTxtImage[i];
+        // A short picture drew its name higher up; the empty slot has it under the whole box.
+        const QRect namePlace = TwipsGeometry(name);
+        SetTwipsPlace(name, namePlace.left(), full.top() + full.height(), namePlace.width(), namePlace.height());
         name->clear();
         name->setToolTip(QString());
         name->setProperty(TagProperty, QString());
@@ -369,7 +321,6 @@ GridLayout ResultsPage::layOutSlots(const ThumbSize& thumb)
 void ResultsPage::Form_Resize()
 {
     const QSize inner = innerSizeTwips();
-    laidOutFor_ = inner;
     const int innerWidth = inner.width();
     const int innerHeight = inner.height();
     QRect frame = TwipsGeometry(w_->FrameImages);
@@ -379,7 +330,12 @@ void ResultsPage::Form_Resize()
     frame.setHeight(grid.frameImagesHeight);
     SetTwipsPlace(w_->FrameImages, frame.left(), frame.top(), frame.width(), frame.height());
 
+    // Redrawn for the new size only: the focus stays where the user had it (in the search box
+    // while typing, say).
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     ShowResultsPage();
+    if (focus && focus->window() == w_)
+        focus->setFocus();
 
     const int belowGrid = frame.top() + frame.height() + 50;
     const QRect marks = TwipsGeometry(w_->FrameCheckMark);

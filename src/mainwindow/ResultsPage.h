@@ -99,7 +99,6 @@ private:
     frmMarbotane* w_;
     std::array<SlotPicture, 10> pictures_;
     QTimer resizeTimer_;
-    QSize laidOutFor_{10635, 7410}; // the inner size in twips the controls are placed for
     bool popupRequested_ = false;
     QPointer<frmDisplayImage> preview_;
 };

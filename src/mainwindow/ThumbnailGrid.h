@@ -13,6 +13,8 @@ inline constexpr int SlotsPerPage = 10;
 inline constexpr int SlotsPerRow = 5;
 // Room between slots and around the frame's edges.
 inline constexpr int SlotGap = 250;
+// The file-name boxes under the pictures keep this height whatever the window's size.
+inline constexpr int NameBoxHeight = 500;
 
 struct ThumbSize {
     int width = 1800;

@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QScreen>
 
@@ -11,6 +10,7 @@
 #include "common/Settings.h"
 #include "platform/ProfileFile.h"
 #include "common/WindowKit.h"
+#include "mainwindow/PictureFiles.h"
 #include "mainwindow/ThumbnailGrid.h"
 
 namespace {
@@ -51,8 +51,26 @@ void frmDisplayImage::Form_Load()
     const auto [outerHeight, hasHeight] = stored("Height", PixelsToTwips(this->height()));
     if (hasLeft || hasTop)
         move(Twips(left), Twips(top));
+    else
+        placeBesideOwner();
     if (hasWidth || hasHeight)
         resize(qMax(1, Twips(outerWidth)), qMax(1, Twips(outerHeight)));
+}
+
+// Never placed before: right of the main window when the screen has room there, so that the
+// picture does not cover the result page; otherwise where the toolkit puts it.
+void frmDisplayImage::placeBesideOwner()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect beside = owner->frameGeometry();
+    if (room.right() - beside.right() >= width())
+        move(beside.right() + 1, beside.top());
 }
 
 void frmDisplayImage::Form_Unload()
@@ -73,20 +91,41 @@ void frmDisplayImage::closeEvent(QCloseEvent* event)
 void frmDisplayImage::ShowImage(const QString& path, const QString& fileName)
 {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QImage picture = reader.read();
-    if (!picture.isNull())
-        DisplayedImage->setPixmap(QPixmap::fromImage(picture));
-    const QSize natural = DisplayedImage->pixmap().isNull() ? DisplayedImage->size() : DisplayedImage->pixmap().size();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QSize screenTwips = screen ? screen->size() * TwipsPerPixel : QSize(1920, 1080) * TwipsPerPixel;
-    const QSize shown = PreviewWindowImageSize(natural * TwipsPerPixel, screenTwips);
-    const QSize pixels(qMax(1, Twips(shown.width())), qMax(1, Twips(shown.height())));
+    const auto shownFor = [&screenTwips](const QSize& natural) {
+        const QSize shown = PreviewWindowImageSize(natural * TwipsPerPixel, screenTwips);
+        return QSize(qMax(1, Twips(shown.width())), qMax(1, Twips(shown.height())));
+    };
+    // The same reader as the result page's, so a TIFF or PSD shows here too.
+    const PictureFileRead read = ReadPictureFile(path, shownFor);
+    if (!read.image.isNull()) {
+        DisplayedImage->setPixmap(QPixmap::fromImage(read.image));
+        natural_ = read.natural;
+    } else if (DisplayedImage->pixmap().isNull()) {
+        natural_ = DisplayedImage->size();
+    }
+    const QSize pixels = shownFor(natural_);
     DisplayedImage->setGeometry(QRect(QPoint(0, 0), pixels));
     // The caption bar stands outside the client area here, so the client takes the picture's size.
     resize(pixels);
     setWindowTitle(fileName);
     show();
+    // Shown, the window knows its frame.
+    keepOnScreen(screen);
     update();
+}
+
+// A larger picture than the last one may carry the window past the screen's edge: it moves
+// back just enough to be seen whole where it can be.
+void frmDisplayImage::keepOnScreen(const QScreen* screen)
+{
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    const int left = qMax(room.left(), qMin(outer.left(), room.right() + 1 - outer.width()));
+    const int top = qMax(room.top(), qMin(outer.top(), room.bottom() + 1 - outer.height()));
+    if (left != outer.left() || top != outer.top())
+        move(left, top);
 }

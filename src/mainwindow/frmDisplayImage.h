@@ -3,9 +3,11 @@
 // the main window. It remembers its place and size in [DisplayWindow].
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 class QLabel;
+class QScreen;
 
 class frmDisplayImage : public QWidget {
     Q_OBJECT
@@ -25,4 +27,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void placeBesideOwner();
+    QSize natural_; // the own size of the picture shown
+    void keepOnScreen(const QScreen* screen);
 };

@@ -4,6 +4,7 @@
 #include "mainwindow/frmMarbotane.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,14 +12,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextEdit>
 
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
+#include "mainwindow/ThumbnailGrid.h"
 #include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
 #include "platform/UiServices.h"
@@ -68,9 +73,24 @@ QLabel* PictureHolder(QWidget* parent, const char* name, const char* picture)
     return holder;
 }
 
+// Frames draw their caption on their top line, so the controls placed below the caption
+// never meet the line (some styles set the caption above the line, pushing it down).
+QStyle* FrameStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style)
+            style->setParent(qApp);
+    }
+    return style;
+}
+
 QGroupBox* Frame(QWidget* parent, const char* name)
 {
     auto* frame = Named(new QGroupBox(parent), name);
+    if (QStyle* style = FrameStyle())
+        frame->setStyle(style);
     return frame;
 }
 
@@ -234,15 +254,19 @@ void frmMarbotane::buildControls()
     SetTwipsPlace(FrameImages, 60, 1560, 10392, 4095);
     QFont nameFont(small);
     nameFont.setPointSizeF(8.25);
-    // Until the grid is laid out for the window's size, slots stand 1800 x 1200 twips apart.
+    // The slots as the grid lays them out for the frame's design width; the resize lays them
+    // out anew for the window's size.
+    const GridLayout design = LayOutGrid(ThumbSizeForFrameWidth(10392, ThumbSize().width), NameBoxHeight);
     for (int i = 0; i < SlotCount; ++i) {
-        const int left = 120 + (i % 5) * 2040;
-        const int top = 240 + (i / 5) * 1900;
+        const QRect box = design.pictureBox[i];
+        const QRect nameBox = design.nameBox[i];
         ImageThumb.add(i, Named(new QLabel(FrameImages), "ImageThumb"));
         ImageThumb[i]->setProperty("Index", i);
         ImageThumb[i]->setAlignment(Qt::AlignCenter);
         ImageThumb[i]->setAcceptDrops(true);
-        SetTwipsPlace(ImageThumb[i], left, top, 1800, 1200);
+        // An empty slot shows its box, as after a search that leaves slots free.
+        ImageThumb[i]->setFrameShape(QFrame::Box);
+        SetTwipsPlace(ImageThumb[i], box.left(), box.top(), box.width(), box.height());
         lblTxtImage.add(i, Named(new QTextEdit(FrameImages), "lblTxtImage"));
         lblTxtImage[i]->setProperty("Index", i);
         lblTxtImage[i]->setReadOnly(true);
@@ -253,15 +277,15 @@ void frmMarbotane::buildControls()
         lblTxtImage[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lblTxtImage[i]->viewport()->setCursor(Qt::ArrowCursor);
         SetColour(lblTxtImage[i], QPalette::Base, palette().color(QPalette::Button));
-        SetTwipsPlace(lblTxtImage[i], left, top + 1230, 1800, 420);
+        SetTwipsPlace(lblTxtImage[i], nameBox.left(), nameBox.top(), nameBox.width(), nameBox.height());
         picCheckImage.add(i, Named(new ClickLabel(FrameImages), "picCheckImage"));
         picCheckImage[i]->setProperty("Index", i);
-        SetTwipsPlace(picCheckImage[i], left + 1825, top, 150, 150);
+        SetTwipsPlace(picCheckImage[i], box.left() + box.width() + 25, box.top(), 150, 150);
         picCheckImage[i]->hide();
         lblImageRank.add(i, Label(FrameImages, "lblImageRank", QString::number(i + 1)));
         lblImageRank[i]->setProperty("Index", i);
-        SetColour(lblImageRank[i], QPalette::WindowText, palette().color(QPalette::Highlight));
-        SetTwipsPlace(lblImageRank[i], left + 1825, top + 1230);
+        SetColour(lblImageRank[i], QPalette::WindowText, SystemHighlightColour());
+        SetTwipsPlace(lblImageRank[i], box.left() + box.width() + 25, box.top() + 150);
         lblImageRank[i]->hide();
         LineTop.add(i, Named(new QFrame(FrameImages), "LineTop"));
         LineDown.add(i, Named(new QFrame(FrameImages), "LineDown"));
@@ -271,9 +295,11 @@ void frmMarbotane::buildControls()
             line->setAutoFillBackground(true);
             line->hide();
         }
-        SetTwipsPlace(LineTop[i], left, top - 60, 1800, 15);
-        SetTwipsPlace(LineDown[i], left, top + 1665, 1800, 15);
+        SetTwipsPlace(LineTop[i], box.left() - 16, box.top() - 16, box.width(), 15);
+        SetTwipsPlace(LineDown[i], box.left() - 16, box.top() + box.height() + 16, box.width(), 15);
     }
+    // A highlight is drawn with these lines whether or not the start-up has run.
+    StyleHighlightLines();
     FrameHelp = Named(new QFrame(FrameImages), "FrameHelp");
     FrameHelp->setAutoFillBackground(true);
     SetColour(FrameHelp, QPalette::Window, QColor(192, 255, 192));
@@ -292,7 +318,7 @@ void frmMarbotane::buildControls()
 
     // ---- mark legend ----
     FrameCheckMark = Frame(canvas_, "FrameCheckMark");
-    SetColour(FrameCheckMark, QPalette::WindowText, palette().color(QPalette::Highlight));
+    SetColour(FrameCheckMark, QPalette::WindowText, SystemHighlightColour());
     SetTwipsPlace(FrameCheckMark, 60, 5700, 3615, 580);
     const char* checkNames[2] = {"picCheck(0)", "picCheck(1)"};
     const char* checkPictures[2] = {"CheckOff", "CheckOn"};
@@ -314,7 +340,7 @@ void frmMarbotane::buildControls()
     lblHelp.add(2, Label(FrameBrowse, "lblHelp(2)",
                        QStringLiteral("Browse results using navigation keys or clic following icons.")));
     lblHelp[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    SetColour(lblHelp[2], QPalette::WindowText, palette().color(QPalette::Highlight));
+    SetColour(lblHelp[2], QPalette::WindowText, SystemHighlightColour());
     SetTwipsPlace(lblHelp[2], 1140, 255, 4200, 195);
     FitLabelToCaption(lblHelp[2]);
     picBeginEnabled = PictureHolder(canvas_, "picBeginEnabled", "BeginEnabled");
@@ -548,12 +574,27 @@ void frmMarbotane::EnableCommand(QWidget* control, bool enabled)
     control->setEnabled(enabled && IsCommandWired(control));
 }
 
+void frmMarbotane::StyleHighlightLines()
+{
+    for (int i = 0; i < SlotCount; ++i) {
+        for (QFrame* line : {LineTop[i], LineDown[i]}) {
+            SetColour(line, QPalette::Window, QColor(0, 0, 255));
+            const QRect t = TwipsGeometry(line);
+            SetTwipsPlace(line, t.left(), t.top(), t.width(), 3 * TwipsPerPixel);
+        }
+    }
+}
+
+// Taken from the active colours: read while the window is being activated or deactivated,
+// the current colours are those of an inactive window, whose highlight is grey.
+QColor frmMarbotane::SystemHighlightColour() const { return palette().color(QPalette::Active, QPalette::Highlight); }
+
 QCursor frmMarbotane::LinkCursor() const { return QCursor(Picture("LinkCursor"), 10, 1); }
 
 void frmMarbotane::SetLinkLook(QLabel* label, bool link)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, link ? QColor(0, 0, 255) : palette().color(QPalette::Highlight));
+    p.setColor(QPalette::WindowText, link ? QColor(0, 0, 255) : SystemHighlightColour());
     label->setPalette(p);
     QFont f = label->font();
     f.setUnderline(link);

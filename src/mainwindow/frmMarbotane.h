@@ -218,6 +218,11 @@ public:
     QAction* mnuPopupSelectAndAddCaption;
     QAction* mnuPopupSelectAndApplyTemplate;
 
+    // Makes the highlight lines of the ten slots blue and three pixels thick.
+    void StyleHighlightLines();
+
+    // The system's highlight colour, in which the rank labels and the plain legend are drawn.
+    QColor SystemHighlightColour() const;
     // The link pointer of the window's links.
     QCursor LinkCursor() const;
     // Makes a label a link (blue, underlined, link pointer) or a plain label in the highlight colour.

@@ -31,11 +31,13 @@
 #include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
+#include "mainwindow/ResultsPage.h"
 #include "mainwindow/TwipsLayout.h"
 #include "platform/ProfileFile.h"
 #include "platform/SystemVersion.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "search/UnicodeSqlFunctions.h"
 
 namespace {
 
@@ -69,6 +71,10 @@ bool IsWholeNumber(const QString& text)
 void frmMarbotane::Form_Load()
 {
     loading_ = true;
+    // Every catalogue connection of the run, from the first one on, gets the letter-case
+    // functions that a case-insensitive search needs.
+    InstallUnicodeSqlFunctions();
+
     // 1. Values of the first-activation period and the thumbnail sizes.
     FirstActivation = true;
     ThumbnailMaxPixels = 420;
@@ -103,15 +109,7 @@ void frmMarbotane::Form_Load()
     }
 
     // 8. The highlight lines: blue, three pixels wide.
-    for (int i = 0; i < SlotCount; ++i) {
-        for (QFrame* line : {LineTop[i], LineDown[i]}) {
-            QPalette p = line->palette();
-            p.setColor(QPalette::Window, QColor(0, 0, 255));
-            line->setPalette(p);
-            const QRect t = TwipsGeometry(line);
-            SetTwipsPlace(line, t.left(), t.top(), t.width(), PixelsToTwips(3));
-        }
-    }
+    StyleHighlightLines();
 
     // 9. The pictures of the first two Selection items.
     mnuDisplaySelected->setIcon(QIcon(picCheck[1]->pixmap()));
@@ -185,6 +183,10 @@ void frmMarbotane::Form_Load()
     UpdateSearchControls();
     show();
     QCoreApplication::processEvents();
+    // The placement of step 11 stands once the window is shown: the grid is laid out for it
+    // here, whatever that size, and anew at every later change of size.
+    if (ResultsPage* page = ResultsPage::of(this))
+        page->Form_Resize();
     setEnabled(false);
 
     // 24.-26. Catalogue and templates database, PRAGMAs, count.

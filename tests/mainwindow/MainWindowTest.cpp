@@ -2,6 +2,7 @@
 // created or missing, the PRAGMA of the settings file, the count), its controls, menus and
 // captions, the first activation's count of marked images, the language menu and the closing.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include "localisation/LanguageFile.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
+#include "mainwindow/ThumbnailGrid.h"
 #include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
@@ -496,15 +498,69 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
     }
 }
 
+TEST_F(MainWindowTest, theWindowIsDesignedWithItsFramesAtTheirPlaces)
+{
+    // The design, before the start-up lays the grid out for the window's size.
+    frmMarbotane w;
+    const std::pair<QWidget*, QRect> places[] = {
+        {w.FrameImages, QRect(60, 1560, 10392, 4095)},  {w.rtfIPTC, QRect(60, 6360, 10395, 615)},
+        {w.FrameCheckMark, QRect(60, 5700, 3615, 580)}, {w.FrameBrowse, QRect(3720, 5700, 6855, 580)},
+    };
+    for (const auto& [control, twips] : places)
+        EXPECT_EQ(TwipsGeometry(control), twips) << control->objectName().toStdString();
+    EXPECT_EQ(w.FrameImages->geometry(), QRect(4, 104, 693, 273));
+    // The slots share the design width as the grid shares any width; the name boxes are 500 high.
+    const GridLayout grid = LayOutGrid(ThumbSizeForFrameWidth(10392, 1800), 500);
+    for (int i = 0; i < frmMarbotane::SlotCount; ++i) {
+        EXPECT_EQ(TwipsGeometry(w.ImageThumb[i]), grid.pictureBox[i]) << i;
+        EXPECT_EQ(TwipsGeometry(w.lblTxtImage[i]), grid.nameBox[i]) << i;
+        EXPECT_EQ(w.LineTop[i]->palette().color(QPalette::Window), QColor(0, 0, 255)) << i;
+        EXPECT_EQ(w.LineDown[i]->height(), 3) << i;
+    }
+}
+
+TEST_F(MainWindowTest, theStartUpLaysTheGridOutForTheWindowsInnerSize)
+{
+    frmMarbotane& w = start();
+    const int innerWidth = PixelsToTwips(w.centralWidget()->width());
+    const int innerHeight = PixelsToTwips(w.centralWidget()->height());
+    const GridLayout grid = LayOutGrid(ThumbSizeForFrameWidth(innerWidth - 120, 1800), 500);
+    const QRect frame = TwipsGeometry(w.FrameImages);
+    EXPECT_EQ(frame, QRect(60, 1560, innerWidth - 120, grid.frameImagesHeight));
+    EXPECT_EQ(ThumbWidth, grid.thumb.width);
+    EXPECT_EQ(ThumbHeight, grid.thumb.height);
+    EXPECT_EQ(TwipsGeometry(w.lblTxtImage[6]), grid.nameBox[6]);
+    EXPECT_EQ(TwipsGeometry(w.FrameCheckMark).top(), frame.bottom() + 1 + 50);
+    EXPECT_EQ(TwipsGeometry(w.FrameBrowse).top(), frame.bottom() + 1 + 50);
+    const QRect view = TwipsGeometry(w.rtfIPTC);
+    EXPECT_EQ(view.top(), TwipsGeometry(w.FrameCheckMark).bottom() + 1 + 50);
+    EXPECT_EQ(view.bottom() + 1, innerHeight) << "the metadata view takes the rest of the window";
+    EXPECT_EQ(view.width(), innerWidth - 120);
+}
+
+TEST_F(MainWindowTest, everyCatalogueConnectionFoldsLetterCaseBeyondAsciiFromTheStartUpOn)
+{
+    SetConnectionSetup({});
+    createCatalogue();
+    start();
+    QString error;
+    DbHandle db = SQLITE_OpenDB(folder.file(QStringLiteral("Images.db")), error);
+    ASSERT_TRUE(db) << error.toStdString();
+    SqlResult result;
+    ASSERT_EQ(SQLITE_ExecuteDB(db.get(), QStringLiteral("select lower('ÉGLISE'), 'Église' like '%égl%';"), result), 0);
+    EXPECT_EQ(result.value(0, 1), QStringLiteral("église"));
+    EXPECT_EQ(result.value(1, 1), QStringLiteral("1"));
+    SQLITE_CloseDB(db);
+}
+
 TEST_F(MainWindowTest, theControlsStandAtTheirPlacesInTwips)
 {
     folder.write(QStringLiteral("Marbotane-Language/Translations.txt"), "English/French\nboat/bateau\n");
     frmMarbotane& w = start();
     const std::pair<QWidget*, QRect> places[] = {
-        {w.FrameImages, QRect(60, 1560, 10392, 4095)},   {w.FrameSearch, QRect(5160, 0, 5415, 1575)},
-        {w.cmdSearch, QRect(4080, 120, 1275, 705)},      {w.rtfIPTC, QRect(60, 6360, 10395, 615)},
+        {w.FrameSearch, QRect(5160, 0, 5415, 1575)},
+        {w.cmdSearch, QRect(4080, 120, 1275, 705)},
         {w.FrameCounters, QRect(3600, 0, 1515, 615)},    {w.rtfOptions, QRect(60, 660, 5055, 915)},
-        {w.FrameCheckMark, QRect(60, 5700, 3615, 580)},  {w.FrameBrowse, QRect(3720, 5700, 6855, 580)},
         {w.cmdStatistics, QRect(4080, 840, 1275, 705)},  {w.lstTxtSearch, QRect(420, 180, 3372, 315)},
         {w.cmdErase, QRect(60, 180, 240, 240)},          {w.cmdEnd, QRect(6480, 210, 300, 300)},
         {w.lblHelp[2], QRect(1140, 255, 4200, 195)},     {w.FrameHelp, QRect(300, 1740, 9972, 1092)},
@@ -521,7 +577,6 @@ TEST_F(MainWindowTest, theControlsStandAtTheirPlacesInTwips)
         EXPECT_EQ(TwipsGeometry(control).topLeft(), origin) << control->objectName().toStdString();
     // The right-aligned counter label ends where its number begins.
     EXPECT_LE(TwipsGeometry(w.lbllblCount).right(), 960);
-    EXPECT_EQ(w.FrameImages->geometry(), QRect(4, 104, 693, 273));
     EXPECT_TRUE(ControlVisible(w.chkTranslation));
 }
 
@@ -583,6 +638,24 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
         EXPECT_FALSE(link->font().underline());
         EXPECT_TRUE(link->toolTip().isEmpty());
     }
+}
+
+TEST_F(MainWindowTest, theLegendTakesTheActiveHighlightWhenCountedAtActivation)
+{
+    createCatalogue();
+    QPalette colours = QApplication::palette();
+    colours.setColor(QPalette::Active, QPalette::Highlight, QColor(10, 90, 200));
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor(150, 150, 150));
+    QApplication::setPalette(colours);
+    frmMarbotane& w = start();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    FirstActivation = true;
+    QApplication::setActiveWindow(&w); // the count runs inside the activation
+    QApplication::setPalette(QPalette());
+    for (int i : w.lblCheckMark.indexes())
+        EXPECT_EQ(w.lblCheckMark[i]->palette().color(QPalette::WindowText), QColor(10, 90, 200)) << i;
 }
 
 TEST_F(MainWindowTest, closingSavesPlacementAndSearchHistory)

@@ -49,3 +49,19 @@ TEST_F(ResultsFixture, previewOpensAtItsStoredPlace)
     frmDisplayImage preview(w.get());
     EXPECT_EQ(preview.pos(), QPoint(0, 100)) << "a stored Left without a number counts 0";
 }
+
+TEST_F(ResultsFixture, previewFirstOpensBesideTheMainWindowAndStaysOnTheScreen)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    w->resize(room.width() / 2, 200);
+    w->move(room.topLeft());
+    w->show();
+    frmDisplayImage preview(w.get());
+    EXPECT_EQ(preview.pos(), QPoint(w->frameGeometry().right() + 1, w->frameGeometry().top()));
+
+    // A picture wider than the room left there moves the window back onto the screen.
+    const QString wide = writeJpeg(QStringLiteral("wide.jpg"), QSize(room.width() * 3 / 5, 50), QColor(10, 10, 10));
+    preview.ShowImage(wide, QStringLiteral("wide.jpg"));
+    EXPECT_EQ(preview.DisplayedImage->width(), room.width() * 3 / 5);
+    EXPECT_EQ(preview.frameGeometry().right(), room.right());
+}

@@ -2,6 +2,10 @@
 // thumbnails or files, marks, ranks and tooltips, and the layout after a resize.
 #include <FreeImage.h>
 #include <QFile>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTextEdit>
@@ -11,6 +15,7 @@
 #include "common/TooltipPopup.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
+#include "mainwindow/frmDisplayImage.h"
 #include "platform/ThumbStore.h"
 #include "support/QtPrinters.h"
 
@@ -135,9 +140,19 @@ TEST_F(ResultsFixture, picturesComeFromTheThumbnailOrTheFile)
     EXPECT_EQ(w->ImageThumb[0]->frameShape(), QFrame::NoFrame);
     const QRect mark = TwipsGeometry(w->picCheckImage[0]);
     EXPECT_EQ(mark.topLeft(), QPoint(box.left() + box.width() + 25, box.top()));
+    EXPECT_EQ(TwipsGeometry(w->lblTxtImage[0]).top(), box.top() + box.height() + 32) << "the name follows the picture";
+
+    // Emptied, the slot is its whole box again with the name under it.
+    page->ClearThumbnailGrid();
+    const GridLayout grid = LayOutGrid(ThumbSize{ThumbWidth, ThumbHeight}, 500);
+    for (int slot : {0, 1}) {
+        EXPECT_EQ(TwipsGeometry(w->ImageThumb[slot]), grid.pictureBox[slot]) << slot;
+        EXPECT_EQ(TwipsGeometry(w->lblTxtImage[slot]), grid.nameBox[slot]) << slot;
+        EXPECT_EQ(w->ImageThumb[slot]->frameShape(), QFrame::Box) << slot;
+    }
 }
 
-TEST_F(ResultsFixture, tiffPicturesAreReadUpright)
+TEST_F(ResultsFixture, tiffPicturesAreReadUprightForSlotsAndPreview)
 {
     // Red above blue: a picture read upside down or with its channels swapped shows otherwise.
     FIBITMAP* bitmap = FreeImage_Allocate(40, 20, 24);
@@ -160,6 +175,15 @@ TEST_F(ResultsFixture, tiffPicturesAreReadUpright)
     EXPECT_EQ(read.natural, QSize(40, 20));
     EXPECT_EQ(read.image.pixelColor(5, 2), QColor(255, 0, 0));
     EXPECT_EQ(read.image.pixelColor(5, 17), QColor(0, 0, 255));
+
+    // The preview reads it the same way, in place of the picture it showed before.
+    frmDisplayImage preview(w.get());
+    preview.ShowImage(writeJpeg(QStringLiteral("green.jpg"), QSize(30, 30), QColor(0, 200, 0)), QStringLiteral("green.jpg"));
+    preview.ShowImage(path, QStringLiteral("scan.tif"));
+    const QImage shown = preview.DisplayedImage->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(40, 20));
+    EXPECT_EQ(shown.pixelColor(5, 2), QColor(255, 0, 0));
+    EXPECT_EQ(preview.DisplayedImage->size(), QSize(40, 20));
 }
 
 TEST_F(ResultsFixture, marksAndTooltipsFollowTheResultSet)
@@ -216,4 +240,13 @@ TEST_F(ResultsFixture, resizingLaysTheGridOutAndKeepsTheHighlight)
         page->Form_Resize();
         EXPECT_GE(ThumbWidth, 1);
     }
+
+    // Any change of size lays the grid out, the design size too, and leaves the focus where it is.
+    QApplication::setActiveWindow(w.get());
+    w->lstTxtSearch->lineEdit()->setFocus();
+    w->resize(Twips(10635), Twips(7410) + w->menuBar()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(TwipsGeometry(w->FrameImages).width(), PixelsToTwips(w->centralWidget()->width()) - 120);
+    EXPECT_EQ(TwipsGeometry(w->lblTxtImage[0]).height(), 500);
+    EXPECT_TRUE(w->lstTxtSearch->lineEdit()->hasFocus());
 }
