@@ -207,6 +207,13 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
+    // The first run would otherwise pay for reading the file from the disk, which the runs it
+    // is compared with do not.
+    EnsureCatalogue();
+    QFile warm(CataloguePath());
+    if (warm.open(QIODevice::ReadOnly))
+        while (!warm.read(1 << 20).isEmpty()) {
+        }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
