@@ -265,10 +265,8 @@ void FolderScan::scanFile(sqlite3* db, const ScannedFile& file)
                                (settings_.reCreateThumbnails || !ThumbStore::exists(path));
     const ScanImage image =
         MeasureScanImage(path, metadata.SupportIptcValue, extension, makeThumbnail, ThumbnailMaxPixels);
-    if (!image.thumbnailBmp.isEmpty() && ThumbStore::write(path, image.thumbnailBmp)) {
-        const QImage picture = QImage::fromData(image.thumbnailBmp, "BMP");
-        view_.showPreview(picture, StretchImageThumb(picture.size() * TwipsPerPixel));
-    }
+    if (!image.thumbnail.isNull() && ThumbStore::write(path, image.thumbnail))
+        view_.showPreview(image.thumbnail, StretchImageThumb(image.thumbnail.size() * TwipsPerPixel));
     // The row is built before the yield: nothing else may change what it is made from.
     const QString sql = ImagesInsertStatement(ImagesRowValues(file, metadata, image.width, image.height));
     SqlResult result;

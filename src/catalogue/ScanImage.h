@@ -1,15 +1,15 @@
-// Pixel size and thumbnail of one scanned file through FreeImage. Without a thumbnail only the
-// image header is read; with one the JPEG is decoded once at the smallest scale that still
-// gives a 420-pixel thumbnail.
+// Pixel size and thumbnail of one scanned file. Without a thumbnail only the image header is
+// read; with one, JPEG content is decoded once at the smallest scale that still covers the
+// 420-pixel thumbnail and reduced by area averaging; TIFF and PSD go through FreeImage.
 #pragma once
 
-#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 struct ScanImage {
-    QString width;          // decimal; "0" when the file could not be decoded; "-" when not measured
+    QString width;     // decimal; "0" when the file could not be decoded; "-" when not measured
     QString height;
-    QByteArray thumbnailBmp; // the thumbnail as a BMP file, empty when none was made
+    QImage thumbnail;  // at most thumbnailMaxPixels on its longer side; null when none was made
 };
 
 // supportIptc is the reader's "1", "2" or "0"; extension the upper-case text after the last ".".

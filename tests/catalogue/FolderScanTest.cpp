@@ -1,5 +1,7 @@
 // The folder scan engine on real folders and a real catalogue: which files become rows and with
 // what values, thumbnails, rescans, stopping, links, quoting and damaged files.
+#include <FreeImage.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <turbojpeg.h>
+#include <vector>
 
 #include "catalogue/FolderScan.h"
 #include "catalogue/Schemas.h"
@@ -168,6 +172,93 @@ TEST_F(FolderScanTest, thumbnailsAreMadeKeptOrRemade)
     EXPECT_EQ(ThumbStore::read(root + "b.jpg"), QByteArray("kept"));
     scan(true, true);
     EXPECT_EQ(ThumbStore::readImage(root + "b.jpg").size(), QSize(420, 210));
+}
+
+// Every kind of picture gives an undistorted thumbnail of its own colours: JPEGs in colour and in
+// grey, a CMYK JPEG and a TIFF (both through the general image library).
+TEST_F(FolderScanTest, thumbnailsShowThePictureWhateverItsKind)
+{
+    // Left half red, right half blue, or one grey level.
+    auto picture = [](int width, int height, QImage::Format format) {
+        QImage image(width, height, format);
+        if (format == QImage::Format_Grayscale8) {
+            image.fill(QColor(200, 200, 200));
+        } else {
+            image.fill(QColor(0, 0, 255));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width / 2; ++x)
+                    image.setPixel(x, y, qRgb(255, 0, 0));
+        }
+        return image;
+    };
+    auto encoded = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format, 95));
+        return bytes;
+    };
+    const QImage colour = picture(1200, 800, QImage::Format_RGB32);
+    put("colour.jpg", encoded(colour, "JPG"));
+    put("tall.jpg", encoded(picture(300, 1000, QImage::Format_RGB32), "JPG"));
+    put("grey.jpg", encoded(picture(900, 900, QImage::Format_Grayscale8), "JPG"));
+    {
+        // CMYK as a YCCK JPEG, the form picture editors write, with inverted values as they
+        // store them: 255 - C is the red level when there is no black.
+        const QImage rgb = colour.convertToFormat(QImage::Format_RGB888);
+        std::vector<unsigned char> cmyk;
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x) {
+                const QRgb p = rgb.pixel(x, y);
+                cmyk.insert(cmyk.end(), {(unsigned char)qRed(p), (unsigned char)qGreen(p), (unsigned char)qBlue(p), 255});
+            }
+        tjhandle encoder = tjInitCompress();
+        unsigned char* jpegBytes = nullptr;
+        unsigned long jpegSize = 0;
+        ASSERT_EQ(tjCompress2(encoder, cmyk.data(), rgb.width(), 0, rgb.height(), TJPF_CMYK, &jpegBytes, &jpegSize,
+                              TJSAMP_444, 95, 0),
+                  0);
+        put("cmyk.jpg", QByteArray(reinterpret_cast<const char*>(jpegBytes), int(jpegSize)));
+        tjFree(jpegBytes);
+        tjDestroy(encoder);
+    }
+    {
+        const QImage rgb = colour.convertToFormat(QImage::Format_RGB32);
+        FIBITMAP* tiff = FreeImage_ConvertFromRawBits(const_cast<uchar*>(rgb.constBits()), rgb.width(), rgb.height(),
+                                                      int(rgb.bytesPerLine()), 32, 0xFF0000, 0x00FF00, 0x0000FF, TRUE);
+        ASSERT_TRUE(FreeImage_Save(FIF_TIFF, tiff, QFile::encodeName(root + "colour.tif").constData(), TIFF_DEFAULT));
+        FreeImage_Unload(tiff);
+    }
+    listFolder(root);
+    scan(true);
+
+    struct Case {
+        const char* file;
+        QSize size;
+        QList<std::pair<QPoint, QColor>> pixels;
+    };
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    const Case cases[] = {
+        {"colour.jpg", {420, 280}, {{{100, 140}, red}, {{320, 140}, blue}}},
+        {"tall.jpg", {126, 420}, {{{30, 200}, red}, {{95, 200}, blue}}},
+        {"grey.jpg", {420, 420}, {{{210, 210}, QColor(200, 200, 200)}}},
+        {"cmyk.jpg", {420, 280}, {{{100, 140}, red}, {{320, 140}, blue}}},
+        {"colour.tif", {420, 280}, {{{100, 140}, red}, {{320, 140}, blue}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QImage thumbnail = ThumbStore::readImage(root + c.file);
+        ASSERT_EQ(thumbnail.size(), c.size);
+        for (const auto& [point, expected] : c.pixels) {
+            const QColor seen = thumbnail.pixelColor(point);
+            EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green()) +
+                          std::abs(seen.blue() - expected.blue()),
+                      30)
+                << point.x() << "," << point.y() << " is " << seen.name().toStdString();
+        }
+    }
+    EXPECT_EQ(images().value("cmyk.jpg"), QStringList({"1", "1200", "800"}));
+    EXPECT_EQ(images().value("colour.tif"), QStringList({"2", "1200", "800"}));
 }
 
 TEST_F(FolderScanTest, rescanReplacesOnlyThatFoldersRows)

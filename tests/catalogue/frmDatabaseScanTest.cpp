@@ -116,6 +116,9 @@ TEST_F(CatalogueWindowScanTest, closingDuringAScanIsRefusedAndStopsIt)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(imageFolders(), QStringList{photos}); // only the file in hand when the request came
     EXPECT_EQ(folderRows(), QStringList{photos + "|1|" + w.lvFolders->topLevelItem(0)->text(frmDatabase::ColLastScan)});
+    // Stopped means committed: no journal is left and another connection can write at once.
+    EXPECT_FALSE(QFile::exists(catalogue + "-journal"));
+    query(catalogue, "begin immediate; delete from Selections; commit;");
 
     // Once the scan is over the window closes, and the main window takes the focus.
     w.cmdOK_Click();

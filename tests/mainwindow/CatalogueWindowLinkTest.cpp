@@ -1,17 +1,23 @@
 // The main window and the catalogue window together: the start-up opens the catalogue window
 // when the last catalogue is gone, the File item and the link open it, and what it changes
-// (total, help panel, catalogue label) shows in the main window.
+// (total, help panel, catalogue label) shows in the main window; closing the main window
+// during a scan lets the scan stop and commit first.
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "catalogue/Schemas.h"
+#include "catalogue/SqliteAccess.h"
 #include "catalogue/frmDatabase.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
@@ -102,4 +108,48 @@ TEST_F(CatalogueWindowLinkTest, theCatalogueWindowKeepsTheMainWindowsCountersAnd
 
     w->cmdOK_Click();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(CatalogueWindowLinkTest, closingTheMainWindowDuringAScanStopsItCommitsAndThenCloses)
+{
+    const QString catalogue = ProgramPaths::defaultCatalogueDbPath();
+    CreateCatalogueDatabase(catalogue);
+    frmMarbotane& main = start();
+    main.mnuBase->trigger();
+    QPointer<frmDatabase> w = frmDatabase::instance();
+    ASSERT_FALSE(w.isNull());
+    const QString photos = WithTrailingSlash(folder.file("photos"));
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        folder.write(QStringLiteral("photos/") + name, "x");
+    ui.answerFolder(photos);
+    w->cmdAddFolder_Click();
+    w->lvFolders->topLevelItem(0)->setCheckState(0, Qt::Checked);
+
+    // The close request comes at the first yield, while the first file is in hand.
+    bool stillOpen = false;
+    QTimer::singleShot(0, &main, [&] {
+        main.close();
+        stillOpen = main.isVisible();
+    });
+    w->cmdScan_Click();
+    EXPECT_TRUE(stillOpen) << "the main window waits for the scan to end";
+
+    // What was done is committed and no lock is held: another connection reads it and writes.
+    QString error;
+    DbHandle db = SQLITE_OpenDB(catalogue, error);
+    SqlResult r;
+    ASSERT_EQ(SQLITE_ExecuteDB(db.get(), "select Folder || File from Images;", r), 0);
+    EXPECT_EQ(r.ResultTable.value(0), QStringList({"Folder || File", photos + "a.txt"}));
+    ASSERT_EQ(SQLITE_ExecuteDB(db.get(), "select Files from Folders;", r), 0);
+    EXPECT_EQ(r.value(0, 1), "1");
+    EXPECT_EQ(SQLITE_ExecuteDB(db.get(), "begin immediate; delete from Selections; commit;", r), 0) << r.DbErrorText.toStdString();
+    EXPECT_FALSE(QFile::exists(catalogue + "-journal"));
+
+    // Once the scan has ended the main window closes, and the catalogue window with it.
+    // (A guard against a hang only: the close follows within a few event-loop turns.)
+    const QDeadlineTimer deadline(10000);
+    while (main.isVisible() && !deadline.hasExpired())
+        QTest::qWait(20);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
