@@ -287,7 +287,8 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     // Reading. The whole file is read before anything else happens.
     QFile input(fileIn);
     QByteArray image;
-    bool readOk = input.open(QIODevice::ReadOnly);
+    // Only regular files are opened: opening a named pipe would wait for a writer.
+    bool readOk = QFileInfo(fileIn).isFile() && input.open(QIODevice::ReadOnly);
     QDateTime accessed, modified;
     if (readOk) {
         accessed = input.fileTime(QFileDevice::FileAccessTime);

@@ -511,10 +511,17 @@ void readOther(FileBytes& file, ImageMetadata& md, XmlDocument& document)
         break;
     }
 
-    // The packet may lie anywhere; it runs to the file's last four bytes at most.
+    // The packet may lie anywhere; it runs to the file's last four bytes at most, and ends at
+    // its trailer (see readPacket). Only that much is copied out of a large mapped file.
     const qint64 begin = bytes.find(PacketBegin, 33, n);
-    if (begin >= 0 && begin + qint64(PacketBegin.size()) < n && n - 4 > begin)
-        readPacket(bytes.bytes(begin, n - 4 - begin), md, document);
+    if (begin >= 0 && begin + qint64(PacketBegin.size()) < n && n - 4 > begin) {
+        const std::string_view text(bytes.data() + begin, size_t(n - 4 - begin));
+        qint64 length = qint64(text.size());
+        if (const size_t trailer = text.rfind(PacketEnd); trailer != std::string_view::npos)
+            if (const size_t close = text.find("?>", trailer + PacketEnd.size()); close != std::string_view::npos)
+                length = qint64(close + 2);
+        readPacket(bytes.bytes(begin, length), md, document);
+    }
 }
 
 void read(FileBytes& file, const QString& extension, ImageMetadata& md, XmlDocument& document)

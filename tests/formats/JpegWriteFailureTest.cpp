@@ -16,6 +16,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +104,15 @@ TEST_F(JpegWriteFailureTest, missingFileIsReportedAsAReadError)
     expectRefused(path, QByteArray(), "Error reading file ...");
     EXPECT_EQ(ui.boxes()[0].title, "Marbotane");
     EXPECT_FALSE(QFileInfo::exists(folder.file("Advanced.xmp")));
+
+    // A named pipe is no file to read, in preview mode too: opening it would wait for a writer.
+    const QString pipe = folder.file("img/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ui.clearRecords();
+    ui.answerBox(MsgResult::Ok);
+    EXPECT_FALSE(RewriteJpegMetadata(pipe, pipe, false, values, options, md));
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Error reading file ...");
 }
 
 TEST_F(JpegWriteFailureTest, fileWithoutJpegContentIsNeverWritten)
