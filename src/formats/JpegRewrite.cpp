@@ -211,8 +211,14 @@ bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QS
 
 bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason)
 {
-    if (!options.saveOriginalFile || options.saveFolder.isEmpty() || !QFileInfo(options.saveFolder).isDir())
+    if (!options.saveOriginalFile)
         return true;
+    // The user asked for the original to be kept: without its folder there is no backup, and
+    // writing anyway would lose the original for good.
+    if (options.saveFolder.isEmpty() || !QFileInfo(options.saveFolder).isDir()) {
+        reason = "The backup folder '" + options.saveFolder + "' does not exist";
+        return false;
+    }
     const QString backup = BackupPathFor(options.saveFolder, imagePath);
     if (options.saveFirstVersion && QFileInfo::exists(backup))
         return true;

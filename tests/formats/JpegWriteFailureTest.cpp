@@ -193,3 +193,13 @@ TEST_F(JpegWriteFailureTest, failedBackupStopsTheWrite)
     ASSERT_TRUE(QDir().mkpath(BackupPathFor(options.saveFolder, path)));
     expectRefused(path, original, "Cannot write file '" + path + "'\r\n");
 }
+
+TEST_F(JpegWriteFailureTest, backupFolderThatHasGoneStopsTheWrite)
+{
+    const QByteArray original = JpegBuilder().build();
+    const QString path = folder.write("img/x.jpg", original);
+    options.saveOriginalFile = true;
+    options.saveFolder = folder.file("gone/");
+    expectRefused(path, original,
+                  "Cannot write file '" + path + "'\r\nThe backup folder '" + options.saveFolder + "' does not exist");
+}
