@@ -29,17 +29,6 @@ constexpr MacAnsiPair MacAnsiPairs[] = {
     {232, 203}, {233, 200}, {235, 206}, {236, 207}, {239, 212}, {243, 219}, {244, 217},
 };
 
-// Trims spaces only: tabs and line breaks are content here.
-QString trimBlanks(const QString& s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s.at(first) == u' ')
-        ++first;
-    while (last > first && s.at(last - 1) == u' ')
-        --last;
-    return s.mid(first, last - first);
-}
 
 std::array<quint8, 256> identityTable()
 {
@@ -101,6 +90,19 @@ const char* xmlReplacement(QChar c)
 
 } // namespace
 
+// Trims spaces only: tabs and line breaks are content here.
+QString TrimBlanks(const QString& s)
+{
+    qsizetype first = 0;
+    qsizetype last = s.size();
+    while (first < last && s.at(first) == u' ')
+        ++first;
+    while (last > first && s.at(last - 1) == u' ')
+        --last;
+    return s.mid(first, last - first);
+}
+
+
 QString RemoveLineBreaks(const QString& text)
 {
     QString out = text;
@@ -131,7 +133,7 @@ QString AbbreviateText(const QString& text, int maxLength)
     line.replace(QChar(u'\n'), QChar(u' '));
     line.replace(QChar(u'\t'), QChar(u' '));
     if (maxLength >= line.size())
-        return trimBlanks(line);
+        return TrimBlanks(line);
     QString head = line.left(qMax(maxLength, 0));
     const qsizetype blank = head.lastIndexOf(QChar(u' '));
     if (blank >= 0)
@@ -230,10 +232,10 @@ QStringList SplitMultipleValues(QString text)
     QString rest = text;
     qsizetype at;
     while ((at = rest.indexOf(QChar(u';'))) >= 0) {
-        store(trimBlanks(rest.left(at)));
-        rest = trimBlanks(rest.mid(at + 1));
+        store(TrimBlanks(rest.left(at)));
+        rest = TrimBlanks(rest.mid(at + 1));
     }
-    rest = trimBlanks(rest);
+    rest = TrimBlanks(rest);
     if (!rest.isEmpty())
         store(rest);
 

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <array>
 
+// The text without the spaces at both ends; tabs and line breaks are content and stay.
+QString TrimBlanks(const QString& text);
 // The text without any CR, LF or TAB.
 QString RemoveLineBreaks(const QString& text);
 // The text before its first NUL; empty when it holds no NUL (fixed-size buffers).

@@ -1,6 +1,8 @@
 // Accent folding of a search term (see RemoveAccents.h).
 #include "search/RemoveAccents.h"
 
+#include "common/TextHelpers.h"
+
 namespace {
 
 char16_t BaseLetter(char16_t c)
@@ -22,13 +24,7 @@ char16_t BaseLetter(char16_t c)
 QString RemoveAccents(const QString& text)
 {
     // Only the space is trimmed: tabs and line breaks belong to the term.
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    QString folded = text.mid(first, last - first);
+    QString folded = TrimBlanks(text);
     for (QChar& c : folded)
         c = QChar(BaseLetter(c.unicode()));
     return folded;
