@@ -594,7 +594,10 @@ QCursor frmMarbotane::LinkCursor() const { return QCursor(Picture("LinkCursor"),
 void frmMarbotane::SetLinkLook(QLabel* label, bool link)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, link ? QColor(0, 0, 255) : SystemHighlightColour());
+    const QColor colour = link ? QColor(0, 0, 255) : SystemHighlightColour();
+    // The disabled group keeps the system's grey, so a link that cannot be used looks so.
+    p.setColor(QPalette::Active, QPalette::WindowText, colour);
+    p.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     label->setPalette(p);
     QFont f = label->font();
     f.setUnderline(link);
