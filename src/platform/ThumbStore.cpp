@@ -1,11 +1,14 @@
-// Thumbnails in the hidden folder beside their images, written through QSaveFile so a reader
-// never sees half a thumbnail.
+// Thumbnails in the hidden folder beside their images, written to a temporary file and renamed
+// into place, so a reader never sees half a thumbnail.
 #include "platform/ThumbStore.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QCoreApplication>
+
+#include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -57,10 +60,20 @@ bool ThumbStore::write(const QString& imagePath, const QByteArray& bmpBytes)
     const QString path = thumbPath(imagePath);
     if (!makeFolderFor(path))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bmpBytes) != bmpBytes.size())
+    // Not forced to disk (QSaveFile would sync every file, which costs a scan of thousands of
+    // images more than the decoding): a thumbnail lost in a crash is simply made again.
+    static std::atomic<quint32> counter{0};
+    const QString temporary = path + QStringLiteral(".tmp-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    return file.commit();
+    const bool written = file.write(bmpBytes) == bmpBytes.size() && file.flush();
+    file.close();
+    if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }
 
 bool ThumbStore::write(const QString& imagePath, const QImage& image)
