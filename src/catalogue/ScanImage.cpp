@@ -136,8 +136,10 @@ private:
         if (qint64(pitch) * scaledHeight > MaxDecodedBytes)
             return false;
         pixels_.resize(std::size_t(pitch) * std::size_t(scaledHeight));
+        // Plain chroma upsampling: the picture is averaged down to the thumbnail right after, which
+        // hides the difference, and the smooth kind costs a scan about a fifth of its time.
         if (tjDecompress2(handle_, file_.data(), static_cast<unsigned long>(file_.size()), pixels_.data(), scaledWidth,
-                          pitch, scaledHeight, pixelFormat, TJFLAG_ACCURATEDCT) != 0 &&
+                          pitch, scaledHeight, pixelFormat, TJFLAG_ACCURATEDCT | TJFLAG_FASTUPSAMPLE) != 0 &&
             tjGetErrorCode(handle_) != TJERR_WARNING) // a damaged end still gives the picture read so far
             return false;
 
