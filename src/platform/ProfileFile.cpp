@@ -230,6 +230,13 @@ std::optional<qint64> roundedNumber(const QString& value)
     return ProfileFile::leadingNumber(value);
 }
 
+// A section that the file does not hold yet goes to its end, with its key lines.
+bool appendSection(const QString& path, QStringList& lines, const QString& section, const QStringList& body)
+{
+    lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << body;
+    return writeLines(path, lines);
+}
+
 } // namespace
 
 ProfileFile::ProfileFile(const QString& path) : path_(path) {}
@@ -254,10 +261,8 @@ bool ProfileFile::writeString(const QString& section, const QString& key, const 
         return false;
     QStringList& lines = *current;
     const SectionRange r = findSection(lines, section);
-    if (!r.found()) {
-        lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << keyLine(key, value);
-        return writeLines(path_, lines);
-    }
+    if (!r.found())
+        return appendSection(path_, lines, section, {keyLine(key, value)});
     const qsizetype at = findKey(lines, r, key);
     if (at >= 0)
         lines[at] = keyLine(*keyOf(lines.at(at)), value); // the key keeps its spelling in the file
@@ -311,10 +316,8 @@ bool ProfileFile::writeSection(const QString& section, const ProfileEntries& ent
         return false;
     QStringList& lines = *current;
     const SectionRange r = findSection(lines, section);
-    if (!r.found()) {
-        lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << body;
-        return writeLines(path_, lines);
-    }
+    if (!r.found())
+        return appendSection(path_, lines, section, body);
     const qsizetype keep = insertionPoint(lines, r);
     lines.remove(r.header + 1, keep - r.header - 1);
     for (qsizetype i = 0; i < body.size(); ++i)
