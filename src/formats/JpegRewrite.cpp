@@ -26,8 +26,6 @@
 
 namespace {
 
-const QByteArray kXmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
-const QByteArray kPacketStart("<?xpacket begin=");
 const QByteArray kPacketEnd("<?xpacket end=");
 constexpr int kXmpPadding = 2048;
 constexpr int kSegmentLengthMax = 0xFFFF;
@@ -135,8 +133,9 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
     return {};
 }
 
-// The old XMP segment: the first top-level APP1 whose packet starts at its offset 33 with
-// "<?xpacket begin=". Gives the packet up to its trailer ("?>" after the last "<?xpacket end=").
+// The old XMP segment: the first top-level APP1 that holds an XMP packet, wrapped or not (an
+// extended-XMP segment is none). Gives the packet up to its trailer ("?>" after the last
+// "<?xpacket end="), or to the end of the segment when it has none.
 struct OldXmpSegment {
     Span span;
     QByteArray packet;
@@ -144,20 +143,20 @@ struct OldXmpSegment {
 
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments)
 {
+    const ByteReader bytes(image);
     for (const JpegSegment& s : segments) {
-        const qsizetype size = 2 + s.length;
-        if (s.marker != JpegApp1 || s.cut || size < 33 + kPacketStart.size())
+        if (s.marker != JpegApp1 || s.cut || s.payloadSize < qint64(XmpSegmentIdentifier.size())
+            || !IsXmpPayload(bytes.slice(s.payloadOffset, s.payloadSize), 0))
             continue;
-        if (image.mid(s.offset + 33, kPacketStart.size()) != kPacketStart)
-            continue;
-        QByteArray packet = image.mid(s.offset + 33, size - 33);
+        const qsizetype start = s.payloadOffset + qsizetype(XmpSegmentIdentifier.size());
+        QByteArray packet = image.mid(start, s.payloadOffset + s.payloadSize - start);
         const qsizetype end = packet.lastIndexOf(kPacketEnd);
         if (end >= 0) {
             const qsizetype close = packet.indexOf("?>", end);
             if (close >= 0)
                 packet.truncate(close + 2);
         }
-        return {{s.offset, size}, packet};
+        return {{s.offset, 2 + s.length}, packet};
     }
     return {};
 }
@@ -263,8 +262,7 @@ RewriteOptions RewriteOptionsFromSettings()
 
 QByteArray SkeletonXmpPacket()
 {
-    static const QByteArray skeleton = QByteArray("<?xpacket begin='") + "\xEF\xBB\xBF"
-        + "' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 3.0-29, framework 1.6'>"
+    static const QByteArray skeleton = XmpPacketHeader() + "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 3.0-29, framework 1.6'>"
           "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' xmlns:iX='http://ns.adobe.com/iX/1.0/'>"
           "<rdf:Description rdf:about='' xmlns:Iptc4xmpCore='http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/'></rdf:Description>"
           "<rdf:Description rdf:about='' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'></rdf:Description>"
@@ -461,7 +459,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     const QByteArray packet = PacketForSegment(md.XmpPacket);
     // The padding shrinks when a large packet would not fit with all of it; a packet that does
     // not fit even without padding is refused.
-    const qsizetype unpadded = 2 + kXmpIdentifier.size() + packet.size();
+    const qsizetype unpadded = 2 + qsizetype(XmpSegmentIdentifier.size()) + packet.size();
     if (unpadded > kSegmentLengthMax) {
         ShowWriteError(fileOut, "The XMP packet exceeds the 65,504 bytes that one JPEG segment can hold.");
         return false;
@@ -480,7 +478,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     QByteArray xmpSegment;
     xmpSegment.reserve(xmpLength + 2);
     xmpSegment.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(xmpLength)));
-    xmpSegment.append(kXmpIdentifier).append(packet).append(padding, ' ');
+    xmpSegment.append(XmpSegmentIdentifier.data(), qsizetype(XmpSegmentIdentifier.size())).append(packet).append(padding, ' ');
 
     // The pieces of the new file are written as they stand, without another copy of the image.
     QList<QByteArrayView> output;
