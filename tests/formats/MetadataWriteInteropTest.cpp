@@ -5,6 +5,8 @@
 #include "support/JpegBuilder.h"
 #include "support/TempProgramFolder.h"
 
+#include "WriteTestHelpers.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,26 +16,10 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+using WriteTest::ProgramRun;
+using WriteTest::RunProgram;
+
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ProgramRun RunProgram(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    ProgramRun r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QString WriteTool() { return QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/metadata_write"); }
 
