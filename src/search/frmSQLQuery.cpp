@@ -187,7 +187,7 @@ void frmSQLQuery::createControls()
     txtSQL->installEventFilter(this);
 
     lblStatus = named(new QLabel(this), "lblStatus");
-    lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setWordWrap(true);
     PlaceTwips(lblStatus, 2520, 5340, 5175, 495);
