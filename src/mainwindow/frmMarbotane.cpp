@@ -21,6 +21,7 @@
 
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
+#include "mainwindow/SearchWindowsLink.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
@@ -133,6 +134,7 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     connectHandlers();
     // The result page and the search panel attach their handlers to the controls.
     AttachResultPages(this);
+    installInputFilters();
     InstallLanguageHooks();
     // Inner size at design, below the menu bar.
     canvas_->setMinimumSize(1, 1);
@@ -552,7 +554,7 @@ void frmMarbotane::buildMenus()
          {mnuSearchOptions, mnuEditIPTCOptions, mnuDisplayOptions, mnuXMPCustomizedFieldNames,
           mnuDefineTemplates, mnuApplyTemplate, mnuApplyTemplateSelection, mnuSelections, mnuUseKeywordCatalog,
           mnuEditKeywordCatalog, mnuStatistics, mnuEmptyWordsList, mnuCopyImages, mnuSlideshow, mnuSQLQuery,
-          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections}) {
+          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections, mnuPopupEditIPTC}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
     }
@@ -623,6 +625,7 @@ void frmMarbotane::connectHandlers()
     connect(mnuTemplates, &QMenu::aboutToShow, this, &frmMarbotane::mnuTemplates_Click);
     connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
     WireCatalogueWindowCommands(this);
+    WireSearchWindowCommands(this);
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)
