@@ -3,6 +3,7 @@
 // adds no warning, all three read every value written alike, and every value of the input that
 // the save does not manage is still there. Skipped where the tools are not installed.
 #include "support/JpegBuilder.h"
+#include "support/ProgramRun.h"
 #include "support/TempProgramFolder.h"
 
 #include "WriteTestHelpers.h"
@@ -14,9 +15,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
-
-using WriteTest::ProgramRun;
-using WriteTest::RunProgram;
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include "support/ProgramRun.h"
 #include "support/TempProgramFolder.h"
 
-#include "WriteTestHelpers.h"
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,9 +14,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
-
-using WriteTest::ProgramRun;
-using WriteTest::RunProgram;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QList>
 #include <QMap>
-#include <QProcess>
 #include <QSet>
 #include <QStringList>
 #include <libxml/parser.h>
@@ -71,26 +70,6 @@ inline QByteArray XmpSegmentOf(const QByteArray& file)
         if (uchar(segment[1]) == JpegApp1 && segment.mid(4).startsWith(QByteArray("http://ns.adobe.com/xap/1.0/\0", 29)))
             return segment;
     return QByteArray();
-}
-
-// Another program's run: exit code -1 when it did not finish within two minutes or crashed.
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-inline ProgramRun RunProgram(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    ProgramRun r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
 }
 
 namespace Detail {
