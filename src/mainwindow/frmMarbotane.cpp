@@ -22,6 +22,7 @@
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/ResultToolsLink.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
 #include "mainwindow/TwipsLayout.h"
@@ -623,6 +624,7 @@ void frmMarbotane::connectHandlers()
     connect(mnuTemplates, &QMenu::aboutToShow, this, &frmMarbotane::mnuTemplates_Click);
     connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
     WireCatalogueWindowCommands(this);
+    WireResultToolCommands(this);
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)
