@@ -71,39 +71,40 @@ void frmDisplayOptions::Show(QWidget* owner)
 
 void frmDisplayOptions::createControls()
 {
-    chkStayOnTop = MakeCheckBox(this, "chkStayOnTop", QStringLiteral("Stay on top"), 120, 120, 6600);
+    chkStayOnTop = MakeCheckBox(this, "chkStayOnTop", QStringLiteral("Stay on top"), 120, 120, 7200);
     chkDisplayImage =
-        MakeCheckBox(this, "chkDisplayImage", QStringLiteral("Display image with IPTC metadata"), 120, 400, 6600);
+        MakeCheckBox(this, "chkDisplayImage", QStringLiteral("Display image with IPTC metadata"), 120, 380, 7200);
     chkUseThumbnails = MakeCheckBox(this, "chkUseThumbnails",
-                                    QStringLiteral("Use generated thumbnails to display images"), 120, 680, 6600);
+                                    QStringLiteral("Use generated thumbnails to display images"), 120, 640, 7200);
     cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), 7440, 120, 1740, 400);
-    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), 7440, 600, 1740, 400);
+    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), 7440, 560, 1740, 400);
 
+    // Each frame spans the dialog, so that the longer captions of other languages have room.
     FrameDisplayTooltipsImages = MakeFrame(this, "FrameDisplayTooltipsImages",
-                                           QStringLiteral("Display tooltips on images"), 120, 1080, 3480, 1920);
+                                           QStringLiteral("Display tooltips on images"), 120, 980, 9060, 860);
     chkDisplayTooltipsHeadline =
-        MakeCheckBox(FrameDisplayTooltipsImages, "chkDisplayTooltipsHeadline", QStringLiteral("Headline"), 120, 300, 3240);
+        MakeCheckBox(FrameDisplayTooltipsImages, "chkDisplayTooltipsHeadline", QStringLiteral("Headline"), 120, 270, 2400);
     chkDisplayTooltipsCaption =
-        MakeCheckBox(FrameDisplayTooltipsImages, "chkDisplayTooltipsCaption", QStringLiteral("Caption"), 120, 580, 3240);
+        MakeCheckBox(FrameDisplayTooltipsImages, "chkDisplayTooltipsCaption", QStringLiteral("Caption"), 2640, 270, 2400);
     chkDisplayTooltipsKeywords =
-        MakeCheckBox(FrameDisplayTooltipsImages, "chkDisplayTooltipsKeywords", QStringLiteral("Keywords"), 120, 860, 3240);
+        MakeCheckBox(FrameDisplayTooltipsImages, "chkDisplayTooltipsKeywords", QStringLiteral("Keywords"), 5160, 270, 2400);
     lblTooltipsBackColor = MakeLink(FrameDisplayTooltipsImages, "lblTooltipsBackColor",
-                                    QStringLiteral("Tooltips back color"), 120, 1240, 3240);
+                                    QStringLiteral("Tooltips back color"), 120, 550, 4320);
     lblTooltipsForeColor = MakeLink(FrameDisplayTooltipsImages, "lblTooltipsForeColor",
-                                    QStringLiteral("Tooltips text color"), 120, 1540, 3240);
+                                    QStringLiteral("Tooltips text color"), 4560, 550, 4320);
 
-    FrameSlideshow = MakeFrame(this, "FrameSlideshow", QStringLiteral("Slideshow"), 3720, 1080, 5460, 1920);
+    FrameSlideshow = MakeFrame(this, "FrameSlideshow", QStringLiteral("Slideshow"), 120, 1900, 9060, 1160);
     chkSlideshowSelection = MakeCheckBox(FrameSlideshow, "chkSlideshowSelection",
                                          QStringLiteral("Selection using Up/Down/Pause keys or upper right checkbox"),
-                                         120, 300, 5220);
+                                         120, 270, 8820);
     chkSlideshowTooltips = MakeCheckBox(FrameSlideshow, "chkSlideshowTooltips",
-                                        QStringLiteral("Display tooltips zone on screen border"), 120, 580, 5220);
-    lblBackgroundColor = MakeLink(FrameSlideshow, "lblBackgroundColor", QStringLiteral("Background color"), 120, 960, 5220);
+                                        QStringLiteral("Display tooltips zone on screen border"), 120, 540, 8820);
+    lblBackgroundColor = MakeLink(FrameSlideshow, "lblBackgroundColor", QStringLiteral("Background color"), 120, 830, 3600);
     lblSlideshowTemporisation =
-        MakeLabel(FrameSlideshow, "lblSlideshowTemporisation", QStringLiteral("Time interval (seconds)"), 120, 1380, 3600);
+        MakeLabel(FrameSlideshow, "lblSlideshowTemporisation", QStringLiteral("Time interval (seconds)"), 3840, 830, 3600);
     txtSlideshowTemporisation = new QLineEdit(FrameSlideshow);
     txtSlideshowTemporisation->setObjectName(QStringLiteral("txtSlideshowTemporisation"));
-    PlaceTwips(txtSlideshowTemporisation, 3840, 1320, 1000, 315);
+    PlaceTwips(txtSlideshowTemporisation, 7560, 790, 1000, 315);
 
     FrameExternalApplications = MakeFrame(this, "FrameExternalApplications",
                                           QStringLiteral("External applications"), 120, 3120, 9060, 2580);
@@ -111,22 +112,22 @@ void frmDisplayOptions::createControls()
         const int top = 300 + i * 760;
         const QString number = QString::number(i + 1);
         lblExternalApplicationName.add(i, MakeLabel(FrameExternalApplications, "lblExternalApplicationName",
-                                                    QStringLiteral("Application name ") + number, 120, top + 40, 1860));
+                                                    QStringLiteral("Application name ") + number, 120, top + 40, 2100));
         auto* name = new QLineEdit(FrameExternalApplications);
         name->setObjectName(QStringLiteral("txtExternalApplicationName"));
-        PlaceTwips(name, 2040, top, 1980, 315);
+        PlaceTwips(name, 2280, top, 1680, 315);
         txtExternalApplicationName.add(i, name);
         lblExternalApplicationPath.add(i, MakeLabel(FrameExternalApplications, "lblExternalApplicationPath",
-                                                    QStringLiteral("Application ") + number, 4140, top + 40, 1080));
+                                                    QStringLiteral("Application ") + number, 4080, top + 40, 1300));
         auto* path = new QPlainTextEdit(FrameExternalApplications);
         path->setObjectName(QStringLiteral("txtExternalApplicationPath"));
         path->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         path->setTabChangesFocus(true);
-        PlaceTwips(path, 5280, top, 1860, 600);
+        PlaceTwips(path, 5400, top, 1440, 600);
         path->installEventFilter(this);
         txtExternalApplicationPath.add(i, path);
         cmdSelectExternalApplication.add(i, MakeButton(FrameExternalApplications, "cmdSelectExternalApplication",
-                                                       QStringLiteral("Select application"), 7260, top, 1680, 400));
+                                                       QStringLiteral("Select application"), 6960, top, 1980, 400));
         if (i < 2) {
             auto* line = new QFrame(FrameExternalApplications);
             line->setObjectName(QStringLiteral("lineExternalApplications"));

@@ -14,6 +14,7 @@ class ToolUi final : public UiServices {
 public:
     QStringList inputs;
     std::function<void(QDialog&)> modalDriver;
+    int beeps = 0;
 
     MsgResult messageBox(MsgIcon, const QString& title, const QString& text, MsgButtons buttons) override
     {
@@ -37,6 +38,10 @@ public:
             modalDriver(*dialog);
         return dialog->result();
     }
-    void beep() override { std::fprintf(stderr, "BEEP\n"); }
+    void beep() override
+    {
+        ++beeps;
+        std::fprintf(stderr, "BEEP\n");
+    }
     void setWaitCursor(bool) override {}
 };

@@ -42,9 +42,10 @@ void printResult()
               + rs.ResultCheckMarks.value(i));
 }
 
-void printRefusal(const frmSelections& w)
+// A refusal beeps; its text may be empty when no language file was read.
+void printRefusal(const frmSelections& w, const ToolUi& ui)
 {
-    if (!w.lblError->text().isEmpty())
+    if (ui.beeps > 0)
         print(QStringLiteral("refused: ") + w.lblError->text());
 }
 
@@ -119,12 +120,12 @@ int main(int argc, char** argv)
     } else if (command == QLatin1String("save")) {
         w->txtSaveSelection->setText(operands[0]);
         w->cmdSaveSelection_Click();
-        printRefusal(*w);
+        printRefusal(*w, ui);
         printList(*w);
     } else if (command == QLatin1String("display")) {
         choose(*w, operands[0]);
         w->cmdDisplaySelection_Click();
-        printRefusal(*w);
+        printRefusal(*w, ui);
         printResult();
     } else if (command == QLatin1String("current")) {
         w->cmdCurrentSelection_Click();
@@ -133,12 +134,12 @@ int main(int argc, char** argv)
         choose(*w, operands[0]);
         ui.inputs << operands[1];
         w->cmdRenameSelection_Click();
-        printRefusal(*w);
+        printRefusal(*w, ui);
         printList(*w);
     } else if (command == QLatin1String("remove")) {
         choose(*w, operands[0]);
         w->cmdRemoveSelection_Click();
-        printRefusal(*w);
+        printRefusal(*w, ui);
         printList(*w);
     } else if (command == QLatin1String("slideshow")) {
         choose(*w, operands[0]);
