@@ -2,12 +2,10 @@
 #include "mainwindow/ResultToolsLink.h"
 
 #include <QAction>
-#include <QComboBox>
 
 #include "common/BusyGuard.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
-#include "mainwindow/SearchPanel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "search/SearchCatalogue.h"
 #include "tools/ResultToolsHost.h"
@@ -36,20 +34,8 @@ void ShowMarkOnSlots(frmMarbotane* window, const QString& folder, const QString&
     for (int slot = 0; slot < frmMarbotane::SlotCount; ++slot) {
         if (!page->SlotHoldsImage(slot) || page->SlotFile(slot) != file || page->SlotFolder(slot) != folder)
             continue;
-        window->picCheckImage[slot]->setPixmap(MarkPicture(!mark.isEmpty()));
-        window->picCheckImage[slot]->setToolTip(mark);
+        window->showSlotMark(slot, mark);
     }
-}
-
-void ShowMarkedImages(frmMarbotane* window)
-{
-    window->lstTxtSearch->setEditText(QString());
-    SearchSession& session = CurrentSearch();
-    session.showCheckedOnly = true;
-    session.userSqlQueryMode = false;
-    if (SearchPanel* panel = SearchPanel::of(window))
-        panel->Search();
-    session.showCheckedOnly = false;
 }
 
 void WireResultToolCommands(frmMarbotane* window)
@@ -60,7 +46,7 @@ void WireResultToolCommands(frmMarbotane* window)
     host.showMark = [window](const QString& folder, const QString& file, const QString& mark) {
         ShowMarkOnSlots(window, folder, file, mark);
     };
-    host.showMarkedImages = [window] { ShowMarkedImages(window); };
+    host.showMarkedImages = [window] { window->mnuDisplaySelected_Click(); };
 
     QObject::connect(window->mnuDisplayOptions, &QAction::triggered, window, [window] { frmDisplayOptions::Show(window); });
     QObject::connect(window->mnuEmptyWordsList, &QAction::triggered, window, [window] { frmEmptyWordsList::Show(window); });

@@ -15,5 +15,3 @@ void WireResultToolCommands(frmMarbotane* window);
 QPixmap MarkPicture(bool marked);
 // Every slot of the page that shows this image takes the mark's picture and tooltip.
 void ShowMarkOnSlots(frmMarbotane* window, const QString& folder, const QString& file, const QString& mark);
-// Empties the search box and lists the marked images.
-void ShowMarkedImages(frmMarbotane* window);

@@ -27,6 +27,7 @@
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 #include "search/SearchCatalogue.h"
+#include "search/SelectionMarks.h"
 #include "tools/ResultToolsHost.h"
 #include "tools/ToolsKit.h"
 #include "tools/TypedNumber.h"
@@ -409,15 +410,12 @@ void frmSlideshow::picCheckImage_Click()
     const QString mark = rs.ResultCheckMarks.at(shown_ - 1).isEmpty()
                              ? Clock::instance().dateTimeText(Clock::instance().now())
                              : QString();
-    SqlResult& result = MainSqlResult();
+    SqlResult result;
     DbHandle db = OpenDatabaseReporting(CatalogueDbPath, result);
     if (!db)
         return;
     // Memory follows the catalogue: after a failed write the mark stays as it was everywhere.
-    if (!ExecuteReporting(db.get(),
-                          QStringLiteral("update Images set CheckMark=") + SqlQuoted(mark) + QStringLiteral(" where (Folder=")
-                              + SqlQuoted(folder) + QStringLiteral(") and (File=") + SqlQuoted(file) + QStringLiteral(");"),
-                          result, QStringLiteral("Cannot set data"))) {
+    if (!WriteImageMark(db.get(), folder, file, mark)) {
         SQLITE_CloseDB(db);
         return;
     }
