@@ -21,6 +21,7 @@
 
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
+#include "mainwindow/SearchWindowsLink.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultToolsLink.h"
 #include "mainwindow/ResultsPage.h"
@@ -626,6 +627,7 @@ void frmMarbotane::connectHandlers()
     connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
     WireCatalogueWindowCommands(this);
     WireResultToolCommands(this);
+    WireSearchWindowCommands(this);
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)
