@@ -623,6 +623,7 @@ void frmMarbotane::connectHandlers()
     connect(mnuTemplates, &QMenu::aboutToShow, this, &frmMarbotane::mnuTemplates_Click);
     connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
     WireCatalogueWindowCommands(this);
+    wireToolCommands();
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)

@@ -68,6 +68,9 @@ public:
     void mnuDoubleClickOpen_Click();
     void mnuTemplates_Click();
     void rtfIPTC_MouseDown(const QPoint& position);
+    void mnuAbout_Click();
+    void mnuHelp_Click();
+    void mnuSearchDuplicatesSame_Click(int Index);
 
     // Enables a command unless the window it opens is not built yet.
     static void EnableCommand(QAction* item, bool enabled);
@@ -239,6 +242,7 @@ private:
     void buildControls();
     void buildMenus();
     void connectHandlers();
+    void wireToolCommands();
     void readWindowPlacement();
     void fillLanguageMenu();
     void checkCatalogueAtStartUp();
