@@ -4,19 +4,14 @@
 // statement into /dev/null (time), and against a process that reads the statement whole through
 // SQLITE_ExecuteDB (peak memory). Peak memory growth is a process's peak resident size less that
 // of the same program on an empty catalogue.
-#include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "search/DuplicateSearch.h"
-#include "support/CorpusGenerator.h"
+#include "support/CatalogueBuilder.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,7 +19,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <random>
 #include <vector>
 
 extern char** environ;
@@ -34,64 +28,9 @@ namespace {
 constexpr quint32 Seed = 7;
 const char* const ModeNames[] = {"sameName", "sameSize", "sameIptc"};
 
-QString CataloguePath(int rows)
-{
-    return QDir::temp().filePath(QStringLiteral("marbotane-bench-duplicates-%1-%2.db").arg(rows).arg(Seed));
-}
+constexpr int PlantedPercent = 5;
 
-// Builds the catalogue once; later runs reuse the file. Row i (i % 20 == 19) copies row i - 7.
-void EnsureCatalogue(int rows)
-{
-    const QString path = CataloguePath(rows);
-    if (QFileInfo(path).size() > 0 || (rows == 0 && QFileInfo::exists(path)))
-        return;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    sqlite3* db = nullptr;
-    sqlite3_open(building.toUtf8().constData(), &db);
-    const QStringList columns = ImagesColumnNames();
-    sqlite3_exec(db, ("create table Images (" + columns.join(',') + ");").toUtf8().constData(), nullptr, nullptr,
-                 nullptr);
-    sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
-    QStringList marks(columns.size(), QStringLiteral("?"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, ("insert into Images values (" + marks.join(',') + ");").toUtf8().constData(), -1, &st,
-                       nullptr);
-    std::mt19937 rng(Seed);
-    QList<QMap<QString, QString>> made;
-    for (int i = 0; i < rows; ++i) {
-        QMap<QString, QString> row;
-        if (i % 20 == 19) {
-            row = made[i - 7];
-        } else {
-            const CorpusCaption c = MakeCaption(Seed * 104729u + quint32(i));
-            row["File"] = QStringLiteral("img%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
-            row["Headline"] = c.headline;
-            row["Caption"] = c.caption + QStringLiteral(" #%1").arg(i);
-            row["Keywords"] = c.keywords.join(QStringLiteral("; "));
-            row["Byline"] = c.byline;
-            row["City"] = c.city;
-            row["Country"] = c.country;
-            row["Credit"] = QStringLiteral("Agency");
-            row["FileSize"] = QString::number(std::uniform_int_distribution<int>(200000, 900000000)(rng));
-            row["Width"] = QStringLiteral("3000");
-            row["Height"] = QStringLiteral("2000");
-            row["SupportIPTC"] = QStringLiteral("1");
-        }
-        row["Folder"] = QStringLiteral("/photos/%1/%2/").arg(2000 + i / 5000).arg(i / 500 % 10);
-        made << row;
-        for (int k = 0; k < columns.size(); ++k) {
-            const QByteArray v = row.value(columns.at(k)).toUtf8();
-            sqlite3_bind_text(st, k + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    QFile::rename(building, path);
-}
+QString CataloguePath(int rows) { return EnsureBenchCatalogue(rows, Seed, PlantedPercent); }
 
 struct ChildRun {
     bool ok = false;
@@ -198,14 +137,16 @@ int main(int argc, char** argv)
         return WholeRead(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
 
     for (int rows : {0, 10000, 100000})
-        EnsureCatalogue(rows);
+        CataloguePath(rows);
     for (int rows : {10000, 100000}) {
         for (int mode = 0; mode < 3; ++mode) {
             const std::string name = std::string(ModeNames[mode]) + "/" + std::to_string(rows);
-            for (const auto& [label, function] :
-                 {std::pair{"FindDuplicatesTool/", BM_FindDuplicatesTool}, std::pair{"Sqlite3Shell/", BM_Sqlite3Shell},
-                  std::pair{"WholeRead/", BM_WholeRead}})
-                benchmark::RegisterBenchmark((label + name).c_str(), function, rows, mode)
+            using Measure = void (*)(benchmark::State&, int, int);
+            const std::pair<const char*, Measure> measures[] = {{"FindDuplicatesTool/", BM_FindDuplicatesTool},
+                                                                {"Sqlite3Shell/", BM_Sqlite3Shell},
+                                                                {"WholeRead/", BM_WholeRead}};
+            for (const auto& [label, function] : measures)
+                benchmark::RegisterBenchmark((std::string(label) + name).c_str(), function, rows, mode)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     ->Iterations(rows > 10000 ? 3 : 10);
@@ -213,12 +154,8 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     // Every run reads the files from the page cache, not the first one only from the disk.
-    for (int rows : {10000, 100000}) {
-        QFile warm(CataloguePath(rows));
-        if (warm.open(QIODevice::ReadOnly))
-            while (!warm.read(1 << 20).isEmpty()) {
-            }
-    }
+    for (int rows : {10000, 100000})
+        WarmFileCache(CataloguePath(rows));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -22,23 +22,13 @@
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Shell.h"
 #include "platform/SystemVersion.h"
+#include "support/RecordingShell.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 
 namespace {
 
-class RecordingShell : public DesktopShell {
-public:
-    RecordingShell() { DesktopShell::install(this); }
-    ~RecordingShell() override { DesktopShell::install(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
-        opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
-        return true;
-    }
-    void showProperties(const QString&, QWidget*) override {}
-    QStringList opened;
-};
+QString FileUrl(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
 // The character format in the middle of a text of the about box.
 QTextCharFormat FormatOf(const QTextEdit* edit, const QString& text)
@@ -160,7 +150,7 @@ TEST_F(HelpChooserTest, aSingleManualOpensWithoutTheChooser)
     const QString manual = folder.write(QStringLiteral("Help/Manual.pdf"), "%PDF-1.4");
     frmMarbotane w;
     w.mnuHelp->trigger(); // no modal window queued: showing one would fail the test
-    EXPECT_EQ(shell.opened, QStringList{manual});
+    EXPECT_EQ(shell.opened, QStringList{FileUrl(manual)});
     EXPECT_TRUE(ui.boxes().isEmpty());
 }
 
@@ -187,7 +177,7 @@ TEST_F(HelpChooserTest, listsTheManualsAndOpensEachChosenOne)
         chooser.cmdCancel_Click();
     });
     ShowHelpChooser();
-    EXPECT_EQ(shell.opened, QStringList({folder.file("Help/c.pdf"), folder.file("Help/A.PDF")}));
+    EXPECT_EQ(shell.opened, QStringList({FileUrl(folder.file("Help/c.pdf")), FileUrl(folder.file("Help/A.PDF"))}));
 }
 
 TEST_F(HelpChooserTest, withoutHelpFolderTheChooserIsEmpty)
