@@ -553,7 +553,8 @@ void frmMarbotane::buildMenus()
          {mnuSearchOptions, mnuEditIPTCOptions, mnuDisplayOptions, mnuXMPCustomizedFieldNames,
           mnuDefineTemplates, mnuApplyTemplate, mnuApplyTemplateSelection, mnuSelections, mnuUseKeywordCatalog,
           mnuEditKeywordCatalog, mnuStatistics, mnuEmptyWordsList, mnuCopyImages, mnuSlideshow, mnuSQLQuery,
-          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections, mnuPopupEditIPTC}) {
+          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections, mnuPopupEditIPTC, mnuPopupSelectAndKeywords[0],
+          mnuPopupSelectAndKeywords[1], mnuPopupSelectAndAddCaption, mnuPopupSelectAndApplyTemplate}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
     }

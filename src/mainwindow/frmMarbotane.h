@@ -108,6 +108,9 @@ public:
     void mnuAbout_Click();
     void mnuHelp_Click();
     void mnuSearchDuplicatesSame_Click(int Index);
+    void mnuPopupSelectAndKeywords_Click(int Index);
+    void mnuPopupSelectAndAddCaption_Click();
+    void mnuPopupSelectAndApplyTemplate_Click();
 
     // Enables a command unless the window it opens is not built yet.
     static void EnableCommand(QAction* item, bool enabled);
@@ -283,6 +286,7 @@ private:
     void buildMenus();
     void connectHandlers();
     void wireToolCommands();
+    void selectPopupImageAndShowMarked();
     void readWindowPlacement();
     void fillLanguageMenu();
     void checkCatalogueAtStartUp();
