@@ -1,5 +1,5 @@
 // Builds the benchmark catalogue: an Images table with every catalogue column, captions from the
-// corpus generator, folders of 500 files, one image in 50 marked.
+// corpus generator, folders of 500 files, one image in 50 marked, and planted copies on request.
 #include "support/CatalogueBuilder.h"
 
 #include "catalogue/Schemas.h"
@@ -12,11 +12,15 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include <deque>
 #include <random>
 
-QString EnsureBenchCatalogue(int rows, quint32 seed)
+QString EnsureBenchCatalogue(int rows, quint32 seed, int duplicatePercent)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("marbotane-bench-search-%1-%2.db").arg(rows).arg(seed));
+    const QString name = duplicatePercent > 0
+                             ? QStringLiteral("marbotane-bench-duplicates-%1-%2-%3.db").arg(rows).arg(seed).arg(duplicatePercent)
+                             : QStringLiteral("marbotane-bench-search-%1-%2.db").arg(rows).arg(seed);
+    const QString path = QDir::temp().filePath(name);
     if (QFileInfo(path).size() > 0)
         return path;
     const QString building = path + QStringLiteral(".part");
@@ -32,10 +36,12 @@ QString EnsureBenchCatalogue(int rows, quint32 seed)
     sqlite3_prepare_v2(db, ("insert into Images values (" + marks.join(',') + ");").toUtf8().constData(), -1, &st,
                        nullptr);
     std::mt19937 rng(seed);
+    const int copyEvery = duplicatePercent > 0 ? 100 / duplicatePercent : 0;
+    constexpr int CopyDistance = 7;
+    std::deque<QMap<QString, QString>> recent;
     for (int i = 0; i < rows; ++i) {
         const CorpusCaption c = MakeCaption(seed * 104729u + quint32(i));
         QMap<QString, QString> row;
-        row["Folder"] = QStringLiteral("/photos/%1/%2/").arg(2000 + i / 5000).arg(i / 500 % 10);
         row["File"] = QStringLiteral("img%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
         row["Headline"] = c.headline;
         row["Caption"] = c.caption;
@@ -50,6 +56,14 @@ QString EnsureBenchCatalogue(int rows, quint32 seed)
         row["Height"] = QStringLiteral("2000");
         row["SupportIPTC"] = QStringLiteral("1");
         row["CheckMark"] = i % 50 == 0 ? QStringLiteral("2024-05-01 10:00:00") : QString();
+        if (copyEvery > 0) {
+            if (i % copyEvery == copyEvery - 1 && int(recent.size()) >= CopyDistance)
+                row = recent[recent.size() - CopyDistance];
+            recent.push_back(row);
+            if (recent.size() > CopyDistance)
+                recent.pop_front();
+        }
+        row["Folder"] = QStringLiteral("/photos/%1/%2/").arg(2000 + i / 5000).arg(i / 500 % 10);
         for (int k = 0; k < columns.size(); ++k) {
             const QByteArray v = row.value(columns.at(k)).toUtf8();
             sqlite3_bind_text(st, k + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);

@@ -6,8 +6,10 @@
 #include <QtGlobal>
 
 // The path of the catalogue of that many rows and seed; builds it when missing (a part file
-// renamed into place, so an interrupted build is never taken for a finished one).
-QString EnsureBenchCatalogue(int rows = 100000, quint32 seed = 1);
+// renamed into place, so an interrupted build is never taken for a finished one). With
+// duplicatePercent above 0, that share of the rows are planted copies of a row seven rows
+// earlier (same file name, sizes and captions, in another folder).
+QString EnsureBenchCatalogue(int rows = 100000, quint32 seed = 1, int duplicatePercent = 0);
 
 // Reads a file once from end to end, so the first measured run does not pay for the disk
 // while the runs it is compared with do not.

@@ -95,6 +95,11 @@ void MainWindowSearchView::setResultToolsEnabled(bool enabled)
     frmMarbotane::EnableCommand(w_->mnuSlideshow, enabled);
 }
 
+void MainWindowSearchView::setApplyTemplateEnabled(bool enabled)
+{
+    frmMarbotane::EnableCommand(w_->mnuApplyTemplate, enabled);
+}
+
 void MainWindowSearchView::setPagingEnabled(bool enabled)
 {
     const std::pair<ClickLabel*, QLabel*> buttons[] = {

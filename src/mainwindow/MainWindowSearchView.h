@@ -26,6 +26,7 @@ public:
     void hideAlternativeTerm() override;
     void redraw() override;
     void setResultToolsEnabled(bool enabled) override;
+    void setApplyTemplateEnabled(bool enabled) override;
     void setPagingEnabled(bool enabled) override;
     void setBusyPointer(bool busy) override;
     void clearThumbnailGrid() override;

@@ -1,6 +1,8 @@
 // Twips placement of controls with the twips kept on the control as its model value.
 #include "mainwindow/TwipsLayout.h"
 
+#include <QDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QVariant>
 #include <QWidget>
@@ -66,3 +68,15 @@ void MoveTwipsPlace(QWidget* control, int left, int top)
 }
 
 QRect TwipsGeometry(const QWidget* control) { return control->property(TwipsModelProperty).toRect(); }
+
+void SetUpFixedDialog(QDialog* dialog, const char* name, int widthTwips, int heightTwips)
+{
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    dialog->setWindowIcon(QIcon(QStringLiteral(":/mainwindow/Marbotane.png")));
+    dialog->setFixedSize(Twips(widthTwips), Twips(heightTwips));
+    QFont face(QStringLiteral("MS Sans Serif"));
+    face.setPointSizeF(8.25);
+    dialog->setFont(face);
+}

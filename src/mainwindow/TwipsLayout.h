@@ -7,6 +7,7 @@
 
 #include "common/WindowKit.h"
 
+class QDialog;
 class QWidget;
 class QLabel;
 
@@ -21,3 +22,7 @@ void FitLabelToCaption(QWidget* control);
 void MoveTwipsPlace(QWidget* control, int left, int top);
 // The control's place and size in twips as last set.
 QRect TwipsGeometry(const QWidget* control);
+// A fixed-size dialog as the small windows of the Help menu are drawn: named, with the
+// program's icon, a title bar with the close box alone, its inner size in twips and the design
+// face "MS Sans Serif" 8.25 points.
+void SetUpFixedDialog(QDialog* dialog, const char* name, int widthTwips, int heightTwips);

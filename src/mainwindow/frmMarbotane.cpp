@@ -555,7 +555,8 @@ void frmMarbotane::buildMenus()
          {mnuSearchOptions, mnuEditIPTCOptions, mnuDisplayOptions, mnuXMPCustomizedFieldNames,
           mnuDefineTemplates, mnuApplyTemplate, mnuApplyTemplateSelection, mnuSelections, mnuUseKeywordCatalog,
           mnuEditKeywordCatalog, mnuStatistics, mnuEmptyWordsList, mnuCopyImages, mnuSlideshow, mnuSQLQuery,
-          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections, mnuPopupEditIPTC}) {
+          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections, mnuPopupEditIPTC, mnuPopupSelectAndKeywords[0],
+          mnuPopupSelectAndKeywords[1], mnuPopupSelectAndAddCaption, mnuPopupSelectAndApplyTemplate}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
     }
@@ -628,6 +629,7 @@ void frmMarbotane::connectHandlers()
     WireCatalogueWindowCommands(this);
     WireResultToolCommands(this);
     WireSearchWindowCommands(this);
+    wireToolCommands();
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)

@@ -107,6 +107,12 @@ public:
     void mnuDoubleClickOpen_Click();
     void mnuTemplates_Click();
     void rtfIPTC_MouseDown(const QPoint& position);
+    void mnuAbout_Click();
+    void mnuHelp_Click();
+    void mnuSearchDuplicatesSame_Click(int Index);
+    void mnuPopupSelectAndKeywords_Click(int Index);
+    void mnuPopupSelectAndAddCaption_Click();
+    void mnuPopupSelectAndApplyTemplate_Click();
 
     // Enables a command unless the window it opens is not built yet.
     static void EnableCommand(QAction* item, bool enabled);
@@ -281,6 +287,8 @@ private:
     void buildControls();
     void buildMenus();
     void connectHandlers();
+    void wireToolCommands();
+    void selectPopupImageAndShowMarked();
     void readWindowPlacement();
     void fillLanguageMenu();
     void checkCatalogueAtStartUp();

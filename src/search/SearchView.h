@@ -36,6 +36,8 @@ public:
     virtual void redraw() = 0;
     // Statistics (menu and button), apply template, copy images and slideshow.
     virtual void setResultToolsEnabled(bool enabled) = 0;
+    // Apply template alone, leaving the other four as they are.
+    virtual void setApplyTemplateEnabled(bool enabled) {}
     // The four paging buttons, with their enabled or disabled pictures.
     virtual void setPagingEnabled(bool enabled) = 0;
     // The hourglass over the main window.

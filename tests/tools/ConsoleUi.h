@@ -13,6 +13,7 @@ public:
 
     MsgResult messageBox(MsgIcon, const QString& title, const QString& text, MsgButtons buttons) override
     {
+        ++boxCount;
         std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(title), qUtf8Printable(QString(text).replace("\r\n", " | ")));
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? answer_ : MsgResult::Ok;
     }
@@ -27,6 +28,8 @@ public:
     int execModal(QDialog*) override { return 0; }
     void beep() override {}
     void setWaitCursor(bool) override {}
+
+    int boxCount = 0; // boxes shown so far
 
 private:
     MsgResult answer_;

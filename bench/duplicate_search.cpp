@@ -1,0 +1,162 @@
+// Duplicate search on seeded catalogues of 10,000 and 100,000 rows in which 5% of the rows are
+// planted copies of another row (same file name in another folder, same sizes, same captions):
+// the find_duplicates test tool as a process, against the sqlite3 shell running the same
+// statement into /dev/null (time), and against a process that reads the statement whole through
+// SQLITE_ExecuteDB (peak memory). Peak memory growth is a process's peak resident size less that
+// of the same program on an empty catalogue.
+#include "catalogue/SqliteAccess.h"
+#include "search/DuplicateSearch.h"
+#include "support/CatalogueBuilder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr quint32 Seed = 7;
+const char* const ModeNames[] = {"sameName", "sameSize", "sameIptc"};
+
+constexpr int PlantedPercent = 5;
+
+QString CataloguePath(int rows) { return EnsureBenchCatalogue(rows, Seed, PlantedPercent); }
+
+struct ChildRun {
+    bool ok = false;
+    long maxRssKb = 0;
+};
+
+// Runs a program with its standard output going to /dev/null and returns its peak resident size.
+ChildRun RunChild(const QString& program, const QStringList& arguments)
+{
+    std::vector<QByteArray> args{program.toLocal8Bit()};
+    for (const QString& a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ChildRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            run.maxRssKb = usage.ru_maxrss;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+QString ToolPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/find_duplicates");
+}
+
+// Times a child program; reports its peak memory growth over the same program on an empty
+// catalogue.
+void MeasureChild(benchmark::State& state, const QString& program, const QStringList& arguments,
+                  const QStringList& emptyArguments)
+{
+    ChildRun run;
+    for (auto _ : state) {
+        run = RunChild(program, arguments);
+        if (!run.ok) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+    }
+    if (!emptyArguments.isEmpty()) {
+        const ChildRun empty = RunChild(program, emptyArguments);
+        state.counters["peakGrowthMB"] = double(run.maxRssKb - empty.maxRssKb) / 1024.0;
+    }
+    state.counters["peakMB"] = double(run.maxRssKb) / 1024.0;
+}
+
+void BM_FindDuplicatesTool(benchmark::State& state, int rows, int mode)
+{
+    if (!QFileInfo(ToolPath()).isExecutable()) {
+        state.SkipWithError("find_duplicates not built (configure with MARBOTANE_TESTS=ON)");
+        return;
+    }
+    const QString m = QString::number(mode);
+    MeasureChild(state, ToolPath(), {CataloguePath(rows), m}, {CataloguePath(0), m});
+}
+
+void BM_Sqlite3Shell(benchmark::State& state, int rows, int mode)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        state.SkipWithError("no sqlite3 shell");
+        return;
+    }
+    MeasureChild(state, shell, {CataloguePath(rows), DuplicateStatement(DuplicateMode(mode))}, {});
+}
+
+void BM_WholeRead(benchmark::State& state, int rows, int mode)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString m = QString::number(mode);
+    MeasureChild(state, self, {QStringLiteral("--whole-read"), CataloguePath(rows), m},
+                 {QStringLiteral("--whole-read"), CataloguePath(0), m});
+}
+
+// The child of BM_WholeRead: the statement read whole into a result table.
+int WholeRead(const QString& path, int mode)
+{
+    QString error;
+    DbHandle db = SQLITE_OpenDB(path, error, DbOpenMode::ReadOnly);
+    SqlResult result;
+    if (!db || SQLITE_ExecuteDB(db.get(), DuplicateStatement(DuplicateMode(mode)), result) != 0)
+        return 1;
+    return result.ResultColCount > 0 || result.ResultRowCount == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--whole-read")
+        return WholeRead(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+
+    for (int rows : {0, 10000, 100000})
+        CataloguePath(rows);
+    for (int rows : {10000, 100000}) {
+        for (int mode = 0; mode < 3; ++mode) {
+            const std::string name = std::string(ModeNames[mode]) + "/" + std::to_string(rows);
+            using Measure = void (*)(benchmark::State&, int, int);
+            const std::pair<const char*, Measure> measures[] = {{"FindDuplicatesTool/", BM_FindDuplicatesTool},
+                                                                {"Sqlite3Shell/", BM_Sqlite3Shell},
+                                                                {"WholeRead/", BM_WholeRead}};
+            for (const auto& [label, function] : measures)
+                benchmark::RegisterBenchmark((std::string(label) + name).c_str(), function, rows, mode)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(rows > 10000 ? 3 : 10);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    // Every run reads the files from the page cache, not the first one only from the disk.
+    for (int rows : {10000, 100000})
+        WarmFileCache(CataloguePath(rows));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

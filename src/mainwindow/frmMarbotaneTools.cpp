@@ -1,0 +1,98 @@
+// The Help menu (manuals and about box), the duplicate search of the Tools menu, and the four
+// quick commands at the end of the image popup.
+#include "mainwindow/frmMarbotane.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTextEdit>
+
+#include "common/BusyGuard.h"
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "mainwindow/MainWindowSearchView.h"
+#include "mainwindow/MainWindowState.h"
+#include "mainwindow/QuickKeywords.h"
+#include "mainwindow/ResultsPage.h"
+#include "mainwindow/frmAbout.h"
+#include "mainwindow/frmHelp.h"
+#include "search/DuplicateSearch.h"
+
+void frmMarbotane::wireToolCommands()
+{
+    connect(mnuAbout, &QAction::triggered, this, &frmMarbotane::mnuAbout_Click);
+    connect(mnuHelp, &QAction::triggered, this, &frmMarbotane::mnuHelp_Click);
+    mnuSearchDuplicatesSame.connectEach(&QAction::triggered, this, [this](int i) { mnuSearchDuplicatesSame_Click(i); });
+    mnuPopupSelectAndKeywords.connectEach(&QAction::triggered, this,
+                                          [this](int i) { mnuPopupSelectAndKeywords_Click(i); });
+    connect(mnuPopupSelectAndAddCaption, &QAction::triggered, this, &frmMarbotane::mnuPopupSelectAndAddCaption_Click);
+    connect(mnuPopupSelectAndApplyTemplate, &QAction::triggered, this,
+            &frmMarbotane::mnuPopupSelectAndApplyTemplate_Click);
+    // The four quick commands end in the template applier: they stay disabled until it is wired.
+    for (QAction* item : {mnuAbout, mnuHelp}) {
+        WireCommand(item);
+        EnableCommand(item, true);
+    }
+}
+
+void frmMarbotane::mnuAbout_Click() { ShowAboutBox(); }
+
+void frmMarbotane::mnuHelp_Click() { ShowHelpChooser(); }
+
+void frmMarbotane::mnuSearchDuplicatesSame_Click(int Index)
+{
+    if (BusyGuard::refuseIfBusy())
+        return;
+    const QAction* item = mnuSearchDuplicatesSame[Index];
+    if (!item)
+        return;
+    rtfOptions->setPlainText(mnuSearchDuplicates->title() + QLatin1Char('\n') + item->text());
+
+    SearchSession& session = CurrentSearch();
+    session.catalogueDbPath = CatalogueDbPath;
+    session.options = SearchOptionsFromSettings();
+    MainWindowSearchView view(this);
+    SearchDuplicates(view, session, static_cast<DuplicateMode>(Index), StatisticsOpen);
+    setFocus();
+}
+
+// ---- quick keywords, caption and template ----
+
+void frmMarbotane::selectPopupImageAndShowMarked()
+{
+    if (!SlotMarked(PopupImageIndex))
+        picCheckImage_Click(PopupImageIndex);
+    mnuDisplaySelected_Click();
+}
+
+void frmMarbotane::mnuPopupSelectAndKeywords_Click(int Index)
+{
+    if (BusyGuard::refuseIfBusy())
+        return;
+    selectPopupImageAndShowMarked();
+    const std::optional<QString> keywords = AskQuickKeywords(static_cast<QuickKeywordAction>(Index));
+    if (!keywords)
+        return;
+    if (!WriteQuickKeywordTemplate(ProgramPaths::templatesDbPath(), Txt(QStringLiteral("Interface/IPTCKeywords")),
+                                   *keywords))
+        return;
+    QCoreApplication::processEvents();
+    // Next: the applier shows the template in use, option 1, the add or remove box ticked.
+}
+
+void frmMarbotane::mnuPopupSelectAndAddCaption_Click()
+{
+    if (BusyGuard::refuseIfBusy())
+        return;
+    selectPopupImageAndShowMarked();
+    // Next: the quick caption dialog, modal, owned by this window.
+}
+
+void frmMarbotane::mnuPopupSelectAndApplyTemplate_Click()
+{
+    if (BusyGuard::refuseIfBusy())
+        return;
+    selectPopupImageAndShowMarked();
+    // Next: the applier, captioned with Interface/ApplyTemplateSelection, with its own options.
+}
