@@ -133,6 +133,7 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     connectHandlers();
     // The result page and the search panel attach their handlers to the controls.
     AttachResultPages(this);
+    installInputFilters();
     InstallLanguageHooks();
     // Inner size at design, below the menu bar.
     canvas_->setMinimumSize(1, 1);
@@ -552,7 +553,7 @@ void frmMarbotane::buildMenus()
          {mnuSearchOptions, mnuEditIPTCOptions, mnuDisplayOptions, mnuXMPCustomizedFieldNames,
           mnuDefineTemplates, mnuApplyTemplate, mnuApplyTemplateSelection, mnuSelections, mnuUseKeywordCatalog,
           mnuEditKeywordCatalog, mnuStatistics, mnuEmptyWordsList, mnuCopyImages, mnuSlideshow, mnuSQLQuery,
-          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections}) {
+          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections, mnuPopupEditIPTC}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
     }
