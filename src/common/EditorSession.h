@@ -4,15 +4,12 @@
 
 #include <QString>
 
-// Template mode (the templates window's Edit) when true; image mode (DisplayMetadata) when false.
-extern bool TemplateEditMode;
+// The mode and the edited image: TemplateEditMode, EditedImageSlot, EditedImageFile,
+// EditedImageFolder.
+#include "common/EditedImage.h"
+
 // The edited template's name with every apostrophe doubled.
 extern QString TemplateEditName;
-// The edited image: its folder (ends with "/"), its file name and its slot (0..9) on the main
-// window's result page.
-extern QString EditedImageFolder;
-extern QString EditedImageFile;
-extern qint16 EditedImageSlot;
 // False while the editor's load step runs, true once it has ended; edits are mirrored into
 // their twin fields only while it is true.
 extern bool EditorLoaded;

@@ -255,6 +255,8 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
         top->winId();
         winId();
         windowHandle()->setTransientParent(top->windowHandle());
+        // Not a Qt child, so the editor goes when its opener goes (the end of the program).
+        connect(owner, &QObject::destroyed, this, [this] { delete this; });
     }
     txtIPTC.connectEach(&TextBox::Change, this, [this](int i) { txtIPTC_Change(i); });
     connect(treePanels, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treePanels_NodeClick(node); });

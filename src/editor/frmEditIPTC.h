@@ -179,6 +179,9 @@ public:
     bool WriteIPTC(const QString& sFileIN, const QString& sFileOUT, bool FlagWrite);
     // Opens the edited image with its application.
     void OpenImageFile();
+    // The keywords field from the keyword list (and the subject terms when they are added to
+    // the keywords); the list's spelling button is usable only when the list has items.
+    void UpdateKeywordsField();
     // What the save reads of the window.
     EditorFieldValues FieldValues() const;
     // The tree node of a key ("Description", "IPTC"), or nullptr.

@@ -6,6 +6,9 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -207,3 +210,17 @@ void frmEditIPTC::Form_Unload()
 }
 
 void frmEditIPTC::OpenImageFile() { ShellOpenFile(EditedImageFolder + EditedImageFile); }
+
+void frmEditIPTC::UpdateKeywordsField()
+{
+    QStringList items;
+    for (int i = 0; i < lstKeywords->count(); ++i)
+        items << lstKeywords->item(i)->text();
+    const bool any = !items.isEmpty();
+    if (AddSubjectTermsInKeywords)
+        for (int i = 0; i < lstAddSubjectTermsInKeywords->count(); ++i)
+            items << lstAddSubjectTermsInKeywords->item(i)->text();
+    txtIPTC[6]->setText(items.join(QStringLiteral("; ")));
+    cmdSpellCheckerKeywordsList->setEnabled(any);
+    cmdSpellCheckerKeywordsList->setIcon(QIcon((any ? picSpellCheckerEnabled : picSpellCheckerDisabled)->pixmap()));
+}
