@@ -173,11 +173,16 @@ void BM_RemoveEveryMarkShell(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (const auto& [name, function] : {std::pair{"Toggle", BM_Toggle}, std::pair{"ToggleShell", BM_ToggleShell},
-                                         std::pair{"MarkResult10000", BM_MarkResult},
-                                         std::pair{"MarkResult10000Shell", BM_MarkResultShell},
-                                         std::pair{"RemoveEveryMark50000", BM_RemoveEveryMark},
-                                         std::pair{"RemoveEveryMark50000Shell", BM_RemoveEveryMarkShell}})
+    using Function = void (*)(benchmark::State&);
+    const std::pair<const char*, Function> benchmarks[] = {
+        {"Toggle", BM_Toggle},
+        {"ToggleShell", BM_ToggleShell},
+        {"MarkResult10000", BM_MarkResult},
+        {"MarkResult10000Shell", BM_MarkResultShell},
+        {"RemoveEveryMark50000", BM_RemoveEveryMark},
+        {"RemoveEveryMark50000Shell", BM_RemoveEveryMarkShell},
+    };
+    for (const auto& [name, function] : benchmarks)
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -21,6 +21,7 @@
 
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
+#include "mainwindow/SearchWindowsLink.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
@@ -624,6 +625,7 @@ void frmMarbotane::connectHandlers()
     connect(mnuTemplates, &QMenu::aboutToShow, this, &frmMarbotane::mnuTemplates_Click);
     connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
     WireCatalogueWindowCommands(this);
+    WireSearchWindowCommands(this);
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)
