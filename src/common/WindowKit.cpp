@@ -2,6 +2,7 @@
 #include "common/WindowKit.h"
 
 #include <QRadioButton>
+#include <QVariant>
 
 QRect TwipsRect(int left, int top, int width, int height)
 {
@@ -72,3 +73,10 @@ void OptionGroup::buttonToggled(int index, bool on)
         value_ = -1; // unchecked from outside the group
     }
 }
+
+namespace {
+const char* const TagProperty = "marbotaneTag";
+}
+
+QString ControlTag(const QObject* control) { return control->property(TagProperty).toString(); }
+void SetControlTag(QObject* control, const QString& tag) { control->setProperty(TagProperty, tag); }

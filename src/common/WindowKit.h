@@ -112,3 +112,8 @@ private:
     ControlArray<QRadioButton> buttons_;
     int value_ = -1;
 };
+
+// The free text that the program keeps on a control (its Tag): the editor's panels and tree
+// nodes are found by it, template fields carry their directives in it.
+QString ControlTag(const QObject* control);
+void SetControlTag(QObject* control, const QString& tag);

@@ -1,7 +1,10 @@
 // The XML document service on libxml2 (see XmlDocument.h).
 #include "formats/XmlDocument.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <limits>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -345,6 +348,17 @@ bool XmlDocument::loadBytes(const QByteArray& bytes)
                                ParseOptions | XML_PARSE_IGNORE_ENC));
 }
 
+bool XmlDocument::loadFile(const QString& path)
+{
+    QFile file(path);
+    QByteArray bytes;
+    // libxml2 takes an int length; a larger file is no vocabulary or packet we can hold.
+    if (file.open(QIODevice::ReadOnly) && file.size() < std::numeric_limits<int>::max())
+        bytes = file.readAll();
+    xmlResetLastError();
+    return adopt(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, ParseOptions));
+}
+
 XmlNode XmlDocument::documentNode() const { return XmlNode(reinterpret_cast<xmlNode*>(doc_)); }
 XmlNode XmlDocument::documentElement() const { return XmlNode(xmlDocGetRootElement(doc_)); }
 XmlNode XmlDocument::lastChild() const { return XmlNode(doc_->last); }
@@ -592,6 +606,19 @@ QByteArray serialise(xmlDoc* doc, const char* encoding)
 
 QString XmlDocument::xml() const { return QString::fromUtf8(serialise(doc_, nullptr)); }
 QByteArray XmlDocument::xmlBytes() const { return serialise(doc_, "ISO-8859-1"); }
+
+namespace {
+int parserFailureCountdown = 0;
+}
+
+bool XmlParserAvailable()
+{
+    if (parserFailureCountdown > 0 && --parserFailureCountdown == 0)
+        return false;
+    return true;
+}
+
+void InjectXmlParserFailure(int nthRequest) { parserFailureCountdown = nthRequest > 0 ? nthRequest : 0; }
 
 XmlDocument& SharedXmlDocument()
 {

@@ -93,6 +93,9 @@ public:
     // ISO-8859-1 whatever the document declares.
     bool loadXml(const QString& text);
     bool loadBytes(const QByteArray& bytes);
+    // Parses a file as its XML declaration (or byte order mark) says it is encoded, UTF-8 when
+    // it says nothing. A file that cannot be read is a failed parse.
+    bool loadFile(const QString& path);
     int parseErrorCode() const { return parseError_; }
 
     XmlNode documentNode() const;
@@ -141,6 +144,12 @@ private:
     QList<QPair<QByteArray, QByteArray>> bindings_;
     int parseError_ = 0;
 };
+
+// Where the XML parser component is missing, no document can be made; the callers that would
+// make one ask first and report the failure. The parser is always there in this program; tests
+// make the n-th request from now on (1 the next one) fail once, and 0 cancels that.
+bool XmlParserAvailable();
+void InjectXmlParserFailure(int nthRequest);
 
 // The program's shared document: each operation that loads a packet replaces it by a new one
 // (SharedXmlDocument() = XmlDocument()) and sets its selection namespaces.

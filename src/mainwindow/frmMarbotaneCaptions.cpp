@@ -15,6 +15,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "localisation/ControlledVocabularies.h"
 #include "localisation/LanguageFile.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
@@ -235,5 +236,6 @@ void frmMarbotane::InstallLanguageHooks()
         if (frmMarbotane* window = frmMarbotane::instance())
             window->RefillFieldLists();
     };
+    hooks.loadVocabularies = LoadControlledVocabularies;
     SetLanguageLoadHooks(std::move(hooks));
 }

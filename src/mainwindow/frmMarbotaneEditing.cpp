@@ -8,16 +8,20 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QListWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
 #include "common/EditedImage.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "editor/frmEditIPTC.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "platform/Shell.h"
@@ -90,7 +94,37 @@ void frmMarbotane::DisplayMetadata(int indexImage, const QString& sKeywordList)
                     MsgIcon::Error);
         return;
     }
-    // The metadata editor opens here on EditedImage*, with the keywords of sKeywordList added.
+    // 8. Showing the editor runs its whole load step; an editor already open is brought
+    // forward as it is.
+    frmEditIPTC* editor = frmEditIPTC::instance();
+    if (editor) {
+        editor->activateWindow();
+        editor->raise();
+    } else {
+        editor = frmEditIPTC::Open(this);
+    }
+    // 9. Dropped keywords join the image's keywords, and the keyword panel opens.
+    if (sKeywordList.isEmpty())
+        return;
+    QStringList existing;
+    for (int i = 0; i < editor->lstKeywords->count(); ++i)
+        existing << editor->lstKeywords->item(i)->text();
+    editor->lstKeywords->addItems(KeywordsToAdd(existing, sKeywordList));
+    editor->UpdateKeywordsField();
+    const int frame = ShowIPTCPanels ? 1 : ShowIPTCCorePanels ? 7 : -1;
+    if (frame < 0)
+        return;
+    for (int i : editor->FrameIPTC.indexes())
+        editor->FrameIPTC[i]->setVisible(i == frame);
+    // The third node of the tree is that panel's node.
+    QTreeWidgetItemIterator third(editor->treePanels);
+    for (int n = 1; n < 3 && *third; ++n)
+        ++third;
+    if (*third) {
+        editor->FrameIPTC[frame]->setTitle((*third)->text(0));
+        editor->treePanels->clearSelection();
+        (*third)->setSelected(true);
+    }
 }
 
 void frmMarbotane::ImageThumb_DblClick(int Index) { DisplayMetadata(Index, QString()); }

@@ -6,15 +6,21 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
+#include <QListWidget>
+#include <QPointer>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
 #include "common/EditedImage.h"
+#include "common/TextBox.h"
+#include "editor/frmEditIPTC.h"
 #include "support/RecordingShell.h"
 
 namespace {
@@ -183,4 +189,34 @@ TEST_F(OpenFixture, nothingOpensWhileALongOperationRuns)
     EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_EQ(EditedImageFile, QString());
     EXPECT_GE(ui.beeps(), 2);
+}
+
+TEST_F(OpenFixture, aKeywordDropOpensTheEditorWithTheKeywordsOnTheirPanelAndClosingItEnablesTheWindow)
+{
+    LanguageTexts::setText(QStringLiteral("Interface/IPTCKeywords"), QStringLiteral("Keywords"));
+    showImages(2);
+    KeywordsDragFromCatalog = true;
+    w->ImageThumb_OLEDragDrop(1, QStringLiteral("Paris; France ;; paris"), true);
+    QPointer<frmEditIPTC> editor = frmEditIPTC::instance();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(w->isEnabled());
+    QStringList keywords;
+    for (int i = 0; i < editor->lstKeywords->count(); ++i)
+        keywords << editor->lstKeywords->item(i)->text();
+    EXPECT_EQ(keywords, (QStringList{QStringLiteral("Paris"), QStringLiteral("France")}));
+    EXPECT_EQ(editor->txtIPTC[6]->text(), QStringLiteral("Paris; France"));
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_EQ(ControlVisible(editor->FrameIPTC[i]), i == 1) << i;
+    EXPECT_EQ(editor->FrameIPTC[1]->title(), QStringLiteral("Keywords"));
+    EXPECT_TRUE(editor->NodeByKey(QStringLiteral("Keywords"))->isSelected());
+
+    // A second drop reaches the editor already open.
+    w->ImageThumb_OLEDragDrop(1, QStringLiteral("Lyon"), true);
+    EXPECT_EQ(frmEditIPTC::instance(), editor.data());
+    EXPECT_EQ(editor->lstKeywords->count(), 3);
+
+    editor->cmdCancel_Click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(w->isEnabled());
 }

@@ -8,13 +8,19 @@
 
 class ConsoleUi final : public UiServices {
 public:
-    // answer: what a Yes/No question gets (Yes or No); other boxes get Ok.
-    explicit ConsoleUi(MsgResult answer = MsgResult::No) : answer_(answer) {}
+    // answer: what a Yes/No question gets (Yes or No); other boxes get Ok. verbose: each box
+    // starts with its icon ("[error] [title] text", the text as it is) and beeps print "[beep]".
+    explicit ConsoleUi(MsgResult answer = MsgResult::No, bool verbose = false) : answer_(answer), verbose_(verbose) {}
+    void setAnswer(MsgResult answer) { answer_ = answer; }
 
-    MsgResult messageBox(MsgIcon, const QString& title, const QString& text, MsgButtons buttons) override
+    MsgResult messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override
     {
         ++boxCount;
-        std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(title), qUtf8Printable(QString(text).replace("\r\n", " | ")));
+        static const char* const icons[] = {"none", "information", "question", "warning", "error"};
+        if (verbose_)
+            std::fprintf(stderr, "[%s] [%s] %s\n", icons[int(icon)], qUtf8Printable(title), qUtf8Printable(text));
+        else
+            std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(title), qUtf8Printable(QString(text).replace("\r\n", " | ")));
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? answer_ : MsgResult::Ok;
     }
     // An input box gets this answer; none cancels it.
@@ -26,12 +32,17 @@ public:
     std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
     QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
     int execModal(QDialog*) override { return 0; }
-    void beep() override {}
+    void beep() override
+    {
+        if (verbose_)
+            std::fprintf(stderr, "[beep]\n");
+    }
     void setWaitCursor(bool) override {}
 
     int boxCount = 0; // boxes shown so far
 
 private:
     MsgResult answer_;
+    bool verbose_;
     std::optional<QString> input_;
 };

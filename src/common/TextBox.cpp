@@ -1,0 +1,68 @@
+// The editor's text box (see TextBox.h).
+#include "common/TextBox.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+
+TextBox::TextBox(QWidget* parent, bool multiLine) : QPlainTextEdit(parent), multiLine_(multiLine)
+{
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(2);
+    if (!multiLine) {
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    connect(this, &QPlainTextEdit::textChanged, this, &TextBox::textEdited);
+}
+
+QString TextBox::text() const
+{
+    QString t = toPlainText();
+    t.replace(u'\n', QStringLiteral("\r\n"));
+    return t;
+}
+
+void TextBox::setText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!multiLine_)
+        plain.replace(u'\n', u' ');
+    if (plain == toPlainText())
+        return;
+    setPlainText(plain);
+}
+
+void TextBox::textEdited()
+{
+    // QPlainTextEdit reports formatting and identical replacements too.
+    const QString now = toPlainText();
+    if (now == last_)
+        return;
+    last_ = now;
+    emit Change();
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!multiLine_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source)
+{
+    if (multiLine_ || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString line = source->text();
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    insertPlainText(line);
+}

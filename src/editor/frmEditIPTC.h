@@ -1,0 +1,232 @@
+// The metadata editor: one image (image mode) or one template (template mode) shown field by
+// field on seventeen panels that a tree picks. The window is split by concern:
+// frmEditIPTC.cpp builds the controls from the control tables, frmEditIPTCLoad.cpp runs the
+// load step and the window's own events, frmEditIPTCPanels.cpp the panel tree, and
+// frmEditIPTCXmpView.cpp the packet view of the Advanced panel.
+//
+// It is a top-level window with its opener as transient parent, never a Qt child of it: the
+// load step disables the opener, which would disable its children too.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "common/WindowKit.h"
+#include "formats/JpegRewrite.h"
+
+class ClickLabel;
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QAction;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TextBox;
+
+// Windows the editor deals with that other parts of the program provide; each is optional.
+struct EditorWindowHooks {
+    // The templates window, when one exists (it is the opener in template mode).
+    std::function<QWidget*()> templatesWindow;
+    // Hides the value-list popup window.
+    std::function<void()> hidePopupList;
+};
+EditorWindowHooks& EditorHooks();
+
+class frmEditIPTC : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and its controls, as designed; nothing is loaded yet.
+    explicit frmEditIPTC(QWidget* owner = nullptr);
+    ~frmEditIPTC() override;
+
+    // The open editor, or nullptr.
+    static frmEditIPTC* instance();
+    // Opens the editor as its openers do: the window is built, its whole load step runs, then
+    // it is shown modeless beside its owner. TemplateEditMode and the Edited* or
+    // TemplateEditName values must be set before.
+    static frmEditIPTC* Open(QWidget* owner);
+
+    // ---- every control, by its name; indexed ones in ControlArrays ----
+    QTreeWidget* treePanels = nullptr;
+    ControlArray<QGroupBox> FrameIPTC;          // 0..16
+    ControlArray<TextBox> txtIPTC;              // 0..77, 101..130
+    ControlArray<ClickLabel> lblTxtIPTC;
+    ControlArray<QToolButton> cmdSpellChecker;
+    ControlArray<QToolButton> cmdPopupList;     // and 166 for the keyword list
+    // Description
+    ClickLabel* lblTxtCopyrightStatus = nullptr;
+    QComboBox* lstCopyrightStatus = nullptr;
+    ControlArray<ClickLabel> lblCopyright;      // 0..2
+    ControlArray<ClickLabel> lblLink;           // 0..2
+    // Keywords
+    QListWidget* lstKeywords = nullptr;
+    QListWidget* lstKeywordsSorted = nullptr;
+    QListWidget* lstAddSubjectTermsInKeywords = nullptr;
+    QTextEdit* rtfAddSubjectTermsInKeywords = nullptr;
+    QTextEdit* rtfKeyword = nullptr;
+    ClickLabel* lblKeyword = nullptr;
+    QLabel* lblKeywordSeparator = nullptr;
+    QPushButton* cmdAddKeyword = nullptr;
+    QPushButton* cmdReplaceKeyword = nullptr;
+    QPushButton* cmdRemoveKeyword = nullptr;
+    QPushButton* cmdSortKeywords = nullptr;
+    QToolButton* cmdSpellCheckerKeywordsList = nullptr;
+    // Categories
+    QListWidget* lstSupplementalCategories = nullptr;
+    QTextEdit* rtfSupplementalCategory = nullptr;
+    QPushButton* cmdAddSupplementalCategory = nullptr;
+    QPushButton* cmdReplaceSupplementalCategory = nullptr;
+    QPushButton* cmdRemoveSupplementalCategory = nullptr;
+    QPushButton* cmdRemoveAllSupplementalCategory = nullptr;
+    // Origin, Technical
+    QComboBox* lstUrgency = nullptr;
+    QComboBox* lstObjectCycle = nullptr;
+    ControlArray<QCalendarWidget> MonthView1;   // 0..3
+    ControlArray<QToolButton> cmdDate;          // 0..3
+    ControlArray<ClickLabel> lblNow;            // 0..3
+    // Custom IIM datasets
+    ControlArray<QLabel> lblCustomized;         // 0..15
+    ControlArray<TextBox> txtIndexCustomized;
+    ControlArray<TextBox> txtCustomized;
+    ControlArray<QToolButton> cmdSpellCheckerCustomized;
+    // IPTC Core
+    QTextEdit* rtfSubjectCodes = nullptr;
+    QTextEdit* rtfGenres = nullptr;
+    QTextEdit* rtfScenes = nullptr;
+    ControlArray<ClickLabel> lblCodes;          // 0..5
+    ControlArray<ClickLabel> lblTGM;            // 0..2
+    ControlArray<ClickLabel> lblUseKeywordCatalog; // 0..1
+    // Advanced, History
+    QTextEdit* rtfXMP = nullptr;
+    ClickLabel* lblSaveXMP = nullptr;
+    QTextEdit* rtfHistory = nullptr;
+    // Help page
+    ControlArray<QLabel> lblHelp;               // 0..5
+    ControlArray<TextBox> txtHelp;
+    ControlArray<ClickLabel> lblLinkMore;
+    ClickLabel* lblLinkNewsCodes = nullptr;
+    ClickLabel* lblXMPCustomizedFieldNames = nullptr;
+    // Beside the panels
+    QGroupBox* FrameMetadata = nullptr;
+    OptionGroup optMetadata;                    // 0 IIM, 1 XMP
+    QLabel* ImageIPTC = nullptr;
+    QLabel* ImageXMP = nullptr;
+    QLabel* lblMetadataSynchronized = nullptr;
+    ClickLabel* ImageThumbSmall = nullptr;
+    QLabel* lblOpen = nullptr;
+    QTextEdit* rtfTemplateVariables = nullptr;
+    QGroupBox* FrameTools = nullptr;
+    ClickLabel* lblAccents = nullptr;
+    ClickLabel* lblControlFieldsLength = nullptr;
+    ClickLabel* lblSpellCheckerAll = nullptr;
+    QToolButton* cmdSpellCheckerAll = nullptr;
+    QCheckBox* chkReadOnlyMetadata = nullptr;
+    QLabel* lblMultipleValues = nullptr;
+    QLabel* lblClickOnLabel = nullptr;
+    QLabel* lblModified = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QWidget* CommonDialog1 = nullptr;           // the file dialogs go through UiServices
+    QLabel* picSpellCheckerEnabled = nullptr;
+    QLabel* picSpellCheckerDisabled = nullptr;
+    QMenu* PopupMenuEdit = nullptr;
+    QAction* PopupMenuEditList = nullptr;
+    QMenu* PopupMenuField = nullptr;
+    QAction* PopupMenuFieldLowercase = nullptr;
+    QAction* PopupMenuFieldUppercase = nullptr;
+
+    // Every control in design order, with its name and index (-1 for a single one): what the
+    // test tools walk.
+    struct Control {
+        QString name;
+        int index;
+        QObject* object;
+    };
+    const QList<Control>& Controls() const { return controls_; }
+
+    // ---- window state ----
+    bool FormLoading = false;
+    bool AccentsToWindows = true;
+    // Legacy IIM length of each field (0: no limit), filled by the load step.
+    std::array<qint16, 201> FieldMaxLength{};
+
+    // ---- the window's own events ----
+    void Form_Load();
+    void Form_Activate();
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Form_QueryUnload() {}
+    void Form_Unload();
+    void cmdCancel_Click();
+    void txtIPTC_Change(int Index);
+    void treePanels_NodeClick(QTreeWidgetItem* Node);
+
+    // ---- public operations ----
+    // Shows XmpPacket of the value set as indented text in rtfXMP: markup grey, content blue.
+    void BuildTreeXMP();
+    // The editor's save into sFileOUT, or with FlagWrite false only the packet it would write
+    // (left in the value set's XmpPacket).
+    bool WriteIPTC(const QString& sFileIN, const QString& sFileOUT, bool FlagWrite);
+    // Opens the edited image with its application.
+    void OpenImageFile();
+    // The keywords field from the keyword list (and the subject terms when they are added to
+    // the keywords); the list's spelling button is usable only when the list has items.
+    void UpdateKeywordsField();
+    // What the save reads of the window.
+    EditorFieldValues FieldValues() const;
+    // The tree node of a key ("Description", "IPTC"), or nullptr.
+    QTreeWidgetItem* NodeByKey(const QString& key) const;
+    static QString NodeKey(const QTreeWidgetItem* node);
+    static QString NodeTag(const QTreeWidgetItem* node);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void BuildControls();
+    void BuildFields();
+    void BindControls();
+    void Register(const QString& name, int index, QObject* object);
+    QWidget* Container(const char* name, int index) const;
+
+    // Load step stages (frmEditIPTCLoad.cpp); the empty ones belong to the stages built later.
+    void DisableOpeners();
+    void PlaceFromSettings();
+    void BuildPanelTree();
+    void HideTgmLinks() {}
+    void FillHelpPage() {}
+    void OpenFirstPanel();
+    void DisableMissingVocabularyLinks() {}
+    void EmptyFields();
+    void SetCaptionsAndOptionControls() {}
+    void ApplyRoundedButtons() {}
+    void SetTooltipsAndLengths() {}
+    void SetFieldLabels();
+    void FillChoiceLists() {}
+    void LoadTemplateStage() {}
+    void LoadCatalogueRow() {}
+    void ReadImageFile() {}
+    void MarkModifiedFields() {}
+    void ApplyFileView() {}
+    void CopySmallThumbnail() {}
+    void EndLoad();
+    QTreeWidgetItem* AddNode(const QString& parentKey, const QString& key, const QString& textKey, const QString& tag);
+    void PrepareCustomPanels();
+
+    QWidget* owner_ = nullptr;
+    QList<Control> controls_;
+    QList<QWidget*> containers_;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,147 @@
+// The Advanced panel's view of the packet a save would write: the fields gathered for the
+// save engine, the packet rebuilt without touching the file, then streamed through an
+// indenting XML writer and coloured, markup grey and content blue.
+#include "editor/frmEditIPTC.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <libxml/xmlreader.h>
+#include <libxml/xmlwriter.h>
+
+#include <memory>
+
+#include "common/TextBox.h"
+#include "formats/ImageMetadata.h"
+#include "mainwindow/ClickLabel.h"
+
+namespace {
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+using Reader = std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)>;
+using Buffer = std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)>;
+using Writer = std::unique_ptr<xmlTextWriter, decltype(&xmlFreeTextWriter)>;
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+// Copies every parse event of the reader to the writer until the end or the first error.
+void CopyEvents(xmlTextReader* reader, xmlTextWriter* writer)
+{
+    while (xmlTextReaderRead(reader) == 1) {
+        const xmlChar* name = xmlTextReaderConstName(reader);
+        const xmlChar* value = xmlTextReaderConstValue(reader);
+        switch (xmlTextReaderNodeType(reader)) {
+        case XML_READER_TYPE_ELEMENT: {
+            const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
+            xmlTextWriterStartElement(writer, name);
+            while (xmlTextReaderMoveToNextAttribute(reader) == 1)
+                xmlTextWriterWriteAttribute(writer, xmlTextReaderConstName(reader), xmlTextReaderConstValue(reader));
+            if (empty)
+                xmlTextWriterEndElement(writer);
+            break;
+        }
+        case XML_READER_TYPE_END_ELEMENT: xmlTextWriterFullEndElement(writer); break;
+        case XML_READER_TYPE_TEXT: xmlTextWriterWriteString(writer, value); break;
+        case XML_READER_TYPE_CDATA: xmlTextWriterWriteCDATA(writer, value); break;
+        case XML_READER_TYPE_PROCESSING_INSTRUCTION: xmlTextWriterWritePI(writer, name, value); break;
+        case XML_READER_TYPE_COMMENT: xmlTextWriterWriteComment(writer, value); break;
+        default: break; // blanks between elements: the writer indents by itself
+        }
+    }
+}
+
+void SilentReaderError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}
+
+} // namespace
+
+EditorFieldValues frmEditIPTC::FieldValues() const
+{
+    EditorFieldValues v;
+    for (int i : txtIPTC.indexes())
+        v.texts.insert(i, txtIPTC[i]->text());
+    v.keywords = Items(lstKeywords);
+    v.supplementalCategories = Items(lstSupplementalCategories);
+    v.subjectTerms = Items(lstAddSubjectTermsInKeywords);
+    v.urgencyPosition = lstUrgency->currentIndex() < 0 ? 9 : lstUrgency->currentIndex();
+    v.objectCyclePosition = lstObjectCycle->currentIndex() < 0 ? 3 : lstObjectCycle->currentIndex();
+    v.copyrightStatusPosition = qMax(0, lstCopyrightStatus->currentIndex());
+    for (int i = 0; i < 16; ++i) {
+        v.customNumbers[std::size_t(i)] = txtIndexCustomized[i]->text();
+        v.customValues[std::size_t(i)] = txtCustomized[i]->text();
+    }
+    v.readOnlyMetadata = chkReadOnlyMetadata->isChecked();
+    const QPixmap picture = ImageThumbSmall->pixmap();
+    if (!picture.isNull())
+        v.smallPicture = picture.toImage();
+    return v;
+}
+
+bool frmEditIPTC::WriteIPTC(const QString& sFileIN, const QString& sFileOUT, bool FlagWrite)
+{
+    return RewriteJpegMetadata(sFileIN, sFileOUT, FlagWrite, FieldValues(), RewriteOptionsFromSettings(),
+                               CurrentImageMetadata());
+}
+
+void frmEditIPTC::BuildTreeXMP()
+{
+    const QByteArray packet = CurrentImageMetadata().XmpPacket;
+    // 1.-3. A reader that never fetches, loads a DTD or expands an entity, feeding a writer
+    // that indents by one tab per level and declares the document standalone.
+    Reader reader(xmlReaderForMemory(packet.constData(), int(packet.size()), nullptr, "UTF-8",
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                  xmlFreeTextReader);
+    Buffer buffer(xmlBufferCreate(), xmlBufferFree);
+    if (!buffer)
+        return;
+    Writer writer(xmlNewTextWriterMemory(buffer.get(), 0), xmlFreeTextWriter);
+    if (!writer)
+        return;
+    xmlTextWriterSetIndent(writer.get(), 1);
+    xmlTextWriterSetIndentString(writer.get(), X("\t"));
+    xmlTextWriterStartDocument(writer.get(), nullptr, "UTF-8", "yes");
+    if (reader) {
+        xmlTextReaderSetErrorHandler(reader.get(), SilentReaderError, nullptr);
+        CopyEvents(reader.get(), writer.get());
+    }
+    // What was written up to a parse error is shown as it stands.
+    xmlTextWriterFlush(writer.get());
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
+    text.replace(u'\t', QStringLiteral("   "));
+
+    // 4.-8.
+    rtfXMP->hide();
+    rtfXMP->setPlainText(text);
+    QTextCursor cursor(rtfXMP->document());
+    QTextCharFormat blue;
+    blue.setForeground(QColor(0, 0, 255));
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(blue);
+    QTextCharFormat grey;
+    grey.setForeground(QColor(128, 128, 128));
+    // Positions count characters of the document, a line break counting as one, as in the text.
+    const QString plain = rtfXMP->toPlainText();
+    for (qsizetype s = plain.indexOf(u'<'); s >= 0; s = plain.indexOf(u'<', s + 1)) {
+        const qsizetype e = plain.indexOf(u'>', s + 1);
+        if (e < 0)
+            break;
+        cursor.setPosition(int(s));
+        cursor.setPosition(int(e + 1), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(grey);
+    }
+    QTextCursor start(rtfXMP->document());
+    start.setPosition(0);
+    rtfXMP->setTextCursor(start);
+    rtfXMP->show();
+}
