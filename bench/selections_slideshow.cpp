@@ -8,6 +8,7 @@
 #include "search/SearchCatalogue.h"
 #include "search/SelectionCount.h"
 #include "support/CatalogueBuilder.h"
+#include "support/SqliteShell.h"
 #include "tools/NamedSelections.h"
 #include "tools/frmSlideshow.h"
 
@@ -31,13 +32,7 @@ const QString Mark = QStringLiteral("12/24/2011 12:00:00 PM");
 QString CopyPath() { return QDir::temp().filePath(QStringLiteral("marbotane-bench-selections.db")); }
 QString PicturePath() { return QDir::temp().filePath(QStringLiteral("marbotane-bench-6000x4000.jpg")); }
 
-void Execute(const QString& sql)
-{
-    QString error;
-    DbHandle db = SQLITE_OpenDB(CopyPath(), error);
-    SqlResult r;
-    SQLITE_ExecuteDB(db.get(), sql, r);
-}
+void Execute(const QString& sql) { ExecuteOn(CopyPath(), sql); }
 
 // A fresh copy of the seeded catalogue as the program makes catalogues, with every tenth
 // image marked.
@@ -70,25 +65,7 @@ QList<Row> ReadRows(const QString& sql)
     return rows;
 }
 
-// Runs the shell on the copy with the script on its standard input, reading all it prints.
-void RunShell(benchmark::State& state, const QByteArray& script)
-{
-    static const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
-        state.SkipWithError("no sqlite3 shell");
-        return;
-    }
-    QProcess p;
-    p.start(shell, {CopyPath()});
-    p.write(script);
-    p.closeWriteChannel();
-    qint64 bytes = 0;
-    while (p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(-1);
-        bytes += p.readAllStandardOutput().size();
-    }
-    benchmark::DoNotOptimize(bytes + p.readAllStandardOutput().size());
-}
+void RunShell(benchmark::State& state, const QByteArray& script) { RunSqliteShell(state, CopyPath(), script); }
 
 const QString MarkedRows = QStringLiteral("select Folder,File,CheckMark from Images where (CheckMark != '')");
 const QString SavedRows = QStringLiteral("select Folder,File,CheckMark from Selections where (Name = 'Trip');");
