@@ -8,12 +8,11 @@
 #include "search/SelectionCount.h"
 #include "search/SelectionMarks.h"
 #include "support/CatalogueBuilder.h"
+#include "support/SqliteShell.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,13 +35,7 @@ void PrepareCopy()
     SQLITE_ExecuteDB(db.get(), QStringLiteral("create index IndexImagesPath on Images(Folder ASC,File ASC);"), r);
 }
 
-void Execute(const QString& sql)
-{
-    QString error;
-    DbHandle db = SQLITE_OpenDB(CopyPath(), error);
-    SqlResult r;
-    SQLITE_ExecuteDB(db.get(), sql, r);
-}
+void Execute(const QString& sql) { ExecuteOn(CopyPath(), sql); }
 
 // The first ResultEntries rows, as a search would have listed them.
 ResultSet FirstRows()
@@ -64,21 +57,7 @@ ResultSet FirstRows()
 
 const QString CountStatement = QStringLiteral("select count(CheckMark) from Images where CheckMark != '';\n");
 
-// Runs the shell on the copy with the script on its standard input, to its end.
-void RunShell(benchmark::State& state, const QByteArray& script)
-{
-    static const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
-        state.SkipWithError("no sqlite3 shell");
-        return;
-    }
-    QProcess p;
-    p.start(shell, {CopyPath()});
-    p.write(script);
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    benchmark::DoNotOptimize(p.readAllStandardOutput().size());
-}
+void RunShell(benchmark::State& state, const QByteArray& script) { RunSqliteShell(state, CopyPath(), script); }
 
 void BM_Toggle(benchmark::State& state)
 {

@@ -27,6 +27,18 @@ QString transactionFailure(const char* verb, const QString& catalogue)
 
 } // namespace
 
+QString SelectionInsertStatement(const QString& name, const QString& folder, const QString& file, const QString& mark)
+{
+    return QStringLiteral("insert into Selections values(") + SqlQuoted(name) + QLatin1Char(',') + SqlQuoted(folder)
+           + QLatin1Char(',') + SqlQuoted(file) + QLatin1Char(',') + SqlQuoted(mark) + QStringLiteral(");");
+}
+
+QString SelectionRestoreStatement(const QString& folder, const QString& file, const QString& mark)
+{
+    return QStringLiteral("update Images set CheckMark=") + SqlQuoted(mark) + QStringLiteral(" where (Folder = ")
+           + SqlQuoted(folder) + QStringLiteral(") and (File = ") + SqlQuoted(file) + QStringLiteral(");");
+}
+
 QList<SavedSelection> ReadSavedSelections(const QString& catalogue)
 {
     QList<SavedSelection> selections;
@@ -63,19 +75,15 @@ std::optional<qint32> SaveSelection(const QString& catalogue, const QString& nam
     const QList<MarkRow> rows = markRows(result);
     if (rows.isEmpty())
         return 0;
-    const QString quotedName = SqlQuoted(name);
-    if (!ExecuteReporting(db.get(), QStringLiteral("delete from Selections where (Name=") + quotedName + QStringLiteral(");"),
+    if (!ExecuteReporting(db.get(), QStringLiteral("delete from Selections where (Name=") + SqlQuoted(name) + QStringLiteral(");"),
                           result, QStringLiteral("Cannot delete data")))
         return qint32(rows.size());
     if (!ExecuteReporting(db.get(), QStringLiteral("begin transaction ADDSELECTION;"), result,
                           transactionFailure("Cannot begin", catalogue)))
         return qint32(rows.size());
     for (const MarkRow& row : rows) {
-        ExecuteReporting(db.get(),
-                         QStringLiteral("insert into Selections values(") + quotedName + QLatin1Char(',')
-                             + SqlQuoted(row.folder) + QLatin1Char(',') + SqlQuoted(row.file) + QLatin1Char(',')
-                             + SqlQuoted(row.mark) + QStringLiteral(");"),
-                         result, QStringLiteral("Cannot add data to Selections"));
+        ExecuteReporting(db.get(), SelectionInsertStatement(name, row.folder, row.file, row.mark), result,
+                         QStringLiteral("Cannot add data to Selections"));
     }
     ExecuteReporting(db.get(), QStringLiteral("end transaction ADDSELECTION;"), result,
                      transactionFailure("Cannot end", catalogue));
@@ -101,11 +109,7 @@ bool RestoreSelection(const QString& catalogue, const QString& name, const std::
                                             result, QStringLiteral("Cannot set data"));
             for (qsizetype i = 0; written && i < rows.size(); ++i) {
                 const MarkRow& row = rows.at(i);
-                written = ExecuteReporting(db.get(),
-                                           QStringLiteral("update Images set CheckMark=") + SqlQuoted(row.mark)
-                                               + QStringLiteral(" where (Folder = ") + SqlQuoted(row.folder)
-                                               + QStringLiteral(") and (File = ") + SqlQuoted(row.file)
-                                               + QStringLiteral(");"),
+                written = ExecuteReporting(db.get(), SelectionRestoreStatement(row.folder, row.file, row.mark),
                                            result, QStringLiteral("Cannot update data to Selections"));
             }
             if (written)

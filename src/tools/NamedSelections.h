@@ -30,5 +30,9 @@ std::optional<qint32> SaveSelection(const QString& catalogue, const QString& nam
 // count is shown through updateCount. False when the catalogue could not be opened.
 bool RestoreSelection(const QString& catalogue, const QString& name, const std::function<void(sqlite3*)>& updateCount);
 
+// The statements that store one image under a name and restore one saved mark.
+QString SelectionInsertStatement(const QString& name, const QString& folder, const QString& file, const QString& mark);
+QString SelectionRestoreStatement(const QString& folder, const QString& file, const QString& mark);
+
 void RenameSelection(const QString& catalogue, const QString& oldName, const QString& newName);
 void DeleteSelection(const QString& catalogue, const QString& name);
