@@ -246,8 +246,8 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
     const XmlNode rdf = Is(root, kRdf, "RDF") ? root : root.firstChildElement(kRdf, "RDF");
     if (rdf) {
         PacketUpdate u(document, root, rdf);
-        Slot mm{"xapMM", kMediaManagement}, dc{"dc", kDc}, ps{"photoshop", kPhotoshop},
-            rights{"xapRights", kRights}, core{"Iptc4xmpCore", kCore};
+        Slot mm{"xapMM", kMediaManagement, {}}, dc{"dc", kDc, {}}, ps{"photoshop", kPhotoshop, {}},
+            rights{"xapRights", kRights, {}}, core{"Iptc4xmpCore", kCore, {}};
 
         u.findOrCreate(mm);
 
@@ -357,7 +357,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
                 }
                 if (!IsName(prefix))
                     continue;
-                Slot slot{prefix, uri};
+                Slot slot{prefix, uri, {}};
                 u.findOrCreate(slot);
                 if (slot.description.isNull())
                     continue;

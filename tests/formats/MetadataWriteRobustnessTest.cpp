@@ -111,8 +111,9 @@ protected:
         XmlDocument document;
         ReadImageMetadataFromBytes(output, "JPG", read, document);
         EXPECT_EQ(read.ObjectName, "New") << name.toStdString();
-        if (packetIntact)
+        if (packetIntact) {
             EXPECT_EQ(read.XmpObjectName, "New") << name.toStdString();
+        }
         return path;
     }
 
