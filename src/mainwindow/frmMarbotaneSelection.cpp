@@ -19,12 +19,14 @@ void frmMarbotane::UpdateSelectionCount(sqlite3* db)
     const QString selected = Txt(QStringLiteral("Interface/Selected"));
     const bool any = MarkedCount != 0;
     mnuDisplaySelected->setText(current + QStringLiteral(" [") + QString::number(MarkedCount) + QStringLiteral("]"));
-    mnuDisplaySelected->setEnabled(any);
-    mnuRemoveSelection->setEnabled(any);
+    EnableCommand(mnuDisplaySelected, any);
+    EnableCommand(mnuRemoveSelection, any);
+    // The legend becomes a pair of links only where clicking them does something.
     for (int i : lblCheckMark.indexes())
-        SetLinkLook(lblCheckMark[i], any);
-    lblCheckMark[0]->setToolTip(any ? Txt(QStringLiteral("Interface/RemoveSelectionMarks")) : QString());
-    lblCheckMark[1]->setToolTip(any ? current : QString());
+        SetLinkLook(lblCheckMark[i], any && IsCommandWired(lblCheckMark[i]));
+    lblCheckMark[0]->setToolTip(any && IsCommandWired(lblCheckMark[0])
+                                    ? Txt(QStringLiteral("Interface/RemoveSelectionMarks")) : QString());
+    lblCheckMark[1]->setToolTip(any && IsCommandWired(lblCheckMark[1]) ? current : QString());
     lblCheckMark[1]->setText(any ? selected + QStringLiteral(" [") + QString::number(MarkedCount) + QStringLiteral("]")
                                  : selected);
     FitLabelToCaption(lblCheckMark[1]);
