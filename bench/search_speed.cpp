@@ -2,12 +2,11 @@
 // (statement, rows, result set), the test tool as a process, and the sqlite3 shell running the
 // same statement on the same file in the same run, for the all-fields exact, all-words and
 // whole-word searches and the marked images, each unsorted and sorted by caption.
-#include "catalogue/Schemas.h"
 #include "formats/MetadataField.h"
 #include "search/HeadlessSearchView.h"
 #include "search/SearchCatalogue.h"
 #include "search/SearchStatement.h"
-#include "support/CorpusGenerator.h"
+#include "support/CatalogueBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,9 +17,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <random>
 
 namespace {
 
@@ -44,57 +40,7 @@ constexpr int SortedByCaption = 6 + 30;
 
 QString CataloguePath()
 {
-    return QDir::temp().filePath(QStringLiteral("marbotane-bench-search-%1-%2.db").arg(Rows).arg(Seed));
-}
-
-// Builds the catalogue once; later runs reuse the file.
-void EnsureCatalogue()
-{
-    const QString path = CataloguePath();
-    if (QFileInfo(path).size() > 0)
-        return;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    sqlite3* db = nullptr;
-    sqlite3_open(building.toUtf8().constData(), &db);
-    const QStringList columns = ImagesColumnNames();
-    sqlite3_exec(db, ("create table Images (" + columns.join(',') + ");").toUtf8().constData(), nullptr, nullptr,
-                 nullptr);
-    sqlite3_exec(db, "create table Translations (word1, word2); begin;", nullptr, nullptr, nullptr);
-    QStringList marks(columns.size(), QStringLiteral("?"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, ("insert into Images values (" + marks.join(',') + ");").toUtf8().constData(), -1, &st,
-                       nullptr);
-    std::mt19937 rng(Seed);
-    for (int i = 0; i < Rows; ++i) {
-        const CorpusCaption c = MakeCaption(Seed * 104729u + quint32(i));
-        QMap<QString, QString> row;
-        row["Folder"] = QStringLiteral("/photos/%1/%2/").arg(2000 + i / 5000).arg(i / 500 % 10);
-        row["File"] = QStringLiteral("img%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
-        row["Headline"] = c.headline;
-        row["Caption"] = c.caption;
-        row["Keywords"] = c.keywords.join(QStringLiteral("; "));
-        row["Byline"] = c.byline;
-        row["City"] = c.city;
-        row["Country"] = c.country;
-        row["Credit"] = QStringLiteral("Agency");
-        row["Copyright"] = QStringLiteral("© ") + c.byline;
-        row["FileSize"] = QString::number(std::uniform_int_distribution<int>(200000, 9000000)(rng));
-        row["Width"] = QStringLiteral("3000");
-        row["Height"] = QStringLiteral("2000");
-        row["SupportIPTC"] = QStringLiteral("1");
-        row["CheckMark"] = i % 50 == 0 ? QStringLiteral("2024-05-01 10:00:00") : QString();
-        for (int k = 0; k < columns.size(); ++k) {
-            const QByteArray v = row.value(columns.at(k)).toUtf8();
-            sqlite3_bind_text(st, k + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    QFile::rename(building, path);
+    return EnsureBenchCatalogue(Rows, Seed);
 }
 
 SearchSession Session(const Scenario& s, bool sorted)
@@ -115,7 +61,6 @@ QString Statement(const Scenario& s, bool sorted)
 
 void BM_SearchRun(benchmark::State& state, const Scenario& s, bool sorted)
 {
-    EnsureCatalogue();
     HeadlessSearchView view;
     qint64 found = 0;
     for (auto _ : state) {
@@ -150,7 +95,6 @@ qint64 RunProcess(benchmark::State& state, const QString& program, const QString
 
 void BM_Sqlite3Shell(benchmark::State& state, const Scenario& s, bool sorted)
 {
-    EnsureCatalogue();
     const QString sqlite3Shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (sqlite3Shell.isEmpty()) {
         state.SkipWithError("no sqlite3 shell");
@@ -163,7 +107,6 @@ void BM_Sqlite3Shell(benchmark::State& state, const Scenario& s, bool sorted)
 
 void BM_SearchTool(benchmark::State& state, const Scenario& s, bool sorted)
 {
-    EnsureCatalogue();
     // The test tool lies in the tools folder of a build tree that also built the tests.
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/search_catalogue");
     if (!QFileInfo(tool).isExecutable()) {
@@ -209,11 +152,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     // The first run would otherwise pay for reading the file from the disk, which the runs it
     // is compared with do not.
-    EnsureCatalogue();
-    QFile warm(CataloguePath());
-    if (warm.open(QIODevice::ReadOnly))
-        while (!warm.read(1 << 20).isEmpty()) {
-        }
+    WarmFileCache(CataloguePath());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

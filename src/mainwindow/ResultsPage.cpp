@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QTextEdit>
+#include <optional>
 
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
@@ -52,11 +53,12 @@ QSize FittedPixels(const QSize& naturalPixels, const ThumbSize& thumb)
     return PixelsOf(FitPreviewImage(naturalPixels * TwipsPerPixel, thumb));
 }
 
-void SetTextColours(QTextEdit* box, const QColor& text, const QColor& back)
+void SetTextColours(QTextEdit* box, const QColor& text, const std::optional<QColor>& back)
 {
     QPalette p = box->palette();
     p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Base, back);
+    if (back)
+        p.setColor(QPalette::Base, *back);
     box->setPalette(p);
 }
 
@@ -152,6 +154,13 @@ void ResultsPage::SetSlotHighlight(int slot, bool on)
                    on ? HighlightBack : w_->FrameImages->palette().color(QPalette::Window));
     SetLabelColour(w_->lblImageRank[slot], on ? HighlightBlue : w_->SystemHighlightColour());
     w_->lblImageRank[slot]->repaint();
+    w_->LineTop[slot]->setVisible(on);
+    w_->LineDown[slot]->setVisible(on);
+}
+
+void ResultsPage::SetSlotTargetLook(int slot, bool on)
+{
+    SetTextColours(w_->lblTxtImage[slot], on ? HighlightBlue : QColor(0, 0, 0), std::nullopt);
     w_->LineTop[slot]->setVisible(on);
     w_->LineDown[slot]->setVisible(on);
 }

@@ -74,6 +74,9 @@ public:
     // The lowest highlighted slot, or -1.
     int CurrentSlot() const;
     void SetSlotHighlight(int slot, bool on);
+    // The look of the slot under a keyword drag: the name in the highlight blue and the frame
+    // lines, or black without lines; the back colour and the rank stay.
+    void SetSlotTargetLook(int slot, bool on);
 
     // The SupportIPTC of the catalogue row last shown.
     QString ViewedSupportIPTC;

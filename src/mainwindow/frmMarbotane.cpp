@@ -21,6 +21,7 @@
 
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
+#include "mainwindow/SearchWindowsLink.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
@@ -133,6 +134,7 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     connectHandlers();
     // The result page and the search panel attach their handlers to the controls.
     AttachResultPages(this);
+    installInputFilters();
     InstallLanguageHooks();
     // Inner size at design, below the menu bar.
     canvas_->setMinimumSize(1, 1);
@@ -550,30 +552,24 @@ void frmMarbotane::buildMenus()
     // through its item on the parent menu.
     for (QAction* unwired :
          {mnuSearchOptions, mnuEditIPTCOptions, mnuDisplayOptions, mnuXMPCustomizedFieldNames,
-          mnuDefineTemplates, mnuApplyTemplate, mnuApplyTemplateSelection, mnuDisplaySelected, mnuRemoveSelection,
-          mnuSelectResult, mnuUnselectResult, mnuSelections, mnuUseKeywordCatalog, mnuEditKeywordCatalog,
-          mnuStatistics, mnuEmptyWordsList, mnuSearchDuplicates->menuAction(), mnuSearchDuplicatesSame[0],
-          mnuSearchDuplicatesSame[1], mnuSearchDuplicatesSame[2], mnuCopyImages, mnuSlideshow, mnuSQLQuery,
-          mnuExportxML, mnuHelp, mnuAbout, mnuCopyClipboardText, mnuCopyClipboardImage, mnuCopyClipboardThumbnail,
-          mnuPopupEditIPTC, mnuPopupOpenImage, mnuPopupOpenExternalApplication->menuAction(),
+          mnuDefineTemplates, mnuApplyTemplate, mnuApplyTemplateSelection, mnuSelections, mnuUseKeywordCatalog,
+          mnuEditKeywordCatalog, mnuStatistics, mnuEmptyWordsList, mnuSearchDuplicates->menuAction(),
+          mnuSearchDuplicatesSame[0], mnuSearchDuplicatesSame[1], mnuSearchDuplicatesSame[2], mnuCopyImages,
+          mnuSlideshow, mnuSQLQuery, mnuExportxML, mnuHelp, mnuAbout, mnuCopyClipboardText, mnuCopyClipboardImage,
+          mnuCopyClipboardThumbnail, mnuPopupEditIPTC, mnuPopupOpenImage, mnuPopupOpenExternalApplication->menuAction(),
           mnuPopupOpenApplication[0], mnuPopupOpenApplication[1], mnuPopupOpenApplication[2],
           mnuCopyClipboardImageBis, mnuCopyClipboardThumbnailBis, mnuPopupRotate->menuAction(),
-          mnuPopupRotateAngle[0], mnuPopupRotateAngle[1], mnuDelete, mnuRename, mnuProperties, mnuPopupSelectAll,
-          mnuPopupUnselectAll, mnuPopupSelections, mnuPopupSendMail, mnuPopupSelectAndKeywords[0],
-          mnuPopupSelectAndKeywords[1], mnuPopupSelectAndAddCaption, mnuPopupSelectAndApplyTemplate}) {
+          mnuPopupRotateAngle[0], mnuPopupRotateAngle[1], mnuDelete, mnuRename, mnuProperties, mnuPopupSelections,
+          mnuPopupSendMail, mnuPopupSelectAndKeywords[0], mnuPopupSelectAndKeywords[1], mnuPopupSelectAndAddCaption,
+          mnuPopupSelectAndApplyTemplate}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
     }
-    QList<QWidget*> unwiredControls{lblSearchOptions, lblUseKeywordCatalog, cmdStatistics};
-    for (int i = 0; i < SlotCount; ++i)
-        unwiredControls << picCheckImage[i];
-    for (QWidget* unwired : unwiredControls) {
+    for (QWidget* unwired : std::initializer_list<QWidget*>{lblSearchOptions, lblUseKeywordCatalog,
+                                                            cmdStatistics}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
     }
-    // The legend reads as plain text until its links are wired.
-    for (int i : lblCheckMark.indexes())
-        lblCheckMark[i]->setProperty(UnwiredProperty, true);
 }
 
 bool frmMarbotane::IsCommandWired(const QObject* item) { return !item->property(UnwiredProperty).toBool(); }
@@ -636,6 +632,7 @@ void frmMarbotane::connectHandlers()
     connect(mnuTemplates, &QMenu::aboutToShow, this, &frmMarbotane::mnuTemplates_Click);
     connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
     WireCatalogueWindowCommands(this);
+    WireSearchWindowCommands(this);
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)

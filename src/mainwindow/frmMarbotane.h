@@ -61,6 +61,43 @@ public:
     // Listens for second starts of the program in this program folder.
     void ListenForSecondStarts(InstanceServer* server);
 
+    // ---- marks of images ----
+    // Marks the image of a slot, or unmarks it when it is marked.
+    void picCheckImage_Click(int Index);
+    // Whether the image of a slot is marked, as its result entry says.
+    bool SlotMarked(int slot) const;
+    // Marks (unmarks) every image of the result in one transaction.
+    void mnuSelectResult_Click();
+    void mnuUnselectResult_Click();
+    void mnuPopupSelectAll_Click();
+    void mnuPopupUnselectAll_Click();
+    // Unmarks every image of the catalogue, after asking.
+    void mnuRemoveSelection_Click();
+    // Shows the marked images of the catalogue as the result.
+    void mnuDisplaySelected_Click();
+    void lblCheckMark_Click(int Index);
+
+    // ---- keys and the current image ----
+    // The window's handling of a key pressed anywhere in it (but the search box). Returns true
+    // when the key was Tab or Shift+Tab and moved the choice, so that it moves no focus.
+    bool Form_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift);
+    // The slot the keys and the one-image commands act on: the lowest highlighted, or -1.
+    int CurrentSlot() const;
+    // Deletes the image of the current slot (the Delete key).
+    void DeleteCurrentImage();
+
+    // ---- opening an image ----
+    // Opens the metadata editor on the image of a slot, adding the keywords of the list (";"
+    // between them) to it; or opens the file with its application when editing is not asked.
+    void DisplayMetadata(int indexImage, const QString& sKeywordList);
+    void ImageThumb_DblClick(int Index);
+    void lblTxtImage_DblClick(int Index);
+    void mnuPopupEditIPTC_Click();
+    // A drag over a thumbnail: returns whether a drop would be taken (text dragged from the
+    // keyword catalogue), and then makes that slot the only highlighted one.
+    bool ImageThumb_OLEDragOver(int Index, bool hasText);
+    void ImageThumb_OLEDragDrop(int Index, const QString& text, bool hasText);
+
     // ---- menu and control handlers ----
     void mnuFileExit_Click();
     void mnuLanguage_Click(int Index);
@@ -228,11 +265,14 @@ public:
     // Makes a label a link (blue, underlined, link pointer) or a plain label in the highlight colour.
     void SetLinkLook(QLabel* label, bool link);
 
-    // Set by the start-up; its member belongs to the editor's opening.
+    // True during a call of DisplayMetadata that must open the editor whatever the
+    // double-click option says (the popup's Edit, a keyword drop).
     bool EditRequested = false;
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Keys pressed anywhere in the window, double-clicks and drops on the slots.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -246,6 +286,15 @@ private:
     void resetMetadataView();
     void closeOtherWindows();
     void InstallLanguageHooks();
+    void markResult(bool mark);
+    void showSlotMark(int slot, const QString& mark);
+    // Every shown mark icon takes the mark of its result entry.
+    void showPageMarks();
+    void chooseSlot(int slot);
+    void chooseLastFilledSlot();
+    void openWithShell(int slot);
+    void installInputFilters();
+    bool slotEvent(QObject* watched, QEvent* event);
 
     QWidget* canvas_;
     bool loading_ = false;

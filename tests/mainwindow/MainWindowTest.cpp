@@ -600,10 +600,6 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
                 "insert into Images (Folder, File, CheckMark) values ('/p/', 'c.jpg', '2024-01-01 10:00:02');"),
             QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'd.jpg', '');") });
     frmMarbotane& w = start();
-    // The commands and links of the marks, as once their handlers are wired.
-    for (QObject* command : std::initializer_list<QObject*>{w.mnuDisplaySelected, w.mnuRemoveSelection,
-             w.lblCheckMark[0], w.lblCheckMark[1]})
-        frmMarbotane::WireCommand(command);
     LanguageTexts::setText(QStringLiteral("Interface/CurrentSelection"), QStringLiteral("Current selection"));
     LanguageTexts::setText(QStringLiteral("Interface/Selected"), QStringLiteral("selected"));
     LanguageTexts::setText(QStringLiteral("Interface/RemoveSelectionMarks"), QStringLiteral("Remove marks"));

@@ -11,26 +11,9 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemVersion.h"
 #include "platform/WindowServices.h"
+#include "support/RecordingShell.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
-
-namespace {
-
-class RecordingShell : public DesktopShell {
-public:
-    RecordingShell() { DesktopShell::install(this); }
-    ~RecordingShell() override { DesktopShell::install(nullptr); }
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url.toString(QUrl::FullyEncoded);
-        return true;
-    }
-    void showProperties(const QString& path, QWidget*) override { properties << path; }
-    QStringList opened;
-    QStringList properties;
-};
-
-} // namespace
 
 TEST(ShellOpenFile, opensLocalFilesAndWebAddressesButRefusesOtherSchemes)
 {

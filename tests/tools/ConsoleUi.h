@@ -16,7 +16,9 @@ public:
         std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(title), qUtf8Printable(QString(text).replace("\r\n", " | ")));
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? answer_ : MsgResult::Ok;
     }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    // An input box gets this answer; none cancels it.
+    void setInputAnswer(std::optional<QString> answer) { input_ = std::move(answer); }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return input_; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&, bool) override { return {}; }
     QString folderName(const QString&, const QString&) override { return {}; }
@@ -28,4 +30,5 @@ public:
 
 private:
     MsgResult answer_;
+    std::optional<QString> input_;
 };

@@ -1,0 +1,186 @@
+// Opening the image of a slot: with its application or in the editor as the double-click option
+// and the caller say, the questions and refusals before the editor, and keyword drops on the
+// thumbnails.
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrl>
+
+#include "ResultsFixture.h"
+#include "common/BusyGuard.h"
+#include "common/EditedImage.h"
+#include "support/RecordingShell.h"
+
+namespace {
+
+class OpenFixture : public ResultsFixture {
+protected:
+    OpenFixture()
+    {
+        LanguageTexts::setText(QStringLiteral("Interface/NotSupportIPTC"), QStringLiteral("This file cannot hold IPTC metadata."));
+        LanguageTexts::setText(QStringLiteral("Interface/QuestionOpenFile"), QStringLiteral("Do you want to open it?"));
+        LanguageTexts::setText(QStringLiteral("Interface/SaveInFolder"), QStringLiteral("Save a copy of the original file in folder"));
+        LanguageTexts::setText(QStringLiteral("Interface/UnknownFolder"), QStringLiteral("This folder does not exist"));
+        LanguageTexts::setText(QStringLiteral("Messages/UnknownImage"), QStringLiteral("This image cannot be found:"));
+        EditedImageFile.clear();
+        EditedImageFolder.clear();
+        EditedImageSlot = 0;
+        TemplateEditMode = true;
+        KeywordsDragFromCatalog = false;
+    }
+    ~OpenFixture() override { KeywordsDragFromCatalog = false; }
+
+    // n results e1..en on disk, catalogued with these SupportIPTC values ("2" for the rest).
+    void showImages(int n, const QStringList& support = {})
+    {
+        QList<Row> rows;
+        for (int i = 1; i <= n; ++i) {
+            writeJpeg(QStringLiteral("e%1.jpg").arg(i), QSize(16, 12), Qt::blue);
+            rows << Row{{QStringLiteral("File"), QStringLiteral("e%1.jpg").arg(i)},
+                        {QStringLiteral("SupportIPTC"), support.value(i - 1, QStringLiteral("2"))}};
+        }
+        addImages(rows);
+        fillResults(n);
+        page->ClearThumbnailGrid();
+        page->ShowResultsPage();
+    }
+    QString url(const QString& name) const { return QUrl::fromLocalFile(folder.file(name)).toString(QUrl::FullyEncoded); }
+    void popupEdit(int slot)
+    {
+        PopupImageIndex = slot;
+        w->mnuPopupEditIPTC_Click();
+    }
+
+    RecordingShell shell;
+};
+
+} // namespace
+
+TEST_F(OpenFixture, withEditingOffDoubleClicksOpenTheFileAndEditRequestsStillEdit)
+{
+    EditOnDoubleClick = false;
+    showImages(3);
+    w->show();
+    QTest::mouseDClick(w->ImageThumb[1], Qt::LeftButton);
+    EXPECT_EQ(shell.opened, QStringList{url(QStringLiteral("e2.jpg"))});
+    QTest::mouseDClick(w->lblTxtImage[2]->viewport(), Qt::LeftButton);
+    page->ImageThumb_Click(0);
+    w->Form_KeyDown(Qt::Key_Insert, Qt::NoModifier);
+    EXPECT_EQ(shell.opened, (QStringList{url(QStringLiteral("e2.jpg")), url(QStringLiteral("e3.jpg")),
+                                         url(QStringLiteral("e1.jpg"))}));
+
+    shell.opened.clear();
+    popupEdit(2);
+    EXPECT_TRUE(shell.opened.isEmpty()) << "the popup's Edit takes the editor path";
+    EXPECT_FALSE(TemplateEditMode);
+    EXPECT_EQ(EditedImageSlot, 2);
+    EXPECT_EQ(EditedImageFile, QStringLiteral("e3.jpg"));
+    EXPECT_EQ(EditedImageFolder, folder.path());
+    EXPECT_FALSE(w->EditRequested);
+    KeywordsDragFromCatalog = true;
+    w->ImageThumb_OLEDragDrop(0, QStringLiteral("Paris"), true);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_EQ(EditedImageFile, QStringLiteral("e1.jpg"));
+
+    w->ImageThumb_DblClick(1);
+    EXPECT_EQ(shell.opened, QStringList{url(QStringLiteral("e2.jpg"))}) << "a later double-click opens again";
+    w->ImageThumb_DblClick(5);
+    EXPECT_EQ(shell.opened.size(), 1) << "an empty slot: nothing";
+}
+
+TEST_F(OpenFixture, aFileThatCannotHoldIptcIsOfferedToItsApplication)
+{
+    showImages(2, {QStringLiteral("0"), QStringLiteral("2")});
+    page->ImageThumb_Click(1); // the view shows a file that can hold IPTC
+    ui.answerBox(MsgResult::No).answerBox(MsgResult::Yes);
+    w->DisplayMetadata(0, QString());
+    EXPECT_TRUE(shell.opened.isEmpty());
+    w->DisplayMetadata(0, QString());
+    EXPECT_EQ(shell.opened, QStringList{url(QStringLiteral("e1.jpg"))});
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(ui.boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("This file cannot hold IPTC metadata.\r\nDo you want to open it?"));
+    EXPECT_EQ(EditedImageFile, QString()) << "no editor";
+}
+
+TEST_F(OpenFixture, aMissingSaveFolderOrImageStopsTheEditor)
+{
+    showImages(2);
+    SaveOriginalFile = true;
+    SaveFolder = folder.file(QStringLiteral("originals/"));
+    ui.answerBox(MsgResult::Ok);
+    w->DisplayMetadata(0, QString());
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Save a copy of the original file in folder\r\n") + SaveFolder
+                                      + QStringLiteral("\r\nThis folder does not exist"));
+    EXPECT_EQ(EditedImageFile, QString());
+
+    SaveOriginalFile = false;
+    QFile::remove(folder.file(QStringLiteral("e2.jpg")));
+    ui.answerBox(MsgResult::Ok);
+    w->DisplayMetadata(1, QString());
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
+    EXPECT_EQ(ui.boxes()[1].text, QStringLiteral("This image cannot be found:\r\n") + folder.file(QStringLiteral("e2.jpg")));
+    EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+TEST_F(OpenFixture, onlyKeywordsFromTheCatalogueAreDroppedAndTheSlotUnderTheDragIsHighlighted)
+{
+    showImages(6);
+    page->ImageThumb_Click(1);
+    const auto highlighted = [&] {
+        QList<int> lit;
+        for (int i = 0; i < 10; ++i) {
+            const bool blue = w->lblTxtImage[i]->palette().color(QPalette::Text) == HighlightBlue;
+            EXPECT_EQ(blue, w->LineTop[i]->isVisibleTo(w.get())) << i;
+            EXPECT_EQ(blue, w->LineDown[i]->isVisibleTo(w.get())) << i;
+            if (blue)
+                lit << i;
+        }
+        return lit;
+    };
+    const auto drag = [&](int slot, QMimeData* data) {
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->ImageThumb[slot], &enter);
+        return enter.isAccepted();
+    };
+    QMimeData keywords;
+    keywords.setText(QStringLiteral("Paris; France"));
+    QMimeData noText;
+    noText.setData(QStringLiteral("application/x-term"), "x");
+
+    EXPECT_FALSE(drag(4, &keywords)) << "a drag from the term tree";
+    KeywordsDragFromCatalog = true;
+    EXPECT_FALSE(drag(4, &noText));
+    EXPECT_EQ(highlighted(), QList<int>{1});
+
+    EXPECT_TRUE(drag(4, &keywords));
+    EXPECT_EQ(highlighted(), QList<int>{4});
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &keywords, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->ImageThumb[4], &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(EditedImageSlot, 4);
+    EXPECT_EQ(EditedImageFile, QStringLiteral("e5.jpg"));
+    EXPECT_FALSE(w->EditRequested);
+}
+
+TEST_F(OpenFixture, nothingOpensWhileALongOperationRuns)
+{
+    EditOnDoubleClick = false;
+    showImages(1);
+    BusyGuard busy;
+    w->ImageThumb_DblClick(0);
+    popupEdit(0);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_EQ(EditedImageFile, QString());
+    EXPECT_GE(ui.beeps(), 2);
+}
