@@ -20,19 +20,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include "support/ProcessTimes.h"
 
 namespace {
 
 constexpr int kFiles = 200;
-
-// Processor time (user and system) in seconds, of this process or of its finished children.
-double ProcessorSeconds(int who)
-{
-    rusage usage {};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The same fields for both writers.
 EditorFieldValues Values()

@@ -10,6 +10,7 @@
 #include "common/TextHelpers.h"
 #include "formats/IimWriter.h"
 #include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
 #include "formats/JpegSegments.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
@@ -19,25 +20,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
 const QByteArray kXmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
-const QByteArray kPacketStart("<?xpacket begin=");
-const QByteArray kPacketEnd("<?xpacket end=");
 constexpr int kXmpPadding = 2048;
 constexpr int kSegmentLengthMax = 0xFFFF;
-
-// Where a segment lies in the file image: from its marker to its last byte.
-struct Span {
-    qsizetype offset = -1;
-    qsizetype size = 0;
-    bool found() const { return offset >= 0; }
-};
 
 void ShowWriteError(const QString& path, const QString& reason)
 {
@@ -105,63 +94,6 @@ QString JoinItems(const QStringList& items)
     return items.join(QStringLiteral("; "));
 }
 
-// The old Photoshop block: the first top-level APP13 "Photoshop 3.0" segment that holds the
-// IIM resource 0x0404. Its other resources are carried over when they parse cleanly.
-struct OldPhotoshopBlock {
-    Span span;
-    QByteArray keptResources;
-};
-
-OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<JpegSegment>& segments)
-{
-    static const QByteArray iimSignature("8BIM\x04\x04", 6);
-    for (const JpegSegment& s : segments) {
-        if (s.marker != JpegApp13 || s.cut || s.length < 2)
-            continue;
-        const QByteArray payload = image.mid(s.payloadOffset, s.payloadSize);
-        if (!payload.startsWith("Photo"))
-            continue;
-        const auto resources = ParsePhotoshopResources(payload);
-        if (resources) {
-            const bool holdsIim = std::any_of(resources->begin(), resources->end(),
-                                              [](const PhotoshopResource& r) { return r.id == 0x0404; });
-            if (holdsIim)
-                return {{s.offset, 2 + s.length}, KeptPhotoshopResources(*resources)};
-        } else if (payload.contains(iimSignature)) {
-            // A block that cannot be taken apart is replaced whole.
-            return {{s.offset, 2 + s.length}, QByteArray()};
-        }
-    }
-    return {};
-}
-
-// The old XMP segment: the first top-level APP1 whose packet starts at its offset 33 with
-// "<?xpacket begin=". Gives the packet up to its trailer ("?>" after the last "<?xpacket end=").
-struct OldXmpSegment {
-    Span span;
-    QByteArray packet;
-};
-
-OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments)
-{
-    for (const JpegSegment& s : segments) {
-        const qsizetype size = 2 + s.length;
-        if (s.marker != JpegApp1 || s.cut || size < 33 + kPacketStart.size())
-            continue;
-        if (image.mid(s.offset + 33, kPacketStart.size()) != kPacketStart)
-            continue;
-        QByteArray packet = image.mid(s.offset + 33, size - 33);
-        const qsizetype end = packet.lastIndexOf(kPacketEnd);
-        if (end >= 0) {
-            const qsizetype close = packet.indexOf("?>", end);
-            if (close >= 0)
-                packet.truncate(close + 2);
-        }
-        return {{s.offset, size}, packet};
-    }
-    return {};
-}
-
 // CR LF to LF, then the blanks at both ends removed.
 QByteArray PacketForSegment(QByteArray packet)
 {
@@ -172,78 +104,6 @@ QByteArray PacketForSegment(QByteArray packet)
     while (last > first && packet[last - 1] == ' ')
         --last;
     return packet.mid(first, last - first);
-}
-
-// The system's reason for the last failure when it left one, else Qt's.
-QString FailureReason(const QFileDevice& file, int error)
-{
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
-}
-
-bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason)
-{
-    // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it
-    // over the target on commit, keeping the target's permissions; the original is never
-    // removed first.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = FailureReason(file, errno);
-        return false;
-    }
-    errno = 0;
-    bool written = true;
-    for (const QByteArrayView piece : pieces)
-        written = written && file.write(piece.data(), piece.size()) == piece.size();
-    if (!written || !file.flush()) {
-        reason = FailureReason(file, errno);
-        file.cancelWriting();
-        return false;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        reason = FailureReason(file, errno);
-        return false;
-    }
-    return true;
-}
-
-bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason)
-{
-    if (!options.saveOriginalFile)
-        return true;
-    // The user asked for the original to be kept: without its folder there is no backup, and
-    // writing anyway would lose the original for good.
-    if (options.saveFolder.isEmpty() || !QFileInfo(options.saveFolder).isDir()) {
-        reason = "The backup folder '" + options.saveFolder + "' does not exist";
-        return false;
-    }
-    const QString backup = BackupPathFor(options.saveFolder, imagePath);
-    if (options.saveFirstVersion && QFileInfo::exists(backup))
-        return true;
-    if (!QDir().mkpath(QFileInfo(backup).absolutePath())) {
-        reason = "Cannot create the folder of the backup copy '" + backup + "'";
-        return false;
-    }
-    QString why;
-    if (!WriteWholeFile(backup, {original}, why)) {
-        reason = "Cannot write the backup copy '" + backup + "': " + why;
-        return false;
-    }
-    return true;
-}
-
-// Access and modification times; the birth time of a file cannot be set on Linux.
-void RestoreFileTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return;
-    if (accessed.isValid())
-        file.setFileTime(accessed, QFileDevice::FileAccessTime);
-    if (modified.isValid())
-        file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -483,26 +343,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     xmpSegment.append(kXmpIdentifier).append(packet).append(padding, ' ');
 
     // The pieces of the new file are written as they stand, without another copy of the image.
-    QList<QByteArrayView> output;
-    const QByteArrayView source(image);
-    output << source.first(2) << QByteArrayView(*app13);
-    if (!oldXmp.span.found())
-        output << QByteArrayView(xmpSegment);
-    qsizetype at = 2;
-    // The two old segments, in file order.
-    QList<Span> removed;
-    if (oldBlock.span.found())
-        removed << oldBlock.span;
-    if (oldXmp.span.found())
-        removed << oldXmp.span;
-    std::sort(removed.begin(), removed.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
-    for (const Span& s : removed) {
-        output << source.sliced(at, s.offset - at);
-        if (s.offset == oldXmp.span.offset)
-            output << QByteArrayView(xmpSegment);
-        at = s.offset + s.size;
-    }
-    output << source.sliced(at);
+    const QList<QByteArrayView> output = RewrittenJpegPieces(image, *app13, xmpSegment, oldBlock.span, oldXmp.span);
 
     md.XmpPacket = xmpSegment;
     QFile side(ProgramPaths::advancedXmpPath());

@@ -3,6 +3,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "common/TextHelpers.h"
 #include "formats/JpegSegments.h"
 #include "formats/MetadataField.h"
 #include "formats/Utf8.h"
@@ -110,9 +111,12 @@ QList<IimValue> scanDatasets(const ByteReader& data, bool& utf8)
     return values;
 }
 
-void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf8, int& customCount)
+void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf8, int& customCount,
+                  BatchRead* batch)
 {
     QString value;
+    if (batch && number == 0)
+        return;
     if (number == 0) {
         // The record version: the decimal texts of its two bytes, side by side.
         for (qsizetype i = 0; i < std::min<qsizetype>(raw.size(), 2); ++i)
@@ -122,7 +126,8 @@ void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf
         const QByteArray bytes = zero < 0 ? raw : raw.left(zero);
         value = utf8 ? DecodeUtf8(bytes) : Cp1252ToText(bytes);
     }
-    value = NormalizeLineBreaks(value);
+    // The template batch writes the values back as they stand, trimmed of spaces only.
+    value = batch ? TrimBlanks(value) : NormalizeLineBreaks(value);
 
     if (number == 0) {
         md.RecordVersion = value;
@@ -134,6 +139,13 @@ void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf
             member += QStringLiteral("; ") + value;
         else
             member = value;
+        if (batch) {
+            if (number == 25)
+                batch->keywords << value;
+            else if (number == 20)
+                batch->supplementalCategories << value;
+            return;
+        }
         if (number == 60 && member.size() >= 6)
             member = member.mid(0, 2) + u':' + member.mid(2, 2) + u':' + member.mid(4, 2);
         return;
@@ -141,6 +153,8 @@ void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf
     if (customCount < CustomDatasetSlotCount) {
         md.CustomDatasetNumbers[customCount] = qint16(number);
         md.CustomDatasetValues[customCount] = value;
+    } else if (batch) {
+        batch->extraCustomDatasets.append({number, raw});
     }
     md.Customized += Txt(QStringLiteral("Interface/Field")) + u' ' + QString::number(number) + QStringLiteral(": ")
         + value + QStringLiteral("\r\n");
@@ -148,7 +162,7 @@ void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf
 }
 
 // Reads the IIM resource whose "8BIM" stands at `q` inside `region` (its segment, or the file).
-void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md)
+void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md, BatchRead* batch)
 {
     try {
         const qint64 nameLength = region.u8(q + 6);
@@ -161,7 +175,7 @@ void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md)
         const QList<IimValue> values = scanDatasets(region.slice(data, end - data), utf8);
         int customCount = 0;
         for (const IimValue& v : values)
-            storeDataset(md, v.number, v.bytes, utf8, customCount);
+            storeDataset(md, v.number, v.bytes, utf8, customCount, batch);
     } catch (const ByteRangeError&) {
         // A resource header cut by the end of its segment holds no datasets.
     }
@@ -289,7 +303,7 @@ void readContact(const QList<XmlNode>& descriptions, ImageMetadata& md)
     }
 }
 
-void readUserFields(const QList<XmlNode>& descriptions, ImageMetadata& md)
+void readUserFields(const QList<XmlNode>& descriptions, ImageMetadata& md, bool normalise)
 {
     for (int p = 1; p <= XmpCustomPanelCount; ++p) {
         const QString& prefix = XmpCustomPrefixes[p];
@@ -304,7 +318,7 @@ void readUserFields(const QList<XmlNode>& descriptions, ImageMetadata& md)
                 const XmlNode element = d.firstChildElement(uri, name);
                 if (!element)
                     continue;
-                const QString value = NormalizeLineBreaks(decoded(element));
+                const QString value = normalise ? NormalizeLineBreaks(decoded(element)) : decoded(element);
                 md.XmpCustomValues[XmpCustomSlot(p, n)] = value;
                 md.XMPCustomized = md.XMPCustomized.isEmpty() ? value : md.XMPCustomized + QStringLiteral("; ") + value;
                 break;
@@ -313,7 +327,18 @@ void readUserFields(const QList<XmlNode>& descriptions, ImageMetadata& md)
     }
 }
 
-void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document)
+// The items of the first description's non-empty Bag property.
+QStringList bagItems(const QList<XmlNode>& descriptions, const QString& uri, const QString& local)
+{
+    for (const XmlNode& d : descriptions) {
+        const QStringList items = listItems(d, uri, local, "Bag");
+        if (!items.isEmpty())
+            return items;
+    }
+    return {};
+}
+
+void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, BatchRead* batch)
 {
     // The packet ends with the first "?>" after the last "<?xpacket end=", however the
     // trailer's attribute is quoted or spaced.
@@ -326,8 +351,10 @@ void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document)
             cutAtTrailer = true;
         }
     }
-    document.loadBytes(packet);
+    const bool parsed = document.loadBytes(packet);
     md.XmpFound = true;
+    if (batch)
+        batch->packetParsed = parsed;
 
     const XmlNode root = document.documentElement();
     if (!root)
@@ -388,7 +415,11 @@ void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document)
     }
     readCopyrightMarked(descriptions, md);
     readContact(descriptions, md);
-    readUserFields(descriptions, md);
+    readUserFields(descriptions, md, !batch);
+    if (batch) {
+        batch->xmpKeywords = bagItems(descriptions, XmpNs::Dc, QStringLiteral("subject"));
+        batch->xmpSupplementalCategories = bagItems(descriptions, XmpNs::Photoshop, QStringLiteral("SupplementalCategories"));
+    }
 }
 
 // ---------------------------------------------------------------- the file
@@ -452,7 +483,7 @@ private:
     bool readError_ = false;
 };
 
-void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document)
+void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRead* batch)
 {
     ByteReader bytes = file.prefix(JpegReadStep);
     JpegLayout layout = WalkJpegSegments(bytes);
@@ -473,7 +504,7 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document)
             continue;
         const qint64 q = segment.find(IimResource, 0, segment.size());
         if (q >= 0) {
-            readIimResource(segment, q, md);
+            readIimResource(segment, q, md, batch);
             iimRead = true;
         }
     }
@@ -489,12 +520,12 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document)
         const qint64 start = s.offset + 33;
         if (start > end || !bytes.slice(0, end).matches(start, PacketBegin))
             continue;
-        readPacket(bytes.bytes(start, end - start), md, document);
+        readPacket(bytes.bytes(start, end - start), md, document, batch);
         break;
     }
 }
 
-void readOther(FileBytes& file, ImageMetadata& md, XmlDocument& document)
+void readOther(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRead* batch)
 {
     const ByteReader bytes = file.prefix(file.size());
     const qint64 n = bytes.size();
@@ -507,7 +538,7 @@ void readOther(FileBytes& file, ImageMetadata& md, XmlDocument& document)
             continue;
         const qint64 q = bytes.find(IimResource, o + 4, n);
         if (q >= 0)
-            readIimResource(bytes, q, md);
+            readIimResource(bytes, q, md, batch);
         break;
     }
 
@@ -520,13 +551,15 @@ void readOther(FileBytes& file, ImageMetadata& md, XmlDocument& document)
         if (const size_t trailer = text.rfind(PacketEnd); trailer != std::string_view::npos)
             if (const size_t close = text.find("?>", trailer + PacketEnd.size()); close != std::string_view::npos)
                 length = qint64(close + 2);
-        readPacket(bytes.bytes(begin, length), md, document);
+        readPacket(bytes.bytes(begin, length), md, document, batch);
     }
 }
 
-void read(FileBytes& file, const QString& extension, ImageMetadata& md, XmlDocument& document)
+void read(FileBytes& file, const QString& extension, ImageMetadata& md, XmlDocument& document, BatchRead* batch)
 {
     resetForRead(md);
+    if (batch)
+        *batch = BatchRead();
     const bool readableName = isReadableExtension(extension);
     md.IsJpegFile = readableName;
     md.SupportIptcValue = readableName ? QStringLiteral("2") : QStringLiteral("0");
@@ -536,9 +569,9 @@ void read(FileBytes& file, const QString& extension, ImageMetadata& md, XmlDocum
     if (HasJpegSignature(head)) {
         md.IsJpegFile = true;
         md.SupportIptcValue = QStringLiteral("1");
-        readJpeg(file, md, document);
+        readJpeg(file, md, document, batch);
     } else if (readableName) {
-        readOther(file, md, document);
+        readOther(file, md, document, batch);
     } else {
         return;
     }
@@ -557,16 +590,16 @@ void ReadImageMetadata(const QString& path, ImageMetadata& metadata, XmlDocument
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         QByteArray none;
         MemoryBytes empty(none);
-        read(empty, extension, metadata, document);
+        read(empty, extension, metadata, document, nullptr);
         return;
     }
     DiskBytes bytes(file);
-    read(bytes, extension, metadata, document);
+    read(bytes, extension, metadata, document, nullptr);
 }
 
 void ReadImageMetadataFromBytes(const QByteArray& bytes, const QString& fileExtension, ImageMetadata& metadata,
-                                XmlDocument& document)
+                                XmlDocument& document, BatchRead* batch)
 {
     MemoryBytes memory(bytes);
-    read(memory, fileExtension, metadata, document);
+    read(memory, fileExtension, metadata, document, batch);
 }

@@ -12,7 +12,10 @@
 #include "formats/XmlDocument.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Trims the spaces at both ends (only spaces) and writes every line break as CR LF: a CR LF
 // pair comes back unchanged, and a run of bare LF or bare CR is halved, rounding up.
@@ -29,6 +32,21 @@ QString FileExtensionOf(const QString& fileName);
 void ReadImageMetadata(const QString& path, ImageMetadata& metadata = CurrentImageMetadata(),
                        XmlDocument& document = SharedXmlDocument());
 
-// The same on bytes already in memory, for a file whose extension (upper case) is given.
+// What the template batch needs besides the value set, which it writes back to the file.
+struct BatchRead {
+    QStringList keywords;               // datasets 2:25, one item each
+    QStringList supplementalCategories; // datasets 2:20
+    QStringList xmpKeywords;            // the items of dc:subject
+    QStringList xmpSupplementalCategories;
+    // Custom datasets beyond the sixteen slots: number and value bytes as the file holds them.
+    QList<QPair<int, QByteArray>> extraCustomDatasets;
+    // A packet was found and parsed.
+    bool packetParsed = false;
+};
+
+// The same on bytes already in memory, for a file whose extension (upper case) is given. With
+// batch the read is the template batch's: IIM values are only trimmed of spaces (line breaks
+// kept, 2:60 in its IIM form, 2:0 ignored), user-defined XMP values are not normalised, and the
+// item lists and the custom datasets beyond the slots are given in batch.
 void ReadImageMetadataFromBytes(const QByteArray& bytes, const QString& fileExtension,
-                                ImageMetadata& metadata, XmlDocument& document);
+                                ImageMetadata& metadata, XmlDocument& document, BatchRead* batch = nullptr);

@@ -3,6 +3,7 @@
 // Each test skips when its tool is not installed.
 #include "platform/Cp1252.h"
 #include "support/JpegBuilder.h"
+#include "support/ProgramRun.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
@@ -15,25 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ProgramRun RunProgram(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    ProgramRun r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QString WriteTool() { return QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/metadata_write"); }
 
@@ -99,11 +81,7 @@ TEST_F(MetadataWriteInterop, exiftoolReadsTheSameValuesInBothGroups)
 TEST_F(MetadataWriteInterop, exiftoolValidatesTheWrittenFile)
 {
     needs("exiftool");
-    const ProgramRun r = RunProgram("exiftool", {"-j", "-validate", "-warning", "-error", "-a", path});
-    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
-    EXPECT_EQ(t.value("Validate").toString(), "OK") << r.out.constData();
-    EXPECT_FALSE(t.contains("Error")) << r.out.constData();
+    ExpectExiftoolValidates(path);
 }
 
 TEST_F(MetadataWriteInterop, exiv2ReadsTheSameValues)
@@ -141,11 +119,5 @@ TEST_F(MetadataWriteInterop, djpegDecodesTheSamePixels)
 {
     needs("djpeg");
     const QString before = folder.write("before.jpg", original);
-    const ProgramRun a = RunProgram("djpeg", {before});
-    const ProgramRun b = RunProgram("djpeg", {path});
-    ASSERT_EQ(a.exitCode, 0);
-    ASSERT_EQ(b.exitCode, 0) << b.err.constData();
-    EXPECT_FALSE(a.out.isEmpty());
-    EXPECT_EQ(a.out, b.out);
-    EXPECT_TRUE(b.err.isEmpty()) << b.err.constData();
+    ExpectSamePixels(before, path);
 }

@@ -39,40 +39,6 @@ QByteArray Fixture()
         .build();
 }
 
-// True when `written`, without the writer's new APP13 (right after SOI) and new XMP segment,
-// is `input` without at most two of its own whole APP1/APP13 segments.
-bool KeepsEveryOtherByte(const QByteArray& input, const QByteArray& written)
-{
-    QByteArray rest = written;
-    const QList<QByteArray> segments = Segments(written);
-    const QByteArray xmp = XmpSegmentOf(written);
-    if (!segments.isEmpty() && uchar(segments[0][1]) == JpegApp13 && written.mid(2).startsWith(segments[0]))
-        rest.remove(2, segments[0].size());
-    if (!xmp.isEmpty())
-        rest.remove(rest.indexOf(xmp), xmp.size());
-    if (rest == input)
-        return true;
-    QList<JpegSegment> removable;
-    for (const JpegSegment& s : WalkJpegSegments(ByteReader(input)).segments)
-        if (!s.cut && (s.marker == JpegApp1 || s.marker == JpegApp13))
-            removable << s;
-    auto without = [&](QList<JpegSegment> spans) {
-        std::sort(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.offset > b.offset; });
-        QByteArray bytes = input;
-        for (const JpegSegment& s : spans)
-            bytes.remove(s.offset, 2 + s.length);
-        return bytes;
-    };
-    for (int i = 0; i < removable.size(); ++i) {
-        if (without({removable[i]}) == rest)
-            return true;
-        for (int j = i + 1; j < removable.size(); ++j)
-            if (without({removable[i], removable[j]}) == rest)
-                return true;
-    }
-    return false;
-}
-
 class MetadataWriteRobustness : public ProgramFolderTest {
 protected:
     PinnedClock clock;
@@ -158,27 +124,8 @@ TEST_F(MetadataWriteRobustness, everyPrefixOfAFixtureFile)
 
 TEST_F(MetadataWriteRobustness, damagedFilesAndTheFuzzCorpus)
 {
-    // The files of a fuzz corpus when one lies in the source tree, and in any case copies of
-    // the fixture with a few bytes changed by a seeded generator, length fields included.
-    QList<QByteArray> inputs;
-    QDirIterator it(QStringLiteral(MARBOTANE_SOURCE_DIR "/fuzz"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        QFile f(source);
-        if (source.contains("/corpus") && f.open(QIODevice::ReadOnly))
-            inputs << f.readAll();
-    }
-    const QByteArray fixture = Fixture();
-    const qsizetype metadataEnd = WalkJpegSegments(ByteReader(fixture)).endOffset;
-    quint32 seed = 20111224;
-    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
-    for (int i = 0; i < 300; ++i) {
-        QByteArray damaged = fixture;
-        const int changes = 1 + int(next() % 4);
-        for (int c = 0; c < changes; ++c)
-            damaged[qsizetype(next() % quint32(metadataEnd))] = char(next());
-        inputs << damaged;
-    }
+    // The files of the fuzz corpus, and copies of the fixture with a few bytes changed.
+    const QList<QByteArray> inputs = CorpusAndDamagedCopies(Fixture(), 300);
     QStringList written;
     for (int i = 0; i < inputs.size() && !HasFailure(); ++i) {
         const QString path = rewrite(QString("d%1.jpg").arg(i), inputs[i], false);

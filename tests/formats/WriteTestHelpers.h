@@ -6,7 +6,11 @@
 #include "formats/JpegSegments.h"
 
 #include <QByteArray>
+#include <QDirIterator>
+#include <QFile>
 #include <QList>
+
+#include <algorithm>
 
 namespace WriteTest {
 
@@ -60,6 +64,64 @@ inline QByteArray XmpSegmentOf(const QByteArray& file)
         if (uchar(segment[1]) == JpegApp1 && segment.mid(4).startsWith(QByteArray("http://ns.adobe.com/xap/1.0/\0", 29)))
             return segment;
     return QByteArray();
+}
+
+// True when `written`, without the writer's new APP13 (right after SOI) and new XMP segment,
+// is `input` without at most two of its own whole APP1/APP13 segments.
+inline bool KeepsEveryOtherByte(const QByteArray& input, const QByteArray& written)
+{
+    QByteArray rest = written;
+    const QList<QByteArray> segments = Segments(written);
+    const QByteArray xmp = XmpSegmentOf(written);
+    if (!segments.isEmpty() && uchar(segments[0][1]) == JpegApp13 && written.mid(2).startsWith(segments[0]))
+        rest.remove(2, segments[0].size());
+    if (!xmp.isEmpty())
+        rest.remove(rest.indexOf(xmp), xmp.size());
+    if (rest == input)
+        return true;
+    QList<JpegSegment> removable;
+    for (const JpegSegment& s : WalkJpegSegments(ByteReader(input)).segments)
+        if (!s.cut && (s.marker == JpegApp1 || s.marker == JpegApp13))
+            removable << s;
+    auto without = [&](QList<JpegSegment> spans) {
+        std::sort(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.offset > b.offset; });
+        QByteArray bytes = input;
+        for (const JpegSegment& s : spans)
+            bytes.remove(s.offset, 2 + s.length);
+        return bytes;
+    };
+    for (int i = 0; i < removable.size(); ++i) {
+        if (without({removable[i]}) == rest)
+            return true;
+        for (int j = i + 1; j < removable.size(); ++j)
+            if (without({removable[i], removable[j]}) == rest)
+                return true;
+    }
+    return false;
+}
+
+// The files of the fuzz corpus in the source tree, then `count` copies of `fixture` with one to
+// four bytes changed before its image data (length fields included) by a seeded generator.
+inline QList<QByteArray> CorpusAndDamagedCopies(const QByteArray& fixture, int count)
+{
+    QList<QByteArray> inputs;
+    QDirIterator it(QStringLiteral(MARBOTANE_SOURCE_DIR "/fuzz/corpus"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            inputs << f.readAll();
+    }
+    const qsizetype metadataEnd = WalkJpegSegments(ByteReader(fixture)).endOffset;
+    quint32 seed = 20111224;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    for (int i = 0; i < count; ++i) {
+        QByteArray damaged = fixture;
+        const int changes = 1 + int(next() % 4);
+        for (int c = 0; c < changes; ++c)
+            damaged[qsizetype(next() % quint32(metadataEnd))] = char(next());
+        inputs << damaged;
+    }
+    return inputs;
 }
 
 } // namespace WriteTest

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include "tools/ConsoleUi.h"
+#include "tools/JsonInput.h"
 
 namespace {
 
@@ -35,18 +36,9 @@ QStringList Strings(const QJsonValue& value)
 
 bool ReadValues(const QString& path, EditorFieldValues& values, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot read " + path;
+    QJsonObject o;
+    if (!ReadJsonObject(path, o, error))
         return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!json.isObject()) {
-        error = "not a JSON object: " + parseError.errorString();
-        return false;
-    }
-    const QJsonObject o = json.object();
     const QJsonObject texts = o.value("texts").toObject();
     for (auto it = texts.begin(); it != texts.end(); ++it) {
         bool ok = false;

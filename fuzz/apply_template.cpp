@@ -1,0 +1,62 @@
+// libFuzzer target for the template batch: any bytes after a start-of-image marker as the
+// JPEG file a template is applied to, in memory. Besides no crash and no sanitizer report: a
+// file that is refused gives a reason; a rewritten one keeps every byte from where the walk
+// of the old file stopped, walks to its image data again, and this program's reader finds the
+// template's values in it. Seeds: fuzz/corpus/read_metadata/.
+#include "catalogue/Schemas.h"
+#include "common/LanguageTexts.h"
+#include "common/Settings.h"
+#include "formats/ImageMetadata.h"
+#include "formats/JpegSegments.h"
+#include "formats/MetadataReader.h"
+#include "formats/XmlDocument.h"
+#include "templates/TemplateApply.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const QStringList row = [] {
+        LanguageTexts::setText(QStringLiteral("Interface/Field"), QStringLiteral("Field"));
+        XmpCustomPrefixes[1] = QStringLiteral("my");
+        XmpCustomNamespaces[1] = QStringLiteral("http://example.com/my/");
+        XmpCustomNames[1][1] = QStringLiteral("F1");
+        const QStringList& columns = TemplatesColumnNames();
+        QStringList r(columns.size());
+        r[columns.indexOf("ObjectName")] = QStringLiteral("New");
+        r[columns.indexOf("City")] = QStringLiteral("$addafter/ (FR)/$replace/a/b/");
+        r[columns.indexOf("CreatedTime")] = QStringLiteral("140500");
+        r[columns.indexOf("Customized1")] = QStringLiteral("200/c");
+        r[columns.indexOf("XMPCustomized1")] = QStringLiteral("$uppercase");
+        return r;
+    }();
+    static const XmpPanelSettings panels = XmpPanelSettingsFromSettings();
+
+    QByteArray input("\xFF\xD8", 2);
+    input.append(reinterpret_cast<const char*>(data), qsizetype(size));
+    ImageMetadata md;
+    QByteArray output;
+    TemplateApplyResult result;
+    const bool ok = ApplyTemplateToBytes(input, QStringLiteral("x.jpg"), QStringLiteral("/p/"), row,
+                                         TemplateApplyMode::OverwriteNonEmpty, {true, false}, {{"k"}, {"c"}}, panels, md,
+                                         output, result);
+    if (!ok) {
+        if (result.reason.isEmpty())
+            std::abort();
+        return 0;
+    }
+    const JpegLayout before = WalkJpegSegments(ByteReader(input));
+    if (!output.endsWith(QByteArrayView(input).sliced(before.endOffset)))
+        std::abort();
+    const JpegLayout after = WalkJpegSegments(ByteReader(output));
+    if (after.end != JpegLayout::End::StartOfScan && after.end != JpegLayout::End::EndOfImage)
+        std::abort();
+    ImageMetadata read;
+    XmlDocument document;
+    ReadImageMetadataFromBytes(output, QStringLiteral("JPG"), read, document);
+    if (read.ObjectName != QStringLiteral("New") || !read.Keywords.contains(QStringLiteral("k")))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,56 @@
+// The pieces that every rewrite of a JPEG file shares, whether the editor saves one image or a
+// template batch rewrites many: finding the old IPTC-IIM block and XMP segment among the marker
+// segments, the backup copy, replacing the file through a flushed temporary file, and giving
+// the file back its times.
+#pragma once
+
+#include "formats/JpegRewrite.h"
+#include "formats/JpegSegments.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Where a segment lies in the file image: from its marker to its last byte.
+struct Span {
+    qsizetype offset = -1;
+    qsizetype size = 0;
+    bool found() const { return offset >= 0; }
+};
+
+// The old Photoshop block: the first top-level APP13 "Photoshop 3.0" segment that holds the
+// IIM resource 0x0404. Its other resources are carried over when they parse cleanly.
+struct OldPhotoshopBlock {
+    Span span;
+    QByteArray keptResources;
+};
+OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<JpegSegment>& segments);
+
+// The old XMP segment: the first top-level APP1 whose packet starts at its offset 33 with
+// "<?xpacket begin=". Gives the packet up to its trailer ("?>" after the last "<?xpacket end=").
+struct OldXmpSegment {
+    Span span;
+    QByteArray packet;
+};
+OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments);
+
+// Writes the pieces, in order, as the new content of path: a temporary file beside it is
+// written, flushed and renamed over it, so the old file stays whole until the new one is.
+// On failure reason says why.
+bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason);
+
+// The backup copy of an image about to be rewritten, as the options ask (BackupPathFor). True
+// when no copy is wanted, one is kept from before (SaveFirstVersion) or it was written; false
+// with the reason when it was wanted and cannot be made, and the image must then stay as it is.
+bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason);
+
+// Access and modification times; the birth time of a file cannot be set on Linux.
+void RestoreFileTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified);
+
+// The new file as pieces that point into image and the two new segments (none is copied): the
+// first two bytes, app13 (may be empty), xmpSegment when the file had no XMP segment, then the
+// rest of the image without the old block, xmpSegment standing where the old one stood.
+QList<QByteArrayView> RewrittenJpegPieces(const QByteArray& image, const QByteArray& app13,
+                                          const QByteArray& xmpSegment, const Span& oldBlock, const Span& oldXmp);

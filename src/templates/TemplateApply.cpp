@@ -1,0 +1,473 @@
+// Applying a template to one JPEG file (see TemplateApply.h).
+#include "templates/TemplateApply.h"
+
+#include "catalogue/FolderScan.h"
+#include "catalogue/ScanImage.h"
+#include "catalogue/Schemas.h"
+#include "common/LanguageTexts.h"
+#include "common/TextHelpers.h"
+#include "formats/CustomDatasetNumber.h"
+#include "formats/IimWriter.h"
+#include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
+#include "formats/JpegSegments.h"
+#include "formats/MetadataField.h"
+#include "formats/MetadataReader.h"
+#include "formats/XmlDocument.h"
+#include "formats/XmpUpdate.h"
+#include "platform/ThumbStore.h"
+#include "templates/TemplateVariables.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kXmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
+const QByteArray kPacketBegin("<?xpacket begin=");
+const QByteArray kPacketEnd("<?xpacket end=");
+const QString kClear = QStringLiteral("$clear");
+// The 2 length bytes and the identifier stand before the packet in an XMP segment.
+constexpr qsizetype kXmpSegmentOverhead = 2 + 29;
+constexpr qsizetype kNewPacketRoom = 4096;
+constexpr qsizetype kGrowthPadding = 2048;
+constexpr qsizetype kSegmentLengthMax = 0xFFFF;
+
+// A template column by name; a row shorter than the table reads as empty.
+class TemplateRow {
+public:
+    explicit TemplateRow(const QStringList& row) : row_(row) {}
+    QString operator[](const QString& column) const
+    {
+        const qsizetype at = TemplatesColumnNames().indexOf(column);
+        return at >= 0 && at < row_.size() ? row_[at] : QString();
+    }
+
+private:
+    const QStringList& row_;
+};
+
+// The time created in both forms: IIM hhmmss with an optional zone +hhmm, XMP hh:mm:ss with
+// +hh:mm. Accepts either form and the template's plain hhmmss; a text that is no time keeps
+// itself for IIM and gives XMP no time.
+struct TimeForms {
+    QString iim;
+    QString xmp;
+};
+
+TimeForms CreatedTimeForms(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{2}):?(\\d{2})(?::?(\\d{2}))?(?:[.,]\\d+)?(Z|([+-])(\\d{2}):?(\\d{2}))?$"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed());
+    if (!m.hasMatch() || m.captured(1).toInt() > 23 || m.captured(2).toInt() > 59 || m.captured(3).toInt() > 59)
+        return {text, QString()};
+    const QString hh = m.captured(1), mm = m.captured(2);
+    const QString ss = m.captured(3).isEmpty() ? QStringLiteral("00") : m.captured(3);
+    TimeForms forms{hh + mm + ss, hh + u':' + mm + u':' + ss};
+    if (m.captured(4) == u"Z") {
+        forms.iim += QStringLiteral("+0000");
+        forms.xmp += u'Z';
+    } else if (!m.captured(4).isEmpty()) {
+        forms.iim += m.captured(5) + m.captured(6) + m.captured(7);
+        forms.xmp += m.captured(5) + m.captured(6) + u':' + m.captured(7);
+    }
+    return forms;
+}
+
+// F25: a twin replaces its IIM value only when present and not empty.
+void TakeXmpTwins(ImageMetadata& md, const BatchRead& read, QStringList& keywords, QStringList& categories)
+{
+    for (int row = 0; row < IimFieldCount; ++row) {
+        const MetadataField& field = FieldAt(row);
+        if (!field.XmpTwinMember)
+            continue;
+        QString twin = md.*(field.XmpTwinMember);
+        if (twin.isEmpty())
+            continue;
+        if (field.ValueMember == &ImageMetadata::CreatedDate)
+            twin.remove(u'-');
+        md.*(field.ValueMember) = twin;
+    }
+    if (!md.XmpKeywords.isEmpty())
+        keywords = read.xmpKeywords;
+    if (!md.XmpSupplementalCategory.isEmpty())
+        categories = read.xmpSupplementalCategories;
+}
+
+class Merge {
+public:
+    Merge(const TemplateRow& row, TemplateApplyMode mode, const QString& fileName, const QString& folder)
+        : row_(row), mode_(mode), fileName_(fileName), folder_(folder)
+    {
+    }
+
+    bool replaces(const QString& t, bool imageValueEmpty) const
+    {
+        return (!t.isEmpty() && mode_ == TemplateApplyMode::OverwriteNonEmpty) || mode_ == TemplateApplyMode::OverwriteAll
+            || imageValueEmpty;
+    }
+
+    // A field whose new value comes through the template directives.
+    void decoded(const QString& column, QString& value) const
+    {
+        const QString t = row_[column];
+        if (replaces(t, value.isEmpty()))
+            value = DecodeTemplateVariables(t, value, fileName_, folder_);
+    }
+
+    // A field that takes the template's text itself ("$clear" empties it).
+    void literal(const QString& column, QString& value) const
+    {
+        const QString t = row_[column];
+        if (replaces(t, value.isEmpty()))
+            value = t.contains(kClear) ? QString() : t;
+    }
+
+private:
+    const TemplateRow& row_;
+    TemplateApplyMode mode_;
+    QString fileName_;
+    QString folder_;
+};
+
+void MergeKeywords(const QString& t, TemplateApplyMode mode, TemplateKeywordOptions options,
+                   QStringList& templateItems, QStringList& keywords)
+{
+    if (t == kClear) {
+        keywords.clear();
+        templateItems.clear();
+    }
+    const bool change = (!t.isEmpty() && (options.removeKeywords || options.addKeywords))
+        || mode == TemplateApplyMode::OverwriteAll || keywords.isEmpty();
+    if (!change)
+        return;
+    if (options.removeKeywords) {
+        keywords.removeIf([&](const QString& k) { return templateItems.contains(k); });
+        return;
+    }
+    if (!options.addKeywords)
+        keywords.clear();
+    for (const QString& item : std::as_const(templateItems))
+        if (!options.addKeywords || !keywords.contains(item))
+            keywords << item;
+}
+
+// Custom datasets: the template's replace the image's when the image has none or in mode 2.
+// Returns whether they were replaced.
+bool MergeCustomDatasets(const TemplateRow& row, TemplateApplyMode mode, ImageMetadata& md,
+                         QStringList& skipped)
+{
+    if (!md.Customized.isEmpty() && mode != TemplateApplyMode::OverwriteAll)
+        return false;
+    md.CustomDatasetNumbers.fill(-1);
+    for (QString& v : md.CustomDatasetValues)
+        v.clear();
+    QStringList lines;
+    for (int i = 0; i < CustomDatasetSlotCount; ++i) {
+        const QString t = row["Customized" + QString::number(i + 1)];
+        const qsizetype slash = t.indexOf(u'/');
+        if (t.isEmpty() || slash < 0)
+            continue;
+        const std::optional<int> number = AllowedCustomDatasetNumber(t.left(slash));
+        if (!number) {
+            skipped << t;
+            continue;
+        }
+        const QString value = t.mid(slash + 1);
+        if (value.isEmpty())
+            continue;
+        md.CustomDatasetNumbers[i] = qint16(*number);
+        md.CustomDatasetValues[i] = value;
+        lines << Txt(QStringLiteral("Interface/Field")) + u' ' + QString::number(*number) + QStringLiteral(": ") + value;
+    }
+    md.Customized = lines.join(QStringLiteral("\r\n"));
+    return true;
+}
+
+// The record-2 datasets in ascending number, lists item by item, the custom ones last. Values
+// are cut for the datasets only; the value set keeps them whole.
+QByteArray BuildDatasets(const ImageMetadata& md, const QStringList& keywords, const QStringList& categories,
+                         const QString& createdTimeIim, const QList<QPair<int, QByteArray>>& extraCustom)
+{
+    static const auto rows = [] {
+        std::array<int, IimFieldCount> order{};
+        for (int i = 0; i < IimFieldCount; ++i)
+            order[std::size_t(i)] = i;
+        std::sort(order.begin(), order.end(), [](int a, int b) { return FieldAt(a).DatasetNumber < FieldAt(b).DatasetNumber; });
+        return order;
+    }();
+    QByteArray stream;
+    auto append = [&stream](QString value, int cut, int dataset) { AppendIIMDataset(stream, value, cut, dataset); };
+    for (const int row : rows) {
+        const MetadataField& field = FieldAt(row);
+        if (field.DatasetNumber == 20 || field.DatasetNumber == 25) {
+            for (const QString& item : field.DatasetNumber == 20 ? categories : keywords)
+                append(item, field.WriteCut, field.DatasetNumber);
+        } else if (field.DatasetNumber == 60) {
+            append(createdTimeIim, field.WriteCut, 60);
+        } else {
+            append(md.*(field.ValueMember), field.WriteCut, field.DatasetNumber);
+        }
+    }
+    const int customCut = FieldAt(CustomizedRow).WriteCut;
+    for (int i = 0; i < CustomDatasetSlotCount; ++i)
+        if (md.CustomDatasetNumbers[i] != -1)
+            append(md.CustomDatasetValues[i], customCut, md.CustomDatasetNumbers[i]);
+    // Datasets beyond the slots go back byte for byte.
+    for (const auto& [number, bytes] : extraCustom) {
+        stream.append(char(0x1C)).append(char(0x02)).append(char(number));
+        stream.append(WordToBytes(qint32(bytes.size()))).append(bytes);
+    }
+    return stream;
+}
+
+// The XMP segment for the packet: LF line ends, the trailer last with one LF after it, and
+// spaces just before the trailer filling the room. The old segment's room is kept when the
+// packet fits; else a new segment of 4096 characters of room, or one just large enough plus
+// up to 2048 spaces. Empty when the packet cannot fit one segment.
+QByteArray XmpSegmentFor(QByteArray packet, qsizetype oldLength, bool readOnly)
+{
+    packet.replace("\r\n", "\n");
+    QByteArray trailer = readOnly ? QByteArray("<?xpacket end='r'?>") : QByteArray("<?xpacket end='w'?>");
+    const qsizetype end = packet.lastIndexOf(kPacketEnd);
+    if (end >= 0) {
+        const qsizetype close = packet.indexOf("?>", end);
+        trailer = close >= 0 ? packet.mid(end, close + 2 - end) : packet.mid(end) + "?>";
+        packet.truncate(end);
+    }
+    if (!packet.startsWith(kPacketBegin))
+        packet.prepend(QByteArray("<?xpacket begin='") + "\xEF\xBB\xBF" + "' id='W5M0MpCehiHzreSzNTczkc9d'?>\n");
+    while (packet.endsWith(' '))
+        packet.chop(1);
+    if (!packet.endsWith('\n'))
+        packet.append('\n');
+    const qsizetype needed = packet.size() + trailer.size() + 1;
+
+    qsizetype room = oldLength - kXmpSegmentOverhead;
+    if (needed > room) {
+        if (oldLength <= 0 && needed <= kNewPacketRoom) {
+            room = kNewPacketRoom;
+        } else {
+            const qsizetype left = kSegmentLengthMax - kXmpSegmentOverhead - needed;
+            if (left < 0)
+                return {};
+            room = needed + std::min(kGrowthPadding, left);
+        }
+    }
+    QByteArray segment;
+    segment.reserve(2 + kXmpSegmentOverhead + room);
+    segment.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(kXmpSegmentOverhead + room)));
+    segment.append(kXmpIdentifier).append(packet).append(room - needed, ' ').append(trailer).append('\n');
+    return segment;
+}
+
+} // namespace
+
+QStringList SplitTemplateList(const QString& text)
+{
+    QStringList items;
+    for (const QString& piece : text.split(u';')) {
+        const QString item = TrimBlanks(piece);
+        if (!item.isEmpty())
+            items << item;
+    }
+    return items;
+}
+
+QStringList SubjectTermsForCodes(const QString& codes, const QList<SubjectTopic>& topics)
+{
+    QStringList list;
+    for (const QString& code : codes.split(u';'))
+        list << code.trimmed();
+    QStringList terms;
+    for (const SubjectTopic& topic : topics)
+        for (const QString& code : std::as_const(list))
+            if (!code.isEmpty() && code == topic.code)
+                terms << topic.term;
+    return terms;
+}
+
+bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, const QString& folder,
+                          const QStringList& templateRow, TemplateApplyMode mode, TemplateKeywordOptions keywordOptions,
+                          TemplateLists lists, const XmpPanelSettings& panels, ImageMetadata& md,
+                          QByteArray& newContent, TemplateApplyResult& result)
+{
+    md = ImageMetadata();
+    if (image.isEmpty()) {
+        result.reason = QStringLiteral("The file is empty.");
+        return false;
+    }
+    const ByteReader bytes(image);
+    if (!bytes.matches(0, "\xFF\xD8\xFF")) {
+        result.reason = QStringLiteral("The file holds no JPEG image.");
+        return false;
+    }
+    const JpegLayout layout = WalkJpegSegments(bytes);
+    if (layout.end != JpegLayout::End::StartOfScan && layout.end != JpegLayout::End::EndOfImage) {
+        result.reason = QStringLiteral("The JPEG markers are damaged before the image data.");
+        return false;
+    }
+    md.IsJpegFile = true;
+
+    XmlDocument document;
+    BatchRead read;
+    ReadImageMetadataFromBytes(image, QStringLiteral("JPG"), md, document, &read);
+    if (md.XmpFound && !read.packetParsed) {
+        // It could only be replaced by a packet without its other values.
+        result.reason = QStringLiteral("The XMP packet cannot be read.");
+        return false;
+    }
+    const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, layout.segments);
+    const OldXmpSegment oldXmp = FindOldXmpSegment(image, layout.segments);
+
+    QStringList keywords = read.keywords;
+    QStringList categories = read.supplementalCategories;
+    if (md.XmpFound)
+        TakeXmpTwins(md, read, keywords, categories);
+
+    const TemplateRow row(templateRow);
+    const Merge merge(row, mode, fileName, folder);
+    for (int r = 0; r < IimFieldCount; ++r) {
+        const MetadataField& field = FieldAt(r);
+        QString& value = md.*(field.ValueMember);
+        const QString column = QString::fromLatin1(field.TemplatesColumn);
+        if (field.DatasetNumber == 20 || field.DatasetNumber == 25)
+            continue;
+        if (field.DatasetNumber == 7 || field.DatasetNumber == 10 || field.DatasetNumber == 75)
+            merge.literal(column, value);
+        else
+            merge.decoded(column, value);
+    }
+
+    const QString categoryTemplate = row[QStringLiteral("SupplementalCategory")];
+    if (categoryTemplate == kClear) {
+        categories.clear();
+        lists.supplementalCategories.clear();
+    }
+    if (merge.replaces(categoryTemplate, categories.isEmpty()))
+        categories = lists.supplementalCategories;
+    MergeKeywords(row[QStringLiteral("Keywords")], mode, keywordOptions, lists.keywords, keywords);
+    md.Keywords = keywords.join(QStringLiteral("; "));
+    md.SupplementalCategory = categories.join(QStringLiteral("; "));
+
+    const QString status = row[QStringLiteral("XMPCopyrightStatus")];
+    if (merge.replaces(status, md.CopyrightMarked == 0)) {
+        bool numeric = false;
+        const int number = status.trimmed().toInt(&numeric);
+        md.CopyrightMarked = qint16(numeric && (number == 1 || number == 2) ? number : 0);
+    }
+    md.CopyrightMarkedText = md.CopyrightMarked == 0 ? QString() : QString::number(md.CopyrightMarked);
+    for (int r = IimFieldCount + 1; r < XmpCustomizedRow; ++r) {
+        const MetadataField& field = FieldAt(r);
+        if (field.ValueMember)
+            merge.decoded(QString::fromLatin1(field.TemplatesColumn), md.*(field.ValueMember));
+    }
+    md.XMPCustomized.clear();
+    for (int p = 1; p <= 3; ++p)
+        for (int j = 1; j <= 10; ++j)
+            merge.decoded("XMPCustomized" + QString::number((p - 1) * 10 + j), md.XmpCustomValues[XmpCustomSlot(p, j)]);
+    for (int p = 1; p <= 3; ++p)
+        for (int j = 1; j <= 10; ++j)
+            if (const QString& v = md.XmpCustomValues[XmpCustomSlot(p, j)]; !v.isEmpty())
+                md.XMPCustomized += (md.XMPCustomized.isEmpty() ? QString() : QStringLiteral("; ")) + v;
+
+    const bool customReplaced = MergeCustomDatasets(row, mode, md, result.skippedCustomValues);
+
+    // The time created: 2:60 in its IIM form, the packet and the catalogue in the XMP form.
+    const TimeForms time = CreatedTimeForms(md.CreatedTime);
+    const QByteArray datasets = BuildDatasets(md, keywords, categories, time.iim,
+                                              customReplaced ? QList<QPair<int, QByteArray>>() : read.extraCustomDatasets);
+    const std::optional<QByteArray> app13 = BuildApp13Segment(datasets, oldBlock.keptResources);
+    if (!app13) {
+        result.reason = QStringLiteral("The IPTC data exceed the 65,506 bytes that one JPEG segment can hold.");
+        return false;
+    }
+
+    md.XmpPacket = oldXmp.span.found() ? oldXmp.packet : SkeletonXmpPacket();
+    const QString createdTime = md.CreatedTime;
+    md.CreatedTime = time.xmp;
+    UpdateXMPPacket(md, keywords, categories, panels);
+    md.CreatedTime = time.xmp.isEmpty() ? createdTime : time.xmp;
+    const QByteArray xmpSegment = XmpSegmentFor(md.XmpPacket, oldXmp.span.found() ? oldXmp.span.size - 2 : 0,
+                                                md.ReadOnlyMetadata);
+    if (xmpSegment.isEmpty()) {
+        result.reason = QStringLiteral("The XMP packet exceeds what one JPEG segment can hold.");
+        return false;
+    }
+
+    newContent.clear();
+    const QList<QByteArrayView> pieces = RewrittenJpegPieces(image, *app13, xmpSegment, oldBlock.span, oldXmp.span);
+    qsizetype total = 0;
+    for (const QByteArrayView piece : pieces)
+        total += piece.size();
+    newContent.reserve(total);
+    for (const QByteArrayView piece : pieces)
+        newContent.append(piece);
+    return true;
+}
+
+TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& templateRow, TemplateApplyMode mode,
+                                        TemplateKeywordOptions keywordOptions, TemplateLists lists,
+                                        const RewriteOptions& options, ImageMetadata& md)
+{
+    TemplateApplyResult result;
+    const QFileInfo info(path);
+    QFile input(path);
+    // Only regular files are opened: a named pipe would block the read.
+    if (!info.isFile() || !input.open(QIODevice::ReadOnly)) {
+        result.reason = QStringLiteral("The file cannot be opened.");
+        return result;
+    }
+    const QDateTime accessed = input.fileTime(QFileDevice::FileAccessTime);
+    const QDateTime modified = input.fileTime(QFileDevice::FileModificationTime);
+    const qint64 size = input.size();
+    const QByteArray image = input.readAll();
+    input.close();
+    if (image.size() != size) {
+        result.reason = QStringLiteral("The file cannot be read whole.");
+        return result;
+    }
+
+    QByteArray content;
+    if (!ApplyTemplateToBytes(image, info.fileName(), info.absolutePath() + u'/', templateRow, mode, keywordOptions,
+                              std::move(lists), options.panels, md, content, result))
+        return result;
+
+    if (!MakeBackup(image, path, options, result.reason))
+        return result;
+    if (!WriteWholeFile(path, {QByteArrayView(content)}, result.reason)) {
+        result.reason = QStringLiteral("The file cannot be written: ") + result.reason;
+        return result;
+    }
+    result.written = true;
+
+    if (options.createThumbnails) {
+        const ScanImage scan = MeasureScanImage(path, QStringLiteral("1"), FileExtensionOf(path), true, ThumbnailMaxPixels);
+        if (!scan.thumbnail.isNull())
+            ThumbStore::write(path, scan.thumbnail);
+    }
+    if (options.keepCreationDate)
+        RestoreFileTimes(path, accessed, modified);
+    return result;
+}
+
+QList<QPair<QString, QString>> TemplateCatalogueValues(const ImageMetadata& md)
+{
+    QList<QPair<QString, QString>> values;
+    for (int r = 0; r < MetadataFieldCount; ++r) {
+        const MetadataField& field = FieldAt(r);
+        const QString column = QString::fromLatin1(field.ImagesColumn);
+        if (r == XmpCustomizedRow)
+            continue;
+        if (!field.ValueMember)
+            values.append({column, md.CopyrightMarked == 0 ? QString() : QString::number(md.CopyrightMarked)});
+        else
+            values.append({column, md.*(field.ValueMember)});
+    }
+    values.append({QStringLiteral("XMPCustomized"), md.XMPCustomized});
+    return values;
+}

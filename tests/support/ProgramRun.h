@@ -1,0 +1,54 @@
+// Running another program from a test (exiftool, exiv2, djpeg, our command-line tools) and
+// taking its exit code and both outputs; and the checks that the interoperability tests of
+// every writer make with them.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+struct ProgramRun {
+    int exitCode = -1; // -1 when it crashed or did not end within two minutes
+    QByteArray out;
+    QByteArray err;
+};
+
+inline ProgramRun RunProgram(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    ProgramRun r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// exiftool validates the file: no warning, no error.
+inline void ExpectExiftoolValidates(const QString& path)
+{
+    const ProgramRun r = RunProgram("exiftool", {"-j", "-validate", "-warning", "-error", "-a", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
+    EXPECT_EQ(t.value("Validate").toString(), "OK") << r.out.constData();
+    EXPECT_FALSE(t.contains("Error")) << r.out.constData();
+}
+
+// djpeg decodes both files to the same pixels, and the second without a warning.
+inline void ExpectSamePixels(const QString& before, const QString& after)
+{
+    const ProgramRun a = RunProgram("djpeg", {before});
+    const ProgramRun b = RunProgram("djpeg", {after});
+    ASSERT_EQ(a.exitCode, 0);
+    ASSERT_EQ(b.exitCode, 0) << b.err.constData();
+    EXPECT_FALSE(a.out.isEmpty());
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_TRUE(b.err.isEmpty()) << b.err.constData();
+}
