@@ -402,7 +402,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
                 }
                 if (!IsName(prefix))
                     continue;
-                Slot slot{prefix, uri, {}};
+                Slot slot{prefix, uri};
                 u.findOrCreate(slot);
                 if (slot.description.isNull())
                     continue;
