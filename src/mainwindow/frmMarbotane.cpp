@@ -23,6 +23,7 @@
 #include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/SearchWindowsLink.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/ResultToolsLink.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
 #include "mainwindow/TwipsLayout.h"
@@ -632,6 +633,7 @@ void frmMarbotane::connectHandlers()
     connect(mnuTemplates, &QMenu::aboutToShow, this, &frmMarbotane::mnuTemplates_Click);
     connect(rtfIPTC, &QWidget::customContextMenuRequested, this, &frmMarbotane::rtfIPTC_MouseDown);
     WireCatalogueWindowCommands(this);
+    WireResultToolCommands(this);
     WireSearchWindowCommands(this);
 }
 

@@ -44,6 +44,8 @@ public:
     // Counts the marked images of the catalogue that the caller holds open and shows the count
     // in the Selection menu and the mark legend (a failed count shows as none marked).
     void UpdateSelectionCount(sqlite3* db);
+    // The slot's mark icon shows this mark: its picture, and the mark text as its tooltip.
+    void showSlotMark(int slot, const QString& mark);
     // Settles the enabled state of the search controls and writes the options summary.
     void UpdateSearchControls();
     // Sets the captions that show the text of this key ("Interface/Search") as the language
@@ -287,7 +289,6 @@ private:
     void closeOtherWindows();
     void InstallLanguageHooks();
     void markResult(bool mark);
-    void showSlotMark(int slot, const QString& mark);
     // Every shown mark icon takes the mark of its result entry.
     void showPageMarks();
     void chooseSlot(int slot);

@@ -1,0 +1,71 @@
+// The main window's side of the result tools.
+#include "mainwindow/ResultToolsLink.h"
+
+#include <QAction>
+
+#include "common/BusyGuard.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/ResultsPage.h"
+#include "mainwindow/frmMarbotane.h"
+#include "search/SearchCatalogue.h"
+#include "tools/ResultToolsHost.h"
+#include "tools/frmDisplayOptions.h"
+#include "tools/frmEmptyWordsList.h"
+#include "tools/frmSelections.h"
+#include "tools/frmSlideshow.h"
+
+static void InitMarkPictures() { Q_INIT_RESOURCE(mainwindow); }
+
+QPixmap MarkPicture(bool marked)
+{
+    static const bool ready = [] {
+        InitMarkPictures();
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return QPixmap(marked ? QStringLiteral(":/mainwindow/CheckOn.png") : QStringLiteral(":/mainwindow/CheckOff.png"));
+}
+
+void ShowMarkOnSlots(frmMarbotane* window, const QString& folder, const QString& file, const QString& mark)
+{
+    const ResultsPage* page = ResultsPage::of(window);
+    if (!page || file.isEmpty())
+        return;
+    for (int slot = 0; slot < frmMarbotane::SlotCount; ++slot) {
+        if (!page->SlotHoldsImage(slot) || page->SlotFile(slot) != file || page->SlotFolder(slot) != folder)
+            continue;
+        window->showSlotMark(slot, mark);
+    }
+}
+
+void WireResultToolCommands(frmMarbotane* window)
+{
+    ResultToolsHost& host = ResultTools();
+    host.owner = window;
+    host.updateSelectionCount = [window](sqlite3* db) { window->UpdateSelectionCount(db); };
+    host.showMark = [window](const QString& folder, const QString& file, const QString& mark) {
+        ShowMarkOnSlots(window, folder, file, mark);
+    };
+    host.showMarkedImages = [window] { window->mnuDisplaySelected_Click(); };
+
+    QObject::connect(window->mnuDisplayOptions, &QAction::triggered, window, [window] { frmDisplayOptions::Show(window); });
+    QObject::connect(window->mnuEmptyWordsList, &QAction::triggered, window, [window] { frmEmptyWordsList::Show(window); });
+    QObject::connect(window->mnuSlideshow, &QAction::triggered, window, [window] {
+        // The catalogue belongs to the long operation running now.
+        if (BusyGuard::refuseIfBusy() || CurrentSearch().results.ResultCount == 0)
+            return;
+        frmSlideshow::Show(window);
+    });
+    for (QAction* item : {window->mnuSelections, window->mnuPopupSelections}) {
+        QObject::connect(item, &QAction::triggered, window, [window] {
+            if (!BusyGuard::refuseIfBusy())
+                frmSelections::Open(window);
+        });
+    }
+    for (QAction* item : {window->mnuDisplayOptions, window->mnuEmptyWordsList, window->mnuSlideshow,
+                          window->mnuSelections, window->mnuPopupSelections})
+        frmMarbotane::WireCommand(item);
+    for (QAction* item : {window->mnuDisplayOptions, window->mnuEmptyWordsList, window->mnuSelections,
+                          window->mnuPopupSelections})
+        item->setEnabled(true);
+}

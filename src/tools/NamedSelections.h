@@ -1,0 +1,34 @@
+// The named selections of the catalogue (table Selections): copies of the marked images kept
+// under a name, listed with their counts, restored, renamed and removed. Every call opens the
+// catalogue, runs its statements and closes it; failures are shown in the standard boxes.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+
+struct SavedSelection {
+    QString name;
+    QString count; // decimal digits; empty when counting failed
+};
+
+// The names in the order the catalogue returns them, each with its count. Empty after a failure
+// to open the catalogue or to read the names (shown once).
+QList<SavedSelection> ReadSavedSelections(const QString& catalogue);
+
+// Stores the marked images under the name, replacing any rows of that name, in one transaction.
+// Gives the number of marked images read (nothing is stored when it is 0), or nothing when the
+// catalogue could not be opened or the marks not read.
+std::optional<qint32> SaveSelection(const QString& catalogue, const QString& name);
+
+// Marks exactly the images of the selection, with their saved mark texts, and no other: every
+// mark is cleared and the saved ones are written back in one transaction, which a failure rolls
+// back whole (one box; the marks stay as they were). Then, with the catalogue still open, the
+// count is shown through updateCount. False when the catalogue could not be opened.
+bool RestoreSelection(const QString& catalogue, const QString& name, const std::function<void(sqlite3*)>& updateCount);
+
+void RenameSelection(const QString& catalogue, const QString& oldName, const QString& newName);
+void DeleteSelection(const QString& catalogue, const QString& name);

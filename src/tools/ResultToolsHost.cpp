@@ -1,0 +1,7 @@
+#include "tools/ResultToolsHost.h"
+
+ResultToolsHost& ResultTools()
+{
+    static ResultToolsHost host;
+    return host;
+}

@@ -1,0 +1,89 @@
+#include "tools/ToolsKit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "common/WindowKit.h"
+#include "mainwindow/ClickLabel.h"
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    PlaceTwips(button, left, top, width, height);
+    return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    PlaceTwips(box, left, top, width, 255);
+    return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    PlaceTwips(label, left, top, width, height);
+    return label;
+}
+
+ClickLabel* MakeLink(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
+{
+    auto* link = new ClickLabel(parent);
+    link->setObjectName(QLatin1String(name));
+    link->setText(caption);
+    PlaceTwips(link, left, top, width, 255);
+    SetTextColour(link, QColor(0, 0, 255));
+    QFont f = link->font();
+    f.setUnderline(true);
+    link->setFont(f);
+    link->setCursor(Qt::PointingHandCursor);
+    return link;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    PlaceTwips(frame, left, top, width, height);
+    return frame;
+}
+
+void SetTextColour(QWidget* control, const QColor& colour)
+{
+    QPalette p = control->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    control->setPalette(p);
+}
+
+void SetRefusalLook(QLabel* label, bool bold)
+{
+    SetTextColour(label, QColor(255, 0, 0));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}

@@ -1,0 +1,44 @@
+// The small builders the windows of the result tools share: controls named and placed in twips
+// as the window kit expects, the fixed dialog frame, centring on the screen, and the red
+// refusal label.
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+#include "common/LanguageTexts.h"
+
+class ClickLabel;
+class QColor;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// A fixed dialog border with a close box and no minimise or maximise box.
+inline constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height);
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                  int height = 255);
+// A blue underlined text with the link pointer.
+ClickLabel* MakeLink(QWidget* parent, const char* name, const QString& caption, int left, int top, int width);
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                     int height);
+// Red text, centred, in a single-line border, for the refusals a window shows.
+void SetRefusalLook(QLabel* label, bool bold);
+void SetTextColour(QWidget* control, const QColor& colour);
+// Puts a window in the middle of the primary screen.
+void CentreOnScreen(QWidget* window);
+
+// Sets a caption from the text table; an empty text keeps the design caption.
+template <class Control> void SetCaptionText(Control* control, const char* key)
+{
+    const QString text = Txt(QLatin1String(key));
+    if (!text.isEmpty())
+        control->setText(text);
+}
