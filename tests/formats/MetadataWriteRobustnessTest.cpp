@@ -79,6 +79,7 @@ protected:
         EXPECT_EQ(read.ObjectName, "New") << name.toStdString();
         if (packetIntact) {
             EXPECT_EQ(read.XmpObjectName, "New") << name.toStdString();
+            EXPECT_EQ(WriteTest::NewUrisWithSeveralPrefixes(WriteTest::XmpSegmentOf(input), md.XmpPacket), "") << name.toStdString();
         }
         return path;
     }
