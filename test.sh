@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test
 jobs="$(nproc)"
 build="${MARBOTANE_TEST_BUILD:-build/asan}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMARBOTANE_SANITIZE=ON -DMARBOTANE_TESTS=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMARBOTANE_SANITIZE=ON -DMARBOTANE_TESTS=ON -DMARBOTANE_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "common/ProgramPaths.h"
+#include "common/WindowKit.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/SingleInstance.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(ProductName));
     QApplication::setApplicationVersion(QLatin1String(ProgramVersionText));
+    ApplyInterfaceFont();
     const QString programFolder = QCoreApplication::applicationDirPath();
 
     // A second start hands over to the first and ends before reading any setting.

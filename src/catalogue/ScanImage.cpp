@@ -13,6 +13,9 @@
 #include <turbojpeg.h>
 #include <vector>
 
+#include "formats/ExifOrientation.h"
+#include "formats/JpegSegments.h"
+
 namespace {
 struct BitmapUnloader {
     void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
@@ -150,6 +153,10 @@ private:
         // The decoded picture lives in the reused buffer: the thumbnail is always a copy of it.
         image.thumbnail = size == decoded.size() ? decoded.copy()
                                                  : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The thumbnail stands as the camera held it; Width and Height stay the stored size.
+        image.thumbnail = OrientedImage(image.thumbnail,
+                                        ExifOrientation(ByteReader(reinterpret_cast<const char*>(file_.data()),
+                                                                   qint64(file_.size()))));
         return true;
     }
 
@@ -201,7 +208,8 @@ ScanImage MeasureScanImage(const QString& path, const QString& supportIptc, cons
     if (makeThumbnail && FreeImage_HasPixels(bitmap.get())) {
         Bitmap thumbnail(FreeImage_MakeThumbnail(bitmap.get(), thumbnailMaxPixels, TRUE));
         if (thumbnail)
-            image.thumbnail = toImage(thumbnail.get());
+            image.thumbnail = format == FIF_JPEG ? OrientedImage(toImage(thumbnail.get()), ReadExifOrientation(path))
+                                                 : toImage(thumbnail.get());
     }
     return image;
 }

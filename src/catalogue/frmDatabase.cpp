@@ -3,6 +3,7 @@
 // compacting the catalogue. The scan itself is in frmDatabaseScan.cpp.
 #include "catalogue/frmDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -29,6 +32,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
@@ -98,6 +102,27 @@ QString unknownCatalogueText(const QString& path)
            Txt(QStringLiteral("Messages/ChangeDatabase"));
 }
 
+// Between an item's text and its cell, on each side, as the item views draw it.
+int ItemTextMargin(const QWidget* view)
+{
+    const QStyle* style = view ? view->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+}
+
+// Draws each progress line shortened in its middle (the item keeps the whole line).
+class ProgressLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int room = option->rect.width() - 2 * ItemTextMargin(option->widget);
+        option->text = ElideProgressLine(option->text, option->fontMetrics, room);
+    }
+};
+
 QPointer<frmDatabase>& openWindow()
 {
     static QPointer<frmDatabase> window;
@@ -112,6 +137,38 @@ bool IsForbiddenFolder(const QString& folder)
                                        QStringLiteral("/etc")};
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return forbidden.contains(QDir::cleanPath(folder)) || (!canonical.isEmpty() && forbidden.contains(canonical));
+}
+
+QString ElideProgressLine(const QString& line, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+    const qsizetype arrow = line.lastIndexOf(QLatin1String(" -> "));
+    const qsizetype slash = line.lastIndexOf(QLatin1Char('/'), arrow < 0 ? -1 : arrow);
+    if (slash < 0)
+        return metrics.elidedText(line, Qt::ElideMiddle, width);
+    const QString tail = line.mid(slash + 1);
+    const int room = width - metrics.horizontalAdvance(tail);
+    // Too narrow for the file name and its number: they keep what room there is.
+    if (room < metrics.horizontalAdvance(QStringLiteral("/\u2026/")))
+        return metrics.elidedText(line, Qt::ElideLeft, width);
+    return metrics.elidedText(line.left(slash + 1), Qt::ElideMiddle, room) + tail;
+}
+
+int LastScanColumnWidth(const QFont& font, int least)
+{
+    QFont bold(font);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const Clock& clock = Clock::instance();
+    int widest = 0;
+    // Two-digit days and hours, every month name, morning and evening forms.
+    for (int month = 1; month <= 12; ++month)
+        for (const QTime time : {QTime(10, 58, 58), QTime(22, 58, 58)})
+            widest = qMax(widest, metrics.horizontalAdvance(
+                                      clock.dateTimeText(QDateTime(QDate(2028, month, 28), time, clock.timeZone()))));
+    const int margins = 2 * ItemTextMargin(nullptr) + 2;
+    return qMax(least, widest + margins);
 }
 
 frmDatabase::frmDatabase(QWidget* owner, CatalogueWindowHost host) : QDialog(owner), host_(std::move(host))
@@ -218,7 +275,7 @@ void frmDatabase::createControls()
     PlaceTwips(sqlOutPut, 4440, 3960, 2580, 2040);
     // A line ends with the file name and its number, the part worth seeing in a narrow list.
     sqlOutPut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sqlOutPut->setTextElideMode(Qt::ElideLeft);
+    sqlOutPut->setItemDelegate(new ProgressLineDelegate(sqlOutPut));
     sqlOutPut->setUniformItemSizes(true);
 
     imgDest = makeLabel(this, "imgDest", QString(), PreviewLeft, PreviewTop, PreviewMaxWidth, PreviewMaxHeight);
@@ -268,10 +325,12 @@ void frmDatabase::Form_Load()
     lvFolders->setHeaderLabels({Txt(QStringLiteral("Interface/ScannedFolders")), Txt(QStringLiteral("Interface/Status")),
                                 Txt(QStringLiteral("Interface/CountFiles")), Txt(QStringLiteral("Interface/LastAnalyse"))});
     lvFolders->header()->setStretchLastSection(false);
-    lvFolders->setColumnWidth(ColFolder, Twips(ListWidth - 800 - 850 - 1600 - 50));
+    // The date column takes what the locale's longest date needs; the folder column the rest.
+    const int lastScanWidth = LastScanColumnWidth(lvFolders->font(), Twips(1600));
+    lvFolders->setColumnWidth(ColFolder, Twips(ListWidth - 800 - 850 - 50) - lastScanWidth);
     lvFolders->setColumnWidth(ColStatus, Twips(800));
     lvFolders->setColumnWidth(ColFiles, Twips(850));
-    lvFolders->setColumnWidth(ColLastScan, Twips(1600));
+    lvFolders->setColumnWidth(ColLastScan, lastScanWidth);
     for (int column : {ColStatus, ColFiles})
         lvFolders->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     for (int i = 0; i < 3; ++i)

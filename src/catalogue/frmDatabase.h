@@ -5,6 +5,9 @@
 // modal; what it changes in the main window goes through the CatalogueWindowHost callbacks.
 #pragma once
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <QDialog>
 #include <QPointer>
 #include <QSize>
@@ -29,6 +32,13 @@ class frmDatabaseScanView;
 
 // The folders that are never offered for a scan: the root and the system folders.
 bool IsForbiddenFolder(const QString& folder);
+
+// A progress line ("<path> -> <number>") shortened to a width: the middle of its folder gives
+// way first, so the start of the path, the file name and the number stay readable.
+QString ElideProgressLine(const QString& line, const QFontMetrics& metrics, int width);
+// The width of the Last scan column: the longest date and time that the locale in use writes,
+// in the bold face of the row being scanned, with the list's margins; never below `least`.
+int LastScanColumnWidth(const QFont& font, int least);
 
 class frmDatabase : public QDialog {
     Q_OBJECT

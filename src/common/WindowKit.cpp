@@ -1,7 +1,40 @@
 // The window kit: twips, own Enabled/Visible flags and option groups that allow none selected.
 #include "common/WindowKit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QFontDatabase>
 #include <QRadioButton>
+
+QFont InterfaceFont()
+{
+    static const QString family = QStringLiteral("Liberation Sans");
+    if (!QFontDatabase::hasFamily(family))
+        return QApplication::font();
+    QFont font(family);
+    font.setPointSize(8);
+    return font;
+}
+
+void ApplyInterfaceFont() { QApplication::setFont(InterfaceFont()); }
+
+QString ControlCaption(const QObject* control)
+{
+    if (auto* action = qobject_cast<const QAction*>(control))
+        return action->text();
+    if (auto* menu = qobject_cast<const QMenu*>(control))
+        return menu->title();
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* frame = qobject_cast<const QGroupBox*>(control))
+        return frame->title();
+    return QString();
+}
 
 QRect TwipsRect(int left, int top, int width, int height)
 {

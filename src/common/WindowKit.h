@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,12 @@
 
 
 inline constexpr int TwipsPerPixel = 15;
+
+// The font of every window: Liberation Sans 8 pt, whose widths are those of the face the
+// windows were laid out for, or the system's font where it is not installed.
+QFont InterfaceFont();
+// Makes InterfaceFont() the application's font; call once after the QApplication is made.
+void ApplyInterfaceFont();
 
 // Twips to pixels, rounded to the nearest pixel: Twips(1440) is 96.
 constexpr int Twips(int twips)
@@ -30,6 +37,10 @@ QRect TwipsRect(int left, int top, int width, int height);
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 // The widget's place and size in twips (left, top, width, height).
 QRect GeometryTwips(const QWidget* widget);
+
+// The caption a control shows: a menu item's or menu's text, a label's, a button's or box's
+// caption, a frame's title; empty for any other control.
+QString ControlCaption(const QObject* control);
 
 // The control's own Enabled flag: false only when the control itself was disabled, not when a
 // frame or window around it was.

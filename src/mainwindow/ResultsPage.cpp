@@ -431,6 +431,13 @@ void ResultsPage::ImageThumb_Click(int Index)
     w_->ImageThumb[Index]->setFocus();
 }
 
+void ResultsPage::RedrawMetadataView()
+{
+    const int slot = CurrentSlot();
+    if (SlotHoldsImage(slot) && !BusyGuard::isBusy())
+        readCatalogueRow(slot);
+}
+
 void ResultsPage::readCatalogueRow(int slot)
 {
     SqlResult r;
@@ -491,14 +498,15 @@ void ResultsPage::showImagePopup(int slot)
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
     FileExtensionAsFound = dot < 0 ? QString() : file.mid(dot + 1);
     FileExtension = FileExtensionAsFound.toUpper();
-    w_->mnuPopupRotate->setEnabled(FileExtension == QLatin1String("JPG") || FileExtension == QLatin1String("JPEG"));
+    frmMarbotane::EnableCommand(w_->mnuPopupRotate->menuAction(),
+                                FileExtension == QLatin1String("JPG") || FileExtension == QLatin1String("JPEG"));
     bool anyApplication = false;
     for (int k = 0; k < 3; ++k) {
         QAction* item = w_->mnuPopupOpenApplication[k];
         if (!ExternalAppPaths[k].isEmpty()) {
             item->setText(ExternalAppNames[k].isEmpty() ? ExternalAppPaths[k] : ExternalAppNames[k]);
             item->setVisible(true);
-            item->setEnabled(true);
+            frmMarbotane::EnableCommand(item, true);
             anyApplication = true;
         } else {
             item->setEnabled(false);
@@ -506,7 +514,7 @@ void ResultsPage::showImagePopup(int slot)
                 item->setVisible(false);
         }
     }
-    w_->mnuPopupOpenExternalApplication->setEnabled(anyApplication);
+    frmMarbotane::EnableCommand(w_->mnuPopupOpenExternalApplication->menuAction(), anyApplication);
     UiServices::instance().popupMenu(w_->mnuImagePopup, QCursor::pos());
 }
 

@@ -62,6 +62,10 @@ public:
     void ImageThumb_Click(int Index);
     void lblTxtImage_MouseDown(int Index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
+    // Shows the metadata of the current slot again (after a change of language, whose field
+    // labels it shows); nothing when no slot is current.
+    void RedrawMetadataView();
+
     // Slot state as the controls hold it.
     bool SlotHoldsImage(int slot) const;
     QString SlotFolder(int slot) const;

@@ -23,7 +23,14 @@ void SetTwipsPlace(QWidget* control, int left, int top, int width, int height)
             height = PixelsToTwips(control->height());
     }
     control->setProperty(TwipsModelProperty, QRect(left, top, width, height));
-    PlaceTwips(control, left, top, width, height);
+    control->setGeometry(TwipsEdges(left, top, width, height));
+}
+
+// Each edge rounded once: controls that meet in twips meet in pixels, never covering one
+// another's border by a pixel as separately rounded tops and heights can.
+QRect TwipsEdges(int left, int top, int width, int height)
+{
+    return QRect(QPoint(Twips(left), Twips(top)), QPoint(Twips(left + width) - 1, Twips(top + height) - 1));
 }
 
 void SetTwipsPlaceRightAligned(QLabel* label, int left, int top)
@@ -42,7 +49,7 @@ void FitLabelToCaption(QWidget* control)
         // A right-aligned label of fixed size shows a caption wider than itself by reaching
         // further left, over the free room of its frame; its place in twips stays.
         if (fixedLabel && (fixedLabel->alignment() & Qt::AlignRight) && !fixedLabel->wordWrap()) {
-            const QRect design = TwipsRect(before.left(), before.top(), before.width(), before.height());
+            const QRect design = TwipsEdges(before.left(), before.top(), before.width(), before.height());
             const int needed = fixedLabel->sizeHint().width();
             const int extra = qMin(qMax(0, needed - design.width()), design.left());
             fixedLabel->setGeometry(design.adjusted(-extra, 0, 0, 0));

@@ -11,7 +11,10 @@ class QDialog;
 class QWidget;
 class QLabel;
 
-// Places a control; a width or height below 0 sizes it to its contents (a label to its caption).
+// The pixels of a rectangle in twips, each of its four edges converted once.
+QRect TwipsEdges(int left, int top, int width, int height);
+// Places a control by its edges; a width or height below 0 sizes it to its contents (a label
+// to its caption).
 void SetTwipsPlace(QWidget* control, int left, int top, int width = -1, int height = -1);
 // A right-aligned label sized to its caption; later captions keep its right edge in place.
 void SetTwipsPlaceRightAligned(QLabel* label, int left, int top);

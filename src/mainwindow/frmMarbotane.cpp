@@ -153,19 +153,15 @@ void frmMarbotane::buildControls()
     canvas_ = new QWidget(this);
     canvas_->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(canvas_);
-    // The faces the window was drawn for, with the nearest faces of this system in their place.
+    // The small face of the result grid, with the nearest faces of this system in its place.
     static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-            { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans") });
         QFont::insertSubstitutions(QStringLiteral("Tahoma"),
             { QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"),
                 QStringLiteral("Nimbus Sans") });
         return true;
     }();
     Q_UNUSED(substituted);
-    QFont base(QStringLiteral("MS Sans Serif"));
-    base.setPointSizeF(8.25);
+    const QFont base = InterfaceFont();
     canvas_->setFont(base);
 
     // ---- top left ----
@@ -204,6 +200,9 @@ void frmMarbotane::buildControls()
     lstTxtSearch = Named(new QComboBox(FrameSearch), "lstTxtSearch");
     lstTxtSearch->setEditable(true);
     lstTxtSearch->setInsertPolicy(QComboBox::NoInsert);
+    // No inline completion: Enter searches exactly what was typed, even a word that begins an
+    // earlier search; the drop-down still offers the history.
+    lstTxtSearch->setCompleter(nullptr);
     lstTxtSearch->setMaxCount(10);
     SetColour(lstTxtSearch, QPalette::Base, Qt::white);
     SetTwipsPlace(lstTxtSearch, 420, 180, 3372, 315);
@@ -550,13 +549,20 @@ void frmMarbotane::buildMenus()
     mnuRemoveSelection->setIcon(QIcon(picCheck[0]->pixmap()));
 
     // Commands whose windows or work come with later parts of the program stay disabled until
-    // they are wired.
+    // they are wired: a command that is enabled always does something. A submenu is disabled
+    // through its item on the parent menu.
     for (QAction* unwired :
          {mnuSearchOptions, mnuEditIPTCOptions, mnuDisplayOptions, mnuXMPCustomizedFieldNames,
           mnuDefineTemplates, mnuApplyTemplate, mnuApplyTemplateSelection, mnuSelections, mnuUseKeywordCatalog,
-          mnuEditKeywordCatalog, mnuStatistics, mnuEmptyWordsList, mnuCopyImages, mnuSlideshow, mnuSQLQuery,
-          mnuExportxML, mnuHelp, mnuAbout, mnuPopupSelections, mnuPopupEditIPTC, mnuPopupSelectAndKeywords[0],
-          mnuPopupSelectAndKeywords[1], mnuPopupSelectAndAddCaption, mnuPopupSelectAndApplyTemplate}) {
+          mnuEditKeywordCatalog, mnuStatistics, mnuEmptyWordsList, mnuSearchDuplicates->menuAction(),
+          mnuSearchDuplicatesSame[0], mnuSearchDuplicatesSame[1], mnuSearchDuplicatesSame[2], mnuCopyImages,
+          mnuSlideshow, mnuSQLQuery, mnuExportxML, mnuHelp, mnuAbout, mnuCopyClipboardText, mnuCopyClipboardImage,
+          mnuCopyClipboardThumbnail, mnuPopupEditIPTC, mnuPopupOpenImage, mnuPopupOpenExternalApplication->menuAction(),
+          mnuPopupOpenApplication[0], mnuPopupOpenApplication[1], mnuPopupOpenApplication[2],
+          mnuCopyClipboardImageBis, mnuCopyClipboardThumbnailBis, mnuPopupRotate->menuAction(),
+          mnuPopupRotateAngle[0], mnuPopupRotateAngle[1], mnuDelete, mnuRename, mnuProperties, mnuPopupSelections,
+          mnuPopupSendMail, mnuPopupSelectAndKeywords[0], mnuPopupSelectAndKeywords[1], mnuPopupSelectAndAddCaption,
+          mnuPopupSelectAndApplyTemplate}) {
         unwired->setProperty(UnwiredProperty, true);
         unwired->setEnabled(false);
     }
@@ -634,6 +640,6 @@ void frmMarbotane::connectHandlers()
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)
 {
-    mnuCopyClipboardText->setEnabled(rtfIPTC->textCursor().hasSelection());
+    EnableCommand(mnuCopyClipboardText, rtfIPTC->textCursor().hasSelection());
     UiServices::instance().popupMenu(mnuIPTCPopup, rtfIPTC->mapToGlobal(position));
 }

@@ -15,6 +15,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "common/WindowKit.h"
 #include "localisation/LanguageFile.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
@@ -53,21 +54,6 @@ static_assert(std::size(FieldLabelKeys) == 52);
 
 constexpr const char* SortChoiceKeys[]
     = { "NotSorted", "FileSize", "ImageWidth", "ImageHeight", "FileName", "FolderName" };
-
-QString CaptionOf(const QObject* control)
-{
-    if (auto* action = qobject_cast<const QAction*>(control))
-        return action->text();
-    if (auto* menu = qobject_cast<const QMenu*>(control))
-        return menu->title();
-    if (auto* label = qobject_cast<const QLabel*>(control))
-        return label->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(control))
-        return button->text();
-    if (auto* frame = qobject_cast<const QGroupBox*>(control))
-        return frame->title();
-    return QString();
-}
 
 void SetCaption(QObject* control, const QString& caption)
 {
@@ -194,10 +180,10 @@ void frmMarbotane::ApplyLanguageCaption(const QString& key)
                 SetCaption(row.control, text + QLatin1Char(':'));
             break;
         case Put::TwinCaption:
-            SetCaption(row.control, CaptionOf(row.twin));
+            SetCaption(row.control, ControlCaption(row.twin));
             break;
         case Put::FrameIfTitled:
-            if (!CaptionOf(row.control).isEmpty() && !text.isEmpty())
+            if (!ControlCaption(row.control).isEmpty() && !text.isEmpty())
                 SetCaption(row.control, text);
             break;
         case Put::Tooltip:

@@ -18,6 +18,7 @@
 #include "localisation/LanguageFile.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
+#include "mainwindow/ResultsPage.h"
 #include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
 #include "platform/UiServices.h"
@@ -55,8 +56,9 @@ void frmMarbotane::Form_Activate()
     // The start-up settles the catalogue first; it runs this work itself when it ends.
     if (!FirstActivation || loading_)
         return;
+    // The count runs to its end before any input is handled, so the window stays enabled: a
+    // disabled window would drop the focus that the activating click just gave.
     UiServices::instance().setWaitCursor(true);
-    setEnabled(false);
     rtfIPTC->setPlainText(TxtWithLineBreaks(QStringLiteral("Interface/CheckDatabase"))
                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     rtfIPTC->repaint();
@@ -65,7 +67,6 @@ void frmMarbotane::Form_Activate()
         SQLITE_CloseDB(db);
     }
     resetMetadataView();
-    setEnabled(true);
     UiServices::instance().setWaitCursor(false);
 }
 
@@ -162,6 +163,9 @@ void frmMarbotane::mnuLanguage_Click(int Index)
         mnuLanguage[i]->setChecked(mnuLanguage[i] == item);
     LoadLanguageFile();
     UpdateSearchControls();
+    // The metadata view names its fields in the language just chosen.
+    if (ResultsPage* page = ResultsPage::of(this))
+        page->RedrawMetadataView();
     if (DbHandle db = OpenCatalogueForCount()) {
         UpdateSelectionCount(db.get());
         SQLITE_CloseDB(db);

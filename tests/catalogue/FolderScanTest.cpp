@@ -261,6 +261,40 @@ TEST_F(FolderScanTest, thumbnailsShowThePictureWhateverItsKind)
     EXPECT_EQ(images().value("colour.tif"), QStringList({"2", "1200", "800"}));
 }
 
+// A camera held on its side tags the picture; the thumbnail stands as the camera was held, while
+// the catalogue keeps the stored pixel size.
+TEST_F(FolderScanTest, thumbnailsFollowTheExifOrientation)
+{
+    const JpegBuilder stored(JpegBuilder::redAndBlueHalves(3000, 2000));
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    const struct {
+        const char* file;
+        int orientation; // 0: no Exif block
+        QSize size;
+        QPoint redAt, blueAt;
+    } cases[] = {
+        {"plain.jpg", 0, {420, 280}, {100, 140}, {320, 140}},
+        {"turned180.jpg", 3, {420, 280}, {320, 140}, {100, 140}},
+        {"turned90.jpg", 6, {280, 420}, {140, 100}, {140, 320}},
+        {"turned270.jpg", 8, {280, 420}, {140, 320}, {140, 100}},
+    };
+    for (const auto& c : cases)
+        put(c.file, c.orientation ? JpegBuilder(stored).addExifOrientation(c.orientation).build() : stored.build());
+    listFolder(root);
+    scan(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QImage thumbnail = ThumbStore::readImage(root + c.file);
+        ASSERT_EQ(thumbnail.size(), c.size);
+        for (const auto& [point, expected] : {std::pair{c.redAt, red}, std::pair{c.blueAt, blue}}) {
+            const QColor seen = thumbnail.pixelColor(point);
+            EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.blue() - expected.blue()), 30)
+                << point.x() << "," << point.y() << " is " << seen.name().toStdString();
+        }
+        EXPECT_EQ(images().value(c.file), QStringList({"1", "3000", "2000"}));
+    }
+}
+
 TEST_F(FolderScanTest, rescanReplacesOnlyThatFoldersRows)
 {
     // Folders whose paths would match the scanned one as LIKE patterns or as a substring.

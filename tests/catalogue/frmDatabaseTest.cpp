@@ -1,5 +1,6 @@
 // The catalogue window without a scan: the folder list and its rows, adding and removing folders,
 // choosing, creating and compacting catalogues, the thumbnail settings, and the preview fitting.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include "catalogue/CatalogueCheck.h"
 #include "catalogue/Schemas.h"
 #include "catalogue/frmDatabaseTestSupport.h"
+#include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 
 namespace {
@@ -326,4 +328,48 @@ TEST(CatalogueWindowPreview, picturesFitTheBoxKeepingTheirProportions)
     };
     for (const auto& [picture, box] : cases)
         EXPECT_EQ(StretchImageThumb(picture), box) << picture.width() << "x" << picture.height();
+}
+
+TEST(ProgressLine, givesWayInTheMiddleOfItsFolderKeepingTheFileNameAndNumber)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString line = QStringLiteral("/home/anne/Pictures/Agency/2026/Archive_A/IMG_077.jpg -> 77");
+    const QString tail = QStringLiteral("IMG_077.jpg -> 77");
+    EXPECT_EQ(ElideProgressLine(line, metrics, metrics.horizontalAdvance(line)), line) << "fits: unchanged";
+    for (const int width : {metrics.horizontalAdvance(line) - 1, metrics.horizontalAdvance(tail) + 60,
+                            metrics.horizontalAdvance(tail) + 25}) {
+        const QString shown = ElideProgressLine(line, metrics, width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QLatin1Char('/') + tail)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QLatin1Char('/'))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    }
+    // Narrower than the file name and its number: their end is what stays.
+    const QString narrow = ElideProgressLine(line, metrics, metrics.horizontalAdvance(QStringLiteral("jpg -> 77")) + 12);
+    EXPECT_TRUE(narrow.endsWith(QStringLiteral(" -> 77"))) << narrow.toStdString();
+}
+
+TEST_F(CatalogueWindowTest, theLastScanColumnShowsTheLongestDateOfTheLocaleWhole)
+{
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::French, QLocale::France),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        PinnedClock clock(QTimeZone::utc(), locale);
+        Clock::install(&clock);
+        const QString longest = clock.dateTimeText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58), QTimeZone::utc()));
+        listFolders({{makeFolder("photos"), "40", longest}});
+        frmDatabase w(nullptr, host.callbacks());
+        w.show();
+        QTreeWidgetItem* row = w.lvFolders->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        QFont bold = row->font(frmDatabase::ColLastScan);
+        bold.setBold(true); // as while its folder is scanned
+        EXPECT_LT(QFontMetrics(bold).horizontalAdvance(longest), w.lvFolders->columnWidth(frmDatabase::ColLastScan))
+            << longest.toStdString();
+        int total = 0;
+        for (int column = 0; column < w.lvFolders->columnCount(); ++column)
+            total += w.lvFolders->columnWidth(column);
+        EXPECT_LE(total, w.lvFolders->viewport()->width()) << "the columns share the list's width";
+        Clock::install(nullptr);
+        query(catalogue, "delete from Folders;");
+    }
 }

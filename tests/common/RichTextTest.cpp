@@ -71,7 +71,8 @@ TEST(RichText, findSelectsTheTextFound)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rt.find(QString::fromLatin1(c.what), c.from, c.matchCase, c.wholeWord), c.found) << c.what << " " << c.from;
-        if (c.found >= 0)
+        if (c.found >= 0) {
             EXPECT_EQ(rt.selText().toLower(), QString::fromLatin1(c.what).toLower());
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -459,8 +460,9 @@ TEST_F(MainWindowTest, theMenusHoldTheirItemsInOrderWithTheirShortcuts)
                            "mnuPopupSelectAndKeywords", "mnuPopupSelectAndKeywords", "mnuPopupSelectAndAddCaption",
                            "mnuPopupSelectAndApplyTemplate"}));
     for (QAction* separator : w.mnuTools->actions())
-        if (separator->objectName().startsWith(QStringLiteral("ToolsSep")))
+        if (separator->objectName().startsWith(QStringLiteral("ToolsSep"))) {
             EXPECT_TRUE(separator->isSeparator());
+        }
 
     // Design states.
     for (QAction* item :
@@ -640,6 +642,26 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
     }
 }
 
+// The click that first activates the window gives the focus to the control under the pointer;
+// the count of marked images that the activation runs keeps it there.
+TEST_F(MainWindowTest, theFirstClickAfterStartUpTypesIntoTheSearchBox)
+{
+    createCatalogue();
+    frmMarbotane& w = start();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    FirstActivation = true;
+    QLineEdit* edit = w.lstTxtSearch->lineEdit();
+    edit->setFocus(); // the click: focus to the box, then the window is activated
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(w.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), w.lstTxtSearch); // the box stands for its edit line
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("harbour"));
+    EXPECT_EQ(w.lstTxtSearch->currentText(), QStringLiteral("harbour"));
+    EXPECT_TRUE(ControlEnabled(&w));
+}
+
 TEST_F(MainWindowTest, theLegendTakesTheActiveHighlightWhenCountedAtActivation)
 {
     createCatalogue();
@@ -740,6 +762,7 @@ TEST_F(MainWindowTest, theSettingsShowInTheWindowAtStartUp)
 TEST_F(MainWindowTest, theMetadataViewPopupOffersTheTextCopyOnlyWithASelection)
 {
     frmMarbotane& w = start();
+    frmMarbotane::WireCommand(w.mnuCopyClipboardText);
     w.rtfIPTC->setPlainText(QStringLiteral("Caption: boats"));
     ui.dismissMenu();
     w.rtfIPTC_MouseDown(QPoint(5, 5));
@@ -818,9 +841,11 @@ TEST_F(MainWindowTest, inEnglishEachControlFitsItsFrameAndShowsItsWholeCaption)
             continue;
         const std::string name = control->objectName().toStdString();
         EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << name;
-        if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
+        if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty()) {
             EXPECT_LE(label->sizeHint().width(), label->width()) << name;
-        if (auto* box = qobject_cast<QAbstractButton*>(control); box && !qobject_cast<QPushButton*>(box))
+        }
+        if (auto* box = qobject_cast<QAbstractButton*>(control); box && !qobject_cast<QPushButton*>(box)) {
             EXPECT_LE(box->sizeHint().width(), box->width()) << name;
+        }
     }
 }

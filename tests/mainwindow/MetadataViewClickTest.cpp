@@ -112,6 +112,11 @@ TEST_F(ResultsFixture, rightClickPreparesTheImagePopupForItsSlot)
     fillResults(3);
     CurrentSearch().results.ResultFiles[1] = QStringLiteral("scan.TIF");
     page->ShowResultsPage();
+    // The application items are enabled once opening with an application has its handler.
+    for (QObject* item : std::initializer_list<QObject*>{w->mnuPopupOpenApplication[0],
+             w->mnuPopupOpenApplication[1], w->mnuPopupOpenExternalApplication->menuAction(),
+             w->mnuPopupRotate->menuAction()})
+        frmMarbotane::WireCommand(item);
 
     ui.dismissMenu();
     page->ImageThumb_MouseDown(1, Qt::RightButton, Qt::NoModifier);
@@ -119,12 +124,12 @@ TEST_F(ResultsFixture, rightClickPreparesTheImagePopupForItsSlot)
     EXPECT_EQ(PopupImageIndex, 1);
     EXPECT_EQ(w->mnuPopupOpenImage->text(), QStringLiteral("Open scan.TIF"));
     EXPECT_EQ(FileExtension, QStringLiteral("TIF"));
-    EXPECT_FALSE(w->mnuPopupRotate->isEnabled());
+    EXPECT_FALSE(w->mnuPopupRotate->menuAction()->isEnabled());
     EXPECT_EQ(w->mnuPopupOpenApplication[0]->text(), QStringLiteral("Editor"));
     EXPECT_TRUE(w->mnuPopupOpenApplication[0]->isEnabled());
     EXPECT_FALSE(w->mnuPopupOpenApplication[1]->isEnabled());
     EXPECT_FALSE(w->mnuPopupOpenApplication[1]->isVisible());
-    EXPECT_TRUE(w->mnuPopupOpenExternalApplication->isEnabled());
+    EXPECT_TRUE(w->mnuPopupOpenExternalApplication->menuAction()->isEnabled());
     ASSERT_EQ(ui.dialogs().size(), 1);
     EXPECT_EQ(ui.dialogs()[0].kind, ScriptedUi::Kind::Menu);
 
@@ -132,4 +137,25 @@ TEST_F(ResultsFixture, rightClickPreparesTheImagePopupForItsSlot)
     page->ImageThumb_Click(0);
     EXPECT_EQ(ui.dialogs().size(), 1);
     EXPECT_EQ(PopupImageIndex, 1);
+}
+
+TEST_F(ResultsFixture, aLanguageSwitchShowsTheCurrentImageInTheNewLanguageAtOnce)
+{
+    folder.write(QStringLiteral("Marbotane-Language/English.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language LanguageCode=\"en\"><Interface>"
+                 "<IPTCCity>City</IPTCCity></Interface><Messages/></Language>\n");
+    folder.write(QStringLiteral("Marbotane-Language/French.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language LanguageCode=\"fr\"><Interface>"
+                 "<IPTCCity>Ville</IPTCCity></Interface><Messages/></Language>\n");
+    addImages({Row{{QStringLiteral("City"), QStringLiteral("Brest")}, {QStringLiteral("SupportIPTC"), QStringLiteral("1")}}});
+    w->Form_Load();
+    w->lstTxtSearch->setEditText(QStringLiteral("Brest"));
+    panel->cmdSearch_Click();
+    page->ImageThumb_Click(0);
+    ASSERT_TRUE(w->rtfIPTC->toPlainText().contains(QStringLiteral("City: Brest"))) << w->rtfIPTC->toPlainText().toStdString();
+
+    ASSERT_EQ(w->mnuLanguage[1]->text(), QStringLiteral("French"));
+    w->mnuLanguage[1]->trigger();
+    EXPECT_TRUE(w->rtfIPTC->toPlainText().contains(QStringLiteral("Ville: Brest"))) << w->rtfIPTC->toPlainText().toStdString();
+    EXPECT_TRUE(page->SlotHighlighted(0));
 }

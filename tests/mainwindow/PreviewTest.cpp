@@ -7,6 +7,7 @@
 #include "ResultsFixture.h"
 #include "common/WindowKit.h"
 #include "mainwindow/frmDisplayImage.h"
+#include "support/JpegBuilder.h"
 
 TEST_F(ResultsFixture, previewShowsThePictureAndRemembersItsPlace)
 {
@@ -64,4 +65,35 @@ TEST_F(ResultsFixture, previewFirstOpensBesideTheMainWindowAndStaysOnTheScreen)
     preview.ShowImage(wide, QStringLiteral("wide.jpg"));
     EXPECT_EQ(preview.DisplayedImage->width(), room.width() * 3 / 5);
     EXPECT_EQ(preview.frameGeometry().right(), room.right());
+}
+
+// A picture the camera tagged as turned is drawn upright in its slot and in the preview; one
+// without an Exif block is drawn as stored.
+TEST_F(ResultsFixture, picturesStandAsTheCameraWasHeld)
+{
+    const JpegBuilder stored(JpegBuilder::redAndBlueHalves(3000, 2000));
+    folder.write(QStringLiteral("e1.jpg"), JpegBuilder(stored).addExifOrientation(6).build());
+    folder.write(QStringLiteral("e2.jpg"), stored.build());
+    fillResults(2);
+    page->ShowResultsPage();
+    DisplayImageOption = true;
+
+    // The colour at a fraction of a picture's width and height.
+    const auto colourAt = [](const QPixmap& shown, double x, double y) {
+        const QImage image = shown.toImage();
+        return image.pixelColor(int(x * (image.width() - 1)), int(y * (image.height() - 1)));
+    };
+    const QPixmap turned = w->ImageThumb[0]->pixmap();
+    EXPECT_LT(turned.width(), turned.height()) << "portrait in its slot";
+    EXPECT_GT(colourAt(turned, 0.5, 0.2).red(), 200) << "the left of the stored picture is on top";
+    const QPixmap plain = w->ImageThumb[1]->pixmap();
+    EXPECT_GT(plain.width(), plain.height());
+    EXPECT_GT(colourAt(plain, 0.2, 0.5).red(), 200);
+
+    page->ImageThumb_Click(0);
+    ASSERT_NE(page->PreviewWindow(), nullptr);
+    const QPixmap previewed = page->PreviewWindow()->DisplayedImage->pixmap();
+    EXPECT_LT(previewed.width(), previewed.height()) << "portrait in the preview";
+    EXPECT_GT(colourAt(previewed, 0.5, 0.2).red(), 200);
+    EXPECT_GT(colourAt(previewed, 0.5, 0.8).blue(), 200);
 }

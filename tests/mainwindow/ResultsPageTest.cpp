@@ -250,3 +250,23 @@ TEST_F(ResultsFixture, resizingLaysTheGridOutAndKeepsTheHighlight)
     EXPECT_EQ(TwipsGeometry(w->lblTxtImage[0]).height(), 500);
     EXPECT_TRUE(w->lstTxtSearch->lineEdit()->hasFocus());
 }
+
+// Each edge of a slot is converted to pixels once, so at no size does a name box cover the
+// bottom line of the empty picture box above it, nor a box reach into its neighbour.
+TEST_F(ResultsFixture, emptySlotsKeepAllFourEdgesAtAnySize)
+{
+    w->show();
+    for (const QSize& size : {QSize(1600, 1170), QSize(1000, 800), QSize(Twips(10635), Twips(7410) + 20), QSize(1277, 931)}) {
+        w->resize(size);
+        page->Form_Resize();
+        for (int i = 0; i < frmMarbotane::SlotCount; ++i) {
+            const QRect box = w->ImageThumb[i]->geometry();
+            EXPECT_LT(box.bottom(), w->lblTxtImage[i]->geometry().top()) << i << " at " << size.width() << "x" << size.height();
+            if (i % SlotsPerRow != SlotsPerRow - 1) {
+                EXPECT_LT(box.right(), w->ImageThumb[i + 1]->geometry().left()) << i;
+            }
+            EXPECT_TRUE(w->FrameImages->rect().contains(box)) << i;
+        }
+    }
+}
+

@@ -205,3 +205,23 @@ TEST_F(ResultsFixture, aSearchWhileALongOperationRunsBeepsAndDoesNothing)
     EXPECT_EQ(w->lblFound->text(), QStringLiteral("0"));
     EXPECT_TRUE(History(*w).isEmpty());
 }
+
+// The box never completes a word from the history: a word that begins an earlier search is
+// searched as typed, and goes on top of the history.
+TEST_F(ResultsFixture, enterSearchesExactlyTheTypedTextNotAnEarlierSearchItBegins)
+{
+    addImages({Row{{QStringLiteral("Caption"), QStringLiteral("quayside market at noon")}},
+               Row{{QStringLiteral("Caption"), QStringLiteral("the quay at dusk")}},
+               Row{{QStringLiteral("Caption"), QStringLiteral("harbour")}}});
+    w->lstTxtSearch->addItem(QStringLiteral("quayside market at noon"));
+    w->lstTxtSearch->setEditText(QString());
+    w->show();
+    QLineEdit* edit = w->lstTxtSearch->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("quay"));
+    EXPECT_EQ(edit->text(), QStringLiteral("quay"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(w->lblFound->text(), QStringLiteral("2"));
+    EXPECT_EQ(History(*w), (QStringList{QStringLiteral("quay"), QStringLiteral("quayside market at noon")}));
+    EXPECT_EQ(w->lstTxtSearch->currentText(), QStringLiteral("quay"));
+}

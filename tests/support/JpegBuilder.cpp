@@ -5,12 +5,21 @@
 #include <QImage>
 #include <stdexcept>
 
-JpegBuilder::JpegBuilder(int width, int height)
+namespace {
+QImage Gradient(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             picture.setPixel(x, y, qRgb(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1), 128));
+    return picture;
+}
+} // namespace
+
+JpegBuilder::JpegBuilder(int width, int height) : JpegBuilder(Gradient(width, height)) {}
+
+JpegBuilder::JpegBuilder(const QImage& picture)
+{
     QBuffer buffer(&image_);
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "JPG", 90) || !image_.startsWith("\xFF\xD8"))
@@ -37,6 +46,11 @@ JpegBuilder& JpegBuilder::addIim(const QList<IimDataset>& datasets)
 JpegBuilder& JpegBuilder::addXmp(const QByteArray& packet)
 {
     return addSegment(0xE1, xmpPayload(packet));
+}
+
+JpegBuilder& JpegBuilder::addExifOrientation(int orientation, bool littleEndian)
+{
+    return addSegment(0xE1, exifOrientationPayload(orientation, littleEndian));
 }
 
 QByteArray JpegBuilder::build() const
@@ -111,4 +125,39 @@ QByteArray JpegBuilder::xmpPacket(const QByteArray& descriptions, const QByteArr
         + "\n</rdf:RDF>\n"
           "</x:xmpmeta>\n"
         + QByteArray(200, ' ') + "\n" + trailer;
+}
+
+QByteArray JpegBuilder::exifOrientationPayload(int orientation, bool littleEndian)
+{
+    QByteArray out("Exif\0\0", 6);
+    auto u16 = [&out, littleEndian](quint16 v) {
+        const char high = char(v >> 8), low = char(v & 0xFF);
+        out += littleEndian ? low : high;
+        out += littleEndian ? high : low;
+    };
+    auto u32 = [&u16, littleEndian](quint32 v) {
+        u16(quint16(littleEndian ? v & 0xFFFF : v >> 16));
+        u16(quint16(littleEndian ? v >> 16 : v & 0xFFFF));
+    };
+    out += littleEndian ? "II" : "MM";
+    u16(42);
+    u32(8);     // the first directory follows the header
+    u16(1);     // one entry:
+    u16(0x0112); // orientation,
+    u16(3);     // SHORT,
+    u32(1);     // one value,
+    u16(quint16(orientation));
+    u16(0);     // padding of the value field
+    u32(0);     // no next directory
+    return out;
+}
+
+QImage JpegBuilder::redAndBlueHalves(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    return picture;
 }

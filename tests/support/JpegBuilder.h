@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 
 struct IimDataset {
@@ -18,12 +19,16 @@ class JpegBuilder {
 public:
     // The image is a small grey gradient of the given size, encoded by Qt.
     explicit JpegBuilder(int width = 16, int height = 16);
+    // The image is the given picture, encoded by Qt.
+    explicit JpegBuilder(const QImage& picture);
 
     // Added segments stand after SOI in the order added, before the image's own segments.
     JpegBuilder& addSegment(quint8 marker, const QByteArray& payload);
     JpegBuilder& addRaw(const QByteArray& bytes);
     JpegBuilder& addIim(const QList<IimDataset>& datasets);
     JpegBuilder& addXmp(const QByteArray& packet);
+    // An APP1 Exif block whose first directory holds only the orientation tag.
+    JpegBuilder& addExifOrientation(int orientation, bool littleEndian = true);
 
     QByteArray build() const;
     // The image alone: SOI, its own header segments, scan and EOI.
@@ -38,6 +43,10 @@ public:
     static QByteArray imageResource(quint16 id, const QByteArray& data, const QByteArray& name = QByteArray());
     // "Photoshop 3.0" and a 0 byte, then the resources.
     static QByteArray photoshopPayload(const QByteArray& resources);
+    // A picture red in its left half and blue in its right one, whose turns are easy to see.
+    static QImage redAndBlueHalves(int width, int height);
+    // "Exif", two 0 bytes, then a TIFF header and one directory with the orientation tag.
+    static QByteArray exifOrientationPayload(int orientation, bool littleEndian = true);
     // The XMP identifier with its 0 byte, then the packet.
     static QByteArray xmpPayload(const QByteArray& packet);
     // A packet in the usual wrapper around rdf:Description elements (whole elements given).

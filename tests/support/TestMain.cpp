@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "common/WindowKit.h"
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // Windows are measured in the font the program gives them.
+    ApplyInterfaceFont();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,266 @@
+// Every window of the program, in English and in French, shows each caption whole: the text of
+// every label, check box, option button, button and frame fits its control with the style's
+// margins, measured in the control's own font, and runs into none of its neighbours.
+//
+// To check a new window, add one row to OpenedWindows() below: the window's name and a
+// function that opens it, from the main window already started in the language of the test on
+// the fixture's program folder, and returns it shown and filled as a user first sees it (use the
+// program's own command for opening it where there is one). Captions are read as they stand:
+// a caption set later (a count, a file name) is not checked.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTextDocument>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "catalogue/frmDatabase.h"
+#include "common/LanguageTexts.h"
+#include "common/Settings.h"
+#include "common/WindowKit.h"
+#include "common/cTooltip.h"
+#include "mainwindow/MainWindowState.h"
+#include "mainwindow/ResultsPage.h"
+#include "mainwindow/frmMarbotane.h"
+#include "platform/ProfileFile.h"
+#include "search/SearchCatalogue.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TempProgramFolder.h"
+
+namespace {
+
+struct StartedProgram {
+    TempProgramFolder& folder;
+    frmMarbotane& main;
+};
+
+struct OpenedWindow {
+    const char* name;
+    std::function<QWidget*(StartedProgram&)> open;
+};
+
+QList<OpenedWindow> OpenedWindows()
+{
+    return {
+        {"frmMarbotane", [](StartedProgram& p) -> QWidget* { return &p.main; }},
+        {"frmDatabase",
+            [](StartedProgram& p) -> QWidget* {
+                p.main.OpenCatalogueWindow();
+                return frmDatabase::instance();
+            }},
+        {"frmDisplayImage",
+            [](StartedProgram& p) -> QWidget* {
+                QImage picture(90, 60, QImage::Format_RGB32);
+                picture.fill(Qt::darkGreen);
+                picture.save(p.folder.file(QStringLiteral("shown.jpg")), "JPG");
+                ResultSet& rs = CurrentSearch().results;
+                rs.clear();
+                rs.ResultFolders << p.folder.path();
+                rs.ResultFiles << QStringLiteral("shown.jpg");
+                rs.ResultCheckMarks << QString();
+                rs.ResultTooltips << QString();
+                rs.ResultCount = 1;
+                rs.PageCount = 1;
+                rs.PageFirstIndex = 1;
+                DisplayImageOption = true;
+                ResultsPage* page = ResultsPage::of(&p.main);
+                page->ShowResultsPage();
+                page->ImageThumb_Click(0);
+                return page->PreviewWindow();
+            }},
+    };
+}
+
+QStringList Lines(const QString& caption) { return caption.split(QLatin1Char('\n')); }
+
+int WidestLine(const QFontMetrics& metrics, const QString& caption)
+{
+    int widest = 0;
+    for (const QString& line : Lines(caption))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Where the caption of a control is drawn, in its parent's coordinates, or an empty rectangle
+// when the control has no caption to check; `fault` tells what does not fit.
+QRect CaptionPlace(const QWidget* control, QString& fault)
+{
+    const QFontMetrics metrics = control->fontMetrics();
+    const QStyle* style = control->style();
+    if (auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->text().isEmpty())
+            return QRect();
+        const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                            -label->margin());
+        if (label->wordWrap()) {
+            if (label->heightForWidth(label->width()) > label->height())
+                fault = QStringLiteral("wrapped text taller than its label");
+            return label->geometry();
+        }
+        if (Qt::mightBeRichText(label->text())) {
+            if (label->sizeHint().width() > label->width())
+                fault = QStringLiteral("rich text wider than its label");
+            return label->geometry();
+        }
+        const QSize needed(WidestLine(metrics, label->text()), int(Lines(label->text()).size()) * metrics.height());
+        if (needed.width() > inside.width())
+            fault = QStringLiteral("%1 px of text in %2 px").arg(needed.width()).arg(inside.width());
+        else if (needed.height() > inside.height())
+            fault = QStringLiteral("%1 px high in %2 px").arg(needed.height()).arg(inside.height());
+        const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                               needed.boundedTo(inside.size()), inside);
+        return text.translated(label->pos());
+    }
+    if (control->inherits("CaptionButton")) {
+        auto* button = static_cast<const QPushButton*>(control);
+        QRect area = button->rect().adjusted(4, 4, -4, -4);
+        if (!button->icon().isNull())
+            area.setTop(area.top() + button->iconSize().height() + 2);
+        const QRect drawn = metrics.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+        bool wordTooWide = false;
+        for (const QString& word : button->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            wordTooWide = wordTooWide || metrics.horizontalAdvance(word) > area.width();
+        if (wordTooWide || !area.contains(drawn))
+            fault = QStringLiteral("wrapped caption outside its button");
+        return button->geometry();
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        if (button->text().isEmpty())
+            return QRect();
+        int needed = WidestLine(metrics, button->text());
+        if (!button->icon().isNull())
+            needed += button->iconSize().width() + 4;
+        if (qobject_cast<const QCheckBox*>(button))
+            needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button)
+                      + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+        else if (qobject_cast<const QRadioButton*>(button))
+            needed += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button)
+                      + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+        else
+            needed += 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                      + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        if (needed > button->width())
+            fault = QStringLiteral("%1 px of caption in %2 px").arg(needed).arg(button->width());
+        if (int(Lines(button->text()).size()) * metrics.height() > button->height())
+            fault = QStringLiteral("caption taller than its button");
+        if (qobject_cast<const QPushButton*>(button))
+            return button->geometry();
+        // A box or option button draws its indicator and caption centred on its height.
+        const int indicator = style->pixelMetric(qobject_cast<const QCheckBox*>(button) ? QStyle::PM_IndicatorHeight
+                                                                                        : QStyle::PM_ExclusiveIndicatorHeight,
+                                                 nullptr, button);
+        const int height = qMin(button->height(), qMax(indicator, metrics.height()));
+        return QRect(button->x(), button->y() + (button->height() - height) / 2, qMin(needed, button->width()), height);
+    }
+    if (auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        if (frame->title().isEmpty())
+            return QRect();
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.textAlignment = frame->alignment();
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        if (label.width() < metrics.horizontalAdvance(frame->title()) || !frame->rect().contains(label))
+            fault = QStringLiteral("title of %1 px in a frame of %2 px")
+                        .arg(metrics.horizontalAdvance(frame->title()))
+                        .arg(frame->width());
+        return label.translated(frame->pos());
+    }
+    return QRect();
+}
+
+bool Shown(const QWidget* control) { return control->isVisibleTo(control->window()); }
+
+// Every caption that does not fit its control or runs into a neighbour, as "name: why".
+QStringList CaptionFaults(const QWidget* window)
+{
+    QStringList faults;
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
+        if (!Shown(control) || control->window() != window)
+            continue;
+        // Inner parts of lists and text boxes lay themselves out.
+        const QWidget* parent = control->parentWidget();
+        if (parent->inherits("QComboBox") || parent->inherits("QAbstractScrollArea")
+            || (parent->parentWidget() && parent->parentWidget()->inherits("QAbstractScrollArea")))
+            continue;
+        QString fault;
+        const QRect caption = CaptionPlace(control, fault);
+        const QString name = control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                                              : control->objectName();
+        if (!fault.isEmpty())
+            faults << name + QStringLiteral(" \"") + ControlCaption(control) + QStringLiteral("\": ") + fault;
+        if (caption.isEmpty())
+            continue;
+        if (!parent->rect().contains(caption))
+            faults << name + QStringLiteral(": caption reaches outside ") + parent->objectName();
+        for (const QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling == control || !Shown(sibling) || !sibling->geometry().intersects(caption))
+                continue;
+            QString ignored;
+            const QRect other = CaptionPlace(sibling, ignored);
+            // A neighbour counts by its caption when it has one, else by its whole place.
+            if ((other.isEmpty() ? sibling->geometry() : other).intersects(caption))
+                faults << name + QStringLiteral(": caption runs into ") + sibling->objectName();
+        }
+    }
+    return faults;
+}
+
+class CaptionFitTest : public ::testing::TestWithParam<std::tuple<const char*, int>> {
+protected:
+    CaptionFitTest() { ResetSettingsVariables(); }
+    ~CaptionFitTest() override
+    {
+        if (frmDatabase* catalogue = frmDatabase::instance())
+            delete catalogue;
+        window.reset();
+        ReleaseTooltipObject();
+        CurrentSearch() = SearchSession();
+    }
+
+    TempProgramFolder folder;
+    ScriptedUi ui;
+    std::unique_ptr<frmMarbotane> window;
+};
+
+} // namespace
+
+TEST_P(CaptionFitTest, everyCaptionFitsItsControl)
+{
+    const QString language = QLatin1String(std::get<0>(GetParam()));
+    const OpenedWindow opened = OpenedWindows().at(std::get<1>(GetParam()));
+    for (const char* file : {"English.xml", "French.xml"}) {
+        QFile shipped(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Marbotane-Language/") + QLatin1String(file));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << file;
+        folder.write(QStringLiteral("Marbotane-Language/") + QLatin1String(file), shipped.readAll());
+    }
+    // With the word list, the translation box is shown too.
+    folder.write(QStringLiteral("Marbotane-Language/Translations.txt"), "English/French\nboat/bateau\n");
+    ProfileFile(folder.file(QStringLiteral("Marbotane.ini")))
+        .writeString(QStringLiteral("Configuration"), QStringLiteral("Language"), language);
+    window = std::make_unique<frmMarbotane>();
+    window->Form_Load();
+    ASSERT_EQ(window->lbllblCount->text(), Txt(QStringLiteral("Interface/Total")) + QLatin1Char(':'));
+
+    StartedProgram program{folder, *window};
+    QWidget* shown = opened.open(program);
+    ASSERT_NE(shown, nullptr) << opened.name;
+    ASSERT_TRUE(shown->isVisible()) << opened.name;
+    EXPECT_EQ(CaptionFaults(shown), QStringList()) << opened.name << " in " << language.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, CaptionFitTest,
+    ::testing::Combine(::testing::Values("English", "French"), ::testing::Range(0, int(OpenedWindows().size()))),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+        return std::string(std::get<0>(info.param)) + "_" + OpenedWindows().at(std::get<1>(info.param)).name;
+    });
