@@ -30,7 +30,8 @@ void frmMarbotane::wireToolCommands()
     connect(mnuPopupSelectAndApplyTemplate, &QAction::triggered, this,
             &frmMarbotane::mnuPopupSelectAndApplyTemplate_Click);
     // The four quick commands end in the template applier: they stay disabled until it is wired.
-    for (QAction* item : {mnuAbout, mnuHelp}) {
+    for (QAction* item : {mnuAbout, mnuHelp, mnuSearchDuplicates->menuAction(), mnuSearchDuplicatesSame[0],
+                          mnuSearchDuplicatesSame[1], mnuSearchDuplicatesSame[2]}) {
         WireCommand(item);
         EnableCommand(item, true);
     }
