@@ -8,16 +8,17 @@
 #include "mainwindow/MainWindowSearchView.h"
 #include "mainwindow/frmMarbotane.h"
 #include "search/frmSQLQuery.h"
-#include "search/frmSearchOptions.h"
 
-void OpenSearchOptions(frmMarbotane* window)
+SearchOptionsHost SearchOptionsHostFor(frmMarbotane* window)
 {
     SearchOptionsHost host;
     host.fields = window->lstFields;
     host.sortedBy = window->lstSortedBy;
     host.updateSearchControls = [window] { window->UpdateSearchControls(); };
-    frmSearchOptions::Show(window, host);
+    return host;
 }
+
+void OpenSearchOptions(frmMarbotane* window) { frmSearchOptions::Show(window, SearchOptionsHostFor(window)); }
 
 void OpenFreeQueryWindow(frmMarbotane* window)
 {

@@ -111,16 +111,21 @@ QString tooltipOf(const QStringList& row, const ColumnPositions& at)
 // empty text on success, else the reason shown after "Cannot get data".
 QString executeGuarded(sqlite3* db, const QString& sql, FreeQueryView& view, ResultSet& rs, ColumnPositions& at)
 {
-    Guard guard;
-    sqlite3_set_authorizer(db, authorize, &guard);
+    // Kept while the statement lives, so that a preparation made again during stepping (after
+    // a schema change) is checked too.
+    struct AuthorizerScope {
+        sqlite3* db;
+        Guard guard;
+        explicit AuthorizerScope(sqlite3* d) : db(d) { sqlite3_set_authorizer(db, authorize, &guard); }
+        ~AuthorizerScope() { sqlite3_set_authorizer(db, nullptr, nullptr); }
+    } scope(db);
+    const Guard& guard = scope.guard;
     const QByteArray text = sql.toUtf8();
     const char* end = text.constData() + text.size();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail);
     StatementHandle statement(raw);
-    // The authorizer only serves the preparation; stepping needs no more checks.
-    sqlite3_set_authorizer(db, nullptr, nullptr);
     if (prepared != SQLITE_OK)
         return guard.denied ? QStringLiteral("the statement would change the catalogue")
                             : QString::fromUtf8(sqlite3_errmsg(db));

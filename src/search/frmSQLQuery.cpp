@@ -270,6 +270,8 @@ void frmSQLQuery::Form_Unload()
 
 void frmSQLQuery::cmdCancel_Click() { close(); }
 
+void frmSQLQuery::reject() { close(); }
+
 void frmSQLQuery::cmdExecute_Click() { runStatement(); }
 
 void frmSQLQuery::runStatement()

@@ -80,6 +80,9 @@ public:
     void setColumns(const QStringList& names) override;
     void addRow(const QStringList& values) override;
 
+    // Esc closes the window as Cancel does, saving the queries.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -202,7 +202,9 @@ TEST_F(QueryWindow, removingTheSecondOfThreeMovesTheThirdUp)
     // The box keeps its text, which no longer belongs to any query.
     EXPECT_EQ(w->txtSQL->toPlainText(), "select 2");
     w->txtSQL->setPlainText("select 22");
-    close();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    w.reset();
     const ProfileEntries file = saved();
     ASSERT_EQ(file.size(), 4);
     EXPECT_EQ(file[2], ProfileEntry("QueryName2", "C"));

@@ -269,6 +269,12 @@ TEST_F(TemplateApply, theXmpSegmentKeepsItsLengthOrGrowsToHoldThePacket)
     EXPECT_TRUE(segment.endsWith(" <?xpacket end='w'?>\n"));
     EXPECT_EQ(ReadBack(output).XmpHeadline, "H");
 
+    // A packet marked read-only stays so.
+    const QByteArray readOnly
+        = JpegBuilder().addXmp(JpegBuilder::xmpPacket(Description(""), "<?xpacket end='r'?>")).build();
+    output = apply(readOnly, {{"Headline", "H"}});
+    EXPECT_TRUE(XmpSegmentOf(output).endsWith(" <?xpacket end='r'?>\n"));
+
     // A packet too large for its segment gets a larger one in the same place.
     const QByteArray small = JpegBuilder().addXmp(JpegBuilder::xmpPacket(Description(""))).build();
     const QString caption(6000, u'c');
