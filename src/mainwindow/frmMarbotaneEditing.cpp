@@ -183,6 +183,7 @@ void frmMarbotane::installInputFilters()
     connect(mnuPopupUnselectAll, &QAction::triggered, this, &frmMarbotane::mnuPopupUnselectAll_Click);
     connect(mnuRemoveSelection, &QAction::triggered, this, &frmMarbotane::mnuRemoveSelection_Click);
     connect(mnuDisplaySelected, &QAction::triggered, this, &frmMarbotane::mnuDisplaySelected_Click);
+    connect(mnuPopupEditIPTC, &QAction::triggered, this, &frmMarbotane::mnuPopupEditIPTC_Click);
 }
 
 bool frmMarbotane::slotEvent(QObject* watched, QEvent* event)
