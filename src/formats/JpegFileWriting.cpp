@@ -14,7 +14,6 @@
 
 namespace {
 
-const QByteArray kPacketStart("<?xpacket begin=");
 const QByteArray kPacketEnd("<?xpacket end=");
 
 // The system's reason for the last failure when it left one, else Qt's.
@@ -50,20 +49,20 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
 
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments)
 {
+    const ByteReader bytes(image);
     for (const JpegSegment& s : segments) {
-        const qsizetype size = 2 + s.length;
-        if (s.marker != JpegApp1 || s.cut || size < 33 + kPacketStart.size())
+        if (s.marker != JpegApp1 || s.cut || s.payloadSize < qint64(XmpSegmentIdentifier.size())
+            || !IsXmpPayload(bytes.slice(s.payloadOffset, s.payloadSize), 0))
             continue;
-        if (image.mid(s.offset + 33, kPacketStart.size()) != kPacketStart)
-            continue;
-        QByteArray packet = image.mid(s.offset + 33, size - 33);
+        const qsizetype start = s.payloadOffset + qsizetype(XmpSegmentIdentifier.size());
+        QByteArray packet = image.mid(start, s.payloadOffset + s.payloadSize - start);
         const qsizetype end = packet.lastIndexOf(kPacketEnd);
         if (end >= 0) {
             const qsizetype close = packet.indexOf("?>", end);
             if (close >= 0)
                 packet.truncate(close + 2);
         }
-        return {{s.offset, size}, packet};
+        return {{s.offset, 2 + s.length}, packet};
     }
     return {};
 }

@@ -28,8 +28,9 @@ struct OldPhotoshopBlock {
 };
 OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<JpegSegment>& segments);
 
-// The old XMP segment: the first top-level APP1 whose packet starts at its offset 33 with
-// "<?xpacket begin=". Gives the packet up to its trailer ("?>" after the last "<?xpacket end=").
+// The old XMP segment: the first top-level APP1 that holds an XMP packet, wrapped or not (an
+// extended-XMP segment is none; see IsXmpPayload). Gives the packet up to its trailer ("?>"
+// after the last "<?xpacket end="), or to the end of the segment when it has none.
 struct OldXmpSegment {
     Span span;
     QByteArray packet;

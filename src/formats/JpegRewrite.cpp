@@ -24,7 +24,6 @@
 
 namespace {
 
-const QByteArray kXmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr int kXmpPadding = 2048;
 constexpr int kSegmentLengthMax = 0xFFFF;
 
@@ -123,8 +122,7 @@ RewriteOptions RewriteOptionsFromSettings()
 
 QByteArray SkeletonXmpPacket()
 {
-    static const QByteArray skeleton = QByteArray("<?xpacket begin='") + "\xEF\xBB\xBF"
-        + "' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 3.0-29, framework 1.6'>"
+    static const QByteArray skeleton = XmpPacketHeader() + "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='XMP toolkit 3.0-29, framework 1.6'>"
           "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' xmlns:iX='http://ns.adobe.com/iX/1.0/'>"
           "<rdf:Description rdf:about='' xmlns:Iptc4xmpCore='http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/'></rdf:Description>"
           "<rdf:Description rdf:about='' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'></rdf:Description>"
@@ -321,7 +319,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     const QByteArray packet = PacketForSegment(md.XmpPacket);
     // The padding shrinks when a large packet would not fit with all of it; a packet that does
     // not fit even without padding is refused.
-    const qsizetype unpadded = 2 + kXmpIdentifier.size() + packet.size();
+    const qsizetype unpadded = 2 + qsizetype(XmpSegmentIdentifier.size()) + packet.size();
     if (unpadded > kSegmentLengthMax) {
         ShowWriteError(fileOut, "The XMP packet exceeds the 65,504 bytes that one JPEG segment can hold.");
         return false;
@@ -340,7 +338,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     QByteArray xmpSegment;
     xmpSegment.reserve(xmpLength + 2);
     xmpSegment.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(xmpLength)));
-    xmpSegment.append(kXmpIdentifier).append(packet).append(padding, ' ');
+    xmpSegment.append(XmpSegmentIdentifier.data(), qsizetype(XmpSegmentIdentifier.size())).append(packet).append(padding, ' ');
 
     // The pieces of the new file are written as they stand, without another copy of the image.
     const QList<QByteArrayView> output = RewrittenJpegPieces(image, *app13, xmpSegment, oldBlock.span, oldXmp.span);

@@ -88,3 +88,9 @@ JpegLayout WalkJpegSegments(const ByteReader& bytes)
         pos = end;
     }
 }
+
+bool IsXmpPayload(const ByteReader& bytes, qint64 payloadOffset)
+{
+    return bytes.matches(payloadOffset, XmpSegmentIdentifier)
+        || bytes.matches(payloadOffset + qint64(XmpSegmentIdentifier.size()), "<?xpacket begin=");
+}

@@ -108,3 +108,12 @@ constexpr quint8 JpegApp13 = 0xED;
 
 bool HasJpegSignature(const ByteReader& bytes);
 JpegLayout WalkJpegSegments(const ByteReader& bytes);
+
+// What the payload of the APP1 segment that holds the XMP packet starts with, its NUL included;
+// the packet follows it.
+constexpr std::string_view XmpSegmentIdentifier{"http://ns.adobe.com/xap/1.0/\0", 29};
+// True when the APP1 payload at `payloadOffset` holds an XMP packet: it starts with the
+// identifier (with or without the packet's xpacket wrapper after it), or a wrapped packet
+// stands where the identifier ends even though the identifier is damaged. Extended-XMP
+// segments do not count.
+bool IsXmpPayload(const ByteReader& bytes, qint64 payloadOffset);

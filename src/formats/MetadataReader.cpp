@@ -7,6 +7,7 @@
 #include "formats/JpegSegments.h"
 #include "formats/MetadataField.h"
 #include "formats/Utf8.h"
+#include "formats/XmpDescriptions.h"
 #include "formats/XmpNamespaces.h"
 #include "platform/Cp1252.h"
 #include "platform/UiServices.h"
@@ -228,16 +229,6 @@ QStringList listItems(const XmlNode& description, const QString& uri, const QStr
     return items;
 }
 
-// The first rdf:li of an rdf:Alt property of one description.
-XmlNode altItem(const XmlNode& description, const QString& uri, const QString& local)
-{
-    for (const XmlNode& property : description.childElements(uri, local))
-        for (const XmlNode& alt : property.childElements(XmpNs::Rdf, "Alt"))
-            if (XmlNode li = alt.firstChildElement(XmpNs::Rdf, "li"))
-                return li;
-    return {};
-}
-
 // Reads one property from the first description that holds it.
 void readProperty(const QList<XmlNode>& descriptions, const XmpRead& p, ImageMetadata& md)
 {
@@ -250,7 +241,7 @@ void readProperty(const QList<XmlNode>& descriptions, const XmpRead& p, ImageMet
             md.*p.member = items.join(QStringLiteral("; "));
             return;
         }
-        const XmlNode element = p.kind == XmpKind::Alt ? altItem(d, p.uri, local) : d.firstChildElement(p.uri, local);
+        const XmlNode element = p.kind == XmpKind::Alt ? XmpAltItem(d, p.uri, local) : d.firstChildElement(p.uri, local);
         if (element) {
             const QString value = decoded(element);
             md.*p.member = p.normalise == Normalise::Both ? NormalizeLineBreaks(value) : value;
@@ -365,12 +356,7 @@ void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, Bat
 
     // A namespace is recognised by its URI wherever it is declared, and each property is
     // taken from the first description that holds it.
-    QList<XmlNode> descriptions;
-    if (root.namespaceUri() == XmpNs::Rdf && root.baseName() == u"RDF")
-        descriptions = root.childElements(XmpNs::Rdf, "Description");
-    else
-        for (const XmlNode& rdf : root.childElements(XmpNs::Rdf, "RDF"))
-            descriptions += rdf.childElements(XmpNs::Rdf, "Description");
+    const QList<XmlNode> descriptions = XmpDescriptions(root);
 
     using M = ImageMetadata;
     using K = XmpKind;
@@ -517,8 +503,8 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
         if (end > bytes.size())
             bytes = file.prefix(end);
         end = std::min(end, bytes.size());
-        const qint64 start = s.offset + 33;
-        if (start > end || !bytes.slice(0, end).matches(start, PacketBegin))
+        const qint64 start = s.payloadOffset + qint64(XmpSegmentIdentifier.size());
+        if (start > end || !IsXmpPayload(bytes.slice(0, end), s.payloadOffset))
             continue;
         readPacket(bytes.bytes(start, end - start), md, document, batch);
         break;

@@ -17,6 +17,7 @@ inline const QString XapMM = QStringLiteral("http://ns.adobe.com/xap/1.0/mm/");
 inline const QString Dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 inline const QString XapRights = QStringLiteral("http://ns.adobe.com/xap/1.0/rights/");
 inline const QString Iptc4xmpCore = QStringLiteral("http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/");
+inline const QString Xml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 } // namespace XmpNs
 
 // The fixed declarations (XmpNamespaceDeclarations of the settings) followed, for each

@@ -8,19 +8,19 @@
 #include "formats/ImageMetadata.h"
 #include "formats/Utf8.h"
 #include "formats/XmlDocument.h"
+#include "formats/XmpDescriptions.h"
+#include "formats/XmpNamespaces.h"
 
 #include <libxml/tree.h>
 
 
 namespace {
 
-const QString kRdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
-const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
-const QString kPhotoshop = QStringLiteral("http://ns.adobe.com/photoshop/1.0/");
-const QString kRights = QStringLiteral("http://ns.adobe.com/xap/1.0/rights/");
-const QString kCore = QStringLiteral("http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/");
-const QString kMediaManagement = QStringLiteral("http://ns.adobe.com/xap/1.0/mm/");
-const QString kXmlNs = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+const QString& kRdf = XmpNs::Rdf;
+const QString& kDc = XmpNs::Dc;
+const QString& kPhotoshop = XmpNs::Photoshop;
+const QString& kRights = XmpNs::XapRights;
+const QString& kCore = XmpNs::Iptc4xmpCore;
 
 bool Is(const XmlNode& node, const QString& uri, const QString& local)
 {
@@ -49,50 +49,84 @@ bool IsName(const QString& name)
     return !utf8.isEmpty() && xmlValidateNCName(reinterpret_cast<const xmlChar*>(utf8.constData()), 0) == 0;
 }
 
+// A schema of the packet: the prefix a new description declares for it, and once found or
+// created, its description and the prefix the packet binds to its URI there.
 struct Slot {
-    QString prefix;
+    Slot(const QString& wantedPrefix, const QString& namespaceUri) : wanted(wantedPrefix), uri(namespaceUri) {}
+    QString wanted;
     QString uri;
     XmlNode description;
+    QString prefix;
 };
+
+bool IsBlank(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    });
+}
 
 class PacketUpdate {
 public:
-    PacketUpdate(XmlDocument& doc, const XmlNode& root, const XmlNode& rdf) : doc_(doc), root_(root), rdf_(rdf) {}
-
-    // Every rdf:Description of the packet, in document order.
-    QList<XmlNode> descriptions() const
+    PacketUpdate(XmlDocument& doc, const XmlNode& root, const XmlNode& rdf)
+        : doc_(doc), root_(root), rdf_(rdf), rdfPrefix_(rdf.prefix().isEmpty() ? QStringLiteral("rdf") : rdf.prefix())
     {
-        QList<XmlNode> list;
-        const QList<XmlNode> rdfs = rdf_ == root_ ? QList<XmlNode>{root_} : root_.childElements(kRdf, "RDF");
-        for (const XmlNode& r : rdfs)
-            list += r.childElements(kRdf, "Description");
-        return list;
     }
 
-    // The first description that declares the slot's prefix for its namespace.
-    XmlNode find(const QString& prefix, const QString& uri) const
+    QList<XmlNode> descriptions() const { return XmpDescriptions(root_); }
+
+    // The description of the slot's schema, whatever prefix the packet gives it; a new one at
+    // the end of rdf:RDF when the packet has none.
+    void findOrCreate(Slot& slot)
     {
-        const QString declaration = "xmlns:" + prefix;
+        if (slot.description.isNull()) {
+            const XmpSchemaPlace place = FindXmpSchema(descriptions(), slot.uri);
+            slot.description = place.description;
+            slot.prefix = place.prefix;
+        }
+        if (slot.description.isNull())
+            create(slot);
+    }
+
+    // The description that declares the URI itself, the one that may be dropped once empty.
+    XmlNode declaring(const QString& uri) const
+    {
         for (const XmlNode& d : descriptions())
             for (const XmlAttribute& a : d.attributes())
-                if (a.name == declaration && a.value == uri)
+                if ((a.name == u"xmlns" || a.name.startsWith(u"xmlns:")) && a.value == uri)
                     return d;
         return XmlNode();
     }
 
-    // ... else a new one at the end of rdf:RDF.
-    void findOrCreate(Slot& slot)
+    void create(Slot& slot)
     {
-        if (slot.description.isNull())
-            slot.description = find(slot.prefix, slot.uri);
-        if (slot.description.isNull()) {
-            XmlNode d = doc_.createElement("rdf:Description", kRdf);
-            if (d.isNull() || !doc_.appendChild(rdf_, d))
-                return;
-            doc_.setAttribute(d, "rdf:about", QString(), kRdf);
-            doc_.setAttribute(d, "xmlns:" + slot.prefix, slot.uri);
-            slot.description = d;
-        }
+        const QList<XmlNode> existing = descriptions();
+        // Every description of a packet must speak of the same resource.
+        const QString about = existing.isEmpty() ? QString() : existing.first().attributeNS(kRdf, "about");
+        const QString prefix = XmpPrefixForNewDeclaration(root_, slot.uri, slot.wanted);
+        XmlNode d = doc_.createElement(rdfPrefix_ + ":Description", kRdf);
+        if (d.isNull() || !place(d))
+            return;
+        doc_.setAttribute(d, rdfPrefix_ + ":about", about, kRdf);
+        doc_.setAttribute(d, "xmlns:" + prefix, slot.uri);
+        slot.description = d;
+        slot.prefix = prefix;
+    }
+
+    // After the last description; on a line of its own, indented as that one is, when the
+    // packet is laid out on lines.
+    bool place(const XmlNode& d)
+    {
+        XmlNode last;
+        for (const XmlNode& c : rdf_.children())
+            if (c.type() == XmlNodeType::Element)
+                last = c;
+        const XmlNode indent = last ? last.previousSibling() : XmlNode();
+        if (indent.type() != XmlNodeType::Text || !IsBlank(indent.text()))
+            return doc_.appendChild(rdf_, d);
+        const XmlNode next = last.nextSibling();
+        const XmlNode blank = doc_.createTextNode(indent.text());
+        return blank && doc_.insertBefore(rdf_, blank, next) && doc_.insertBefore(rdf_, d, next);
     }
 
     // Removes the property in every form it may take: a child element of any description or
@@ -122,76 +156,79 @@ public:
 
     // ---- the rules of the property kinds
 
-    void simple(const XmlNode& d, const QString& prefix, const QString& uri, const QString& local, const QString& value)
+    // The property's element in the first description that holds one, as the reader finds it.
+    XmlNode firstElement(const QString& uri, const QString& local) const
+    {
+        for (const XmlNode& d : descriptions())
+            if (const XmlNode element = d.firstChildElement(uri, local))
+                return element;
+        return XmlNode();
+    }
+
+    void simple(const Slot& s, const QString& local, const QString& value)
     {
         if (value.isEmpty()) {
-            removeForms(uri, local);
+            removeForms(s.uri, local);
             return;
         }
-        XmlNode element = d.firstChildElement(uri, local);
+        XmlNode element = firstElement(s.uri, local);
         if (element)
             doc_.setText(element, value);
         else
-            element = append(d, prefix, uri, local, value);
-        removeForms(uri, local, element);
+            element = append(s.description, s.prefix, s.uri, local, value);
+        removeForms(s.uri, local, element);
     }
 
-    void alt(const XmlNode& d, const QString& prefix, const QString& uri, const QString& local, const QString& value)
+    void alt(const Slot& s, const QString& local, const QString& value)
     {
         if (value.isEmpty()) {
-            removeForms(uri, local);
+            removeForms(s.uri, local);
             return;
         }
-        XmlNode element = d.firstChildElement(uri, local);
+        // The item the reader shows (x-default, else the first) takes the value; other
+        // languages stay.
         XmlNode item;
-        if (element) {
-            // The x-default item when there is one, else the first; other languages stay.
-            for (const XmlNode& li : element.firstChildElement(kRdf, "Alt").childElements(kRdf, "li")) {
-                if (item.isNull())
-                    item = li;
-                if (li.attributeNS(kXmlNs, "lang") == "x-default") {
-                    item = li;
-                    break;
-                }
-            }
-        }
+        for (const XmlNode& d : descriptions())
+            if ((item = XmpAltItem(d, s.uri, local)))
+                break;
+        XmlNode element;
         if (item) {
             doc_.setText(item, value);
+            element = item.parent().parent();
         } else {
-            element = append(d, prefix, uri, local);
+            element = append(s.description, s.prefix, s.uri, local);
             appendAltItem(element, value);
         }
-        removeForms(uri, local, element);
+        removeForms(s.uri, local, element);
     }
 
     void appendAltItem(const XmlNode& element, const QString& value)
     {
         if (element.isNull())
             return;
-        const XmlNode alt = append(element, "rdf", kRdf, "Alt");
-        if (const XmlNode li = alt ? append(alt, "rdf", kRdf, "li", value) : XmlNode())
+        const XmlNode alt = append(element, rdfPrefix_, kRdf, "Alt");
+        if (const XmlNode li = alt ? append(alt, rdfPrefix_, kRdf, "li", value) : XmlNode())
             doc_.setAttribute(li, "xml:lang", "x-default");
     }
 
-    void list(const XmlNode& d, const QString& prefix, const QString& uri, const QString& local,
-              const QString& container, const QStringList& items)
+    void list(const Slot& s, const QString& local, const QString& container, const QStringList& items)
     {
-        removeForms(uri, local);
+        removeForms(s.uri, local);
         if (items.isEmpty())
             return;
-        const XmlNode element = append(d, prefix, uri, local);
-        const XmlNode c = element ? append(element, "rdf", kRdf, container) : XmlNode();
+        const XmlNode element = append(s.description, s.prefix, s.uri, local);
+        const XmlNode c = element ? append(element, rdfPrefix_, kRdf, container) : XmlNode();
         if (c.isNull())
             return;
         for (const QString& item : items)
-            append(c, "rdf", kRdf, "li", PacketText(item));
+            append(c, rdfPrefix_, kRdf, "li", PacketText(item));
     }
 
-    void rebuiltAlt(const XmlNode& d, const QString& prefix, const QString& uri, const QString& local, const QString& value)
+    void rebuiltAlt(const Slot& s, const QString& local, const QString& value)
     {
-        removeForms(uri, local);
+        removeForms(s.uri, local);
         if (!value.isEmpty())
-            appendAltItem(append(d, prefix, uri, local), value);
+            appendAltItem(append(s.description, s.prefix, s.uri, local), value);
     }
 
     // A description is dropped only when nothing but rdf:about and declarations remains in it.
@@ -208,15 +245,21 @@ public:
         doc_.removeChild(d.parent(), d);
     }
 
-    XmlDocument& doc() { return doc_; }
+    const QString& rdfPrefix() const { return rdfPrefix_; }
 
 private:
     XmlDocument& doc_;
     XmlNode root_;
     XmlNode rdf_;
+    QString rdfPrefix_;
 };
 
 } // namespace
+
+QByteArray XmpPacketHeader()
+{
+    return QByteArrayLiteral("<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>");
+}
 
 XmpPanelSettings XmpPanelSettingsFromSettings()
 {
@@ -238,61 +281,64 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
         return; // a packet that does not parse stays as it was
     const XmlNode root = document.documentElement();
 
-    // The trailer: the last top-level node, when it is the closing xpacket instruction.
+    // The wrapper: the opening xpacket instruction first, the closing one last. A packet
+    // written without them gets them back.
+    const XmlNode first = document.documentNode().firstChild();
+    const bool hasHeader = first.type() == XmlNodeType::ProcessingInstruction && first.baseName() == "xpacket";
     const XmlNode last = document.lastChild();
-    if (last.type() == XmlNodeType::ProcessingInstruction && last.baseName() == "xpacket")
-        document.setText(last, md.ReadOnlyMetadata ? "end='r'" : "end='w'");
+    const bool hasTrailer = last.type() == XmlNodeType::ProcessingInstruction && last.baseName() == "xpacket";
+    const QString trailer = md.ReadOnlyMetadata ? "end='r'" : "end='w'";
+    if (hasTrailer)
+        document.setText(last, trailer);
 
     const XmlNode rdf = Is(root, kRdf, "RDF") ? root : root.firstChildElement(kRdf, "RDF");
     if (rdf) {
         PacketUpdate u(document, root, rdf);
-        Slot mm{"xapMM", kMediaManagement}, dc{"dc", kDc}, ps{"photoshop", kPhotoshop},
-            rights{"xapRights", kRights}, core{"Iptc4xmpCore", kCore};
+        Slot mm{"xapMM", XmpNs::XapMM}, dc{"dc", kDc}, ps{"photoshop", kPhotoshop}, rights{"xapRights", kRights},
+            core{"Iptc4xmpCore", kCore};
 
         u.findOrCreate(mm);
 
         u.findOrCreate(dc);
-        if (const XmlNode d = dc.description) {
-            u.alt(d, "dc", kDc, "title", PacketText(md.ObjectName));
-            u.list(d, "dc", kDc, "creator", "Seq", md.Byline.isEmpty() ? QStringList() : SplitMultipleValues(md.Byline));
-            u.alt(d, "dc", kDc, "description", PacketText(md.Caption));
-            u.alt(d, "dc", kDc, "rights", PacketText(md.Copyright));
-            u.list(d, "dc", kDc, "subject", "Bag", keywords);
+        if (dc.description) {
+            u.alt(dc, "title", PacketText(md.ObjectName));
+            u.list(dc, "creator", "Seq", md.Byline.isEmpty() ? QStringList() : SplitMultipleValues(md.Byline));
+            u.alt(dc, "description", PacketText(md.Caption));
+            u.alt(dc, "rights", PacketText(md.Copyright));
+            u.list(dc, "subject", "Bag", keywords);
         }
 
         u.findOrCreate(ps);
-        if (const XmlNode d = ps.description) {
+        if (ps.description) {
             QString created;
             if (!md.CreatedDate.isEmpty()) {
                 created = IIMDateToXMPDate(md.CreatedDate);
                 if (!md.CreatedTime.isEmpty())
                     created = created.left(10) + "T" + md.CreatedTime;
             }
-            const QString p = "photoshop";
-            u.simple(d, p, kPhotoshop, "CaptionWriter", PacketText(md.CaptionWriter));
-            u.simple(d, p, kPhotoshop, "Category", PacketText(md.Category));
-            u.simple(d, p, kPhotoshop, "DateCreated", PacketText(created, false));
-            u.simple(d, p, kPhotoshop, "City", PacketText(md.City));
-            u.simple(d, p, kPhotoshop, "State", PacketText(md.ProvinceState));
-            u.simple(d, p, kPhotoshop, "Country", PacketText(md.Country));
-            u.simple(d, p, kPhotoshop, "Credit", PacketText(md.Credit));
-            u.simple(d, p, kPhotoshop, "Source", PacketText(md.Source));
-            u.simple(d, p, kPhotoshop, "Headline", PacketText(md.Headline));
-            u.simple(d, p, kPhotoshop, "Instructions", PacketText(md.SpecialInstructions));
-            u.simple(d, p, kPhotoshop, "TransmissionReference", PacketText(md.OriginalTransmissionReference));
-            u.simple(d, p, kPhotoshop, "Urgency", PacketText(md.Urgency));
-            u.simple(d, p, kPhotoshop, "AuthorsPosition", PacketText(md.BylineTitle));
-            u.list(d, p, kPhotoshop, "SupplementalCategories", "Bag", supplementalCategories);
+            u.simple(ps, "CaptionWriter", PacketText(md.CaptionWriter));
+            u.simple(ps, "Category", PacketText(md.Category));
+            u.simple(ps, "DateCreated", PacketText(created, false));
+            u.simple(ps, "City", PacketText(md.City));
+            u.simple(ps, "State", PacketText(md.ProvinceState));
+            u.simple(ps, "Country", PacketText(md.Country));
+            u.simple(ps, "Credit", PacketText(md.Credit));
+            u.simple(ps, "Source", PacketText(md.Source));
+            u.simple(ps, "Headline", PacketText(md.Headline));
+            u.simple(ps, "Instructions", PacketText(md.SpecialInstructions));
+            u.simple(ps, "TransmissionReference", PacketText(md.OriginalTransmissionReference));
+            u.simple(ps, "Urgency", PacketText(md.Urgency));
+            u.simple(ps, "AuthorsPosition", PacketText(md.BylineTitle));
+            u.list(ps, "SupplementalCategories", "Bag", supplementalCategories);
         }
 
         u.findOrCreate(rights);
-        if (const XmlNode d = rights.description) {
-            const QString p = "xapRights";
+        if (rights.description) {
             u.removeForms(kRights, "Marked");
             if (md.CopyrightMarked == 1 || md.CopyrightMarked == 2)
-                u.append(d, p, kRights, "Marked", md.CopyrightMarked == 1 ? "True" : "False");
-            u.simple(d, p, kRights, "WebStatement", PacketText(md.XMPWebStatement));
-            u.rebuiltAlt(d, p, kRights, "UsageTerms", PacketText(md.XMPUsageTerms));
+                u.append(rights.description, rights.prefix, kRights, "Marked", md.CopyrightMarked == 1 ? "True" : "False");
+            u.simple(rights, "WebStatement", PacketText(md.XMPWebStatement));
+            u.rebuiltAlt(rights, "UsageTerms", PacketText(md.XMPUsageTerms));
         }
 
         const std::pair<const char*, const QString*> contact[] = {
@@ -307,26 +353,25 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
             || !md.CoreScene.isEmpty() || !md.CoreLocation.isEmpty() || !md.CoreCountryCode.isEmpty();
         if (anyCore) {
             u.findOrCreate(core);
-            const QString p = "Iptc4xmpCore";
             u.removeForms(kCore, "CreatorContactInfo");
             if (const XmlNode d = core.description) {
                 if (anyContact) {
-                    if (const XmlNode info = u.append(d, p, kCore, "CreatorContactInfo")) {
-                        document.setAttribute(info, "rdf:parseType", "Resource", kRdf);
+                    if (const XmlNode info = u.append(d, core.prefix, kCore, "CreatorContactInfo")) {
+                        document.setAttribute(info, u.rdfPrefix() + ":parseType", "Resource", kRdf);
                         for (const auto& c : contact)
                             if (!c.second->isEmpty())
-                                u.append(info, p, kCore, c.first, PacketText(*c.second));
+                                u.append(info, core.prefix, kCore, c.first, PacketText(*c.second));
                     }
                 }
-                u.list(d, p, kCore, "SubjectCode", "Bag", md.CoreSubjectCode.isEmpty() ? QStringList() : SplitMultipleValues(md.CoreSubjectCode));
-                u.simple(d, p, kCore, "IntellectualGenre", PacketText(md.CoreIntellectualGenre));
-                u.list(d, p, kCore, "Scene", "Bag", md.CoreScene.isEmpty() ? QStringList() : SplitMultipleValues(md.CoreScene));
-                u.simple(d, p, kCore, "Location", PacketText(md.CoreLocation));
-                u.simple(d, p, kCore, "CountryCode", PacketText(md.CoreCountryCode));
+                u.list(core, "SubjectCode", "Bag", md.CoreSubjectCode.isEmpty() ? QStringList() : SplitMultipleValues(md.CoreSubjectCode));
+                u.simple(core, "IntellectualGenre", PacketText(md.CoreIntellectualGenre));
+                u.list(core, "Scene", "Bag", md.CoreScene.isEmpty() ? QStringList() : SplitMultipleValues(md.CoreScene));
+                u.simple(core, "Location", PacketText(md.CoreLocation));
+                u.simple(core, "CountryCode", PacketText(md.CoreCountryCode));
             }
         } else {
             // Only the properties go; the description stays when anything else remains in it.
-            const XmlNode d = u.find(core.prefix, core.uri);
+            const XmlNode d = u.declaring(kCore);
             for (const char* property : {"CreatorContactInfo", "SubjectCode", "IntellectualGenre", "Scene", "Location", "CountryCode"})
                 u.removeForms(kCore, property);
             u.dropWhenEmpty(d);
@@ -348,7 +393,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
                 if (uri.isEmpty())
                     continue;
                 if (!anyValue) {
-                    const XmlNode d = prefix.isEmpty() ? XmlNode() : u.find(prefix, uri);
+                    const XmlNode d = prefix.isEmpty() ? XmlNode() : u.declaring(uri);
                     for (int n = 1; n <= 10; ++n)
                         if (!name(n).isEmpty())
                             u.removeForms(uri, name(n));
@@ -366,7 +411,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
                         continue;
                     u.removeForms(uri, name(n));
                     if (!value(n).isEmpty())
-                        u.append(slot.description, prefix, uri, name(n), PacketText(value(n)));
+                        u.append(slot.description, slot.prefix, uri, name(n), PacketText(value(n)));
                 }
             }
         }
@@ -376,6 +421,10 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
     QByteArray text = document.xmlBytes();
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
+    if (!hasHeader)
+        text.prepend(XmpPacketHeader() + "\n");
+    if (!hasTrailer)
+        text.append("\n<?xpacket " + trailer.toLatin1() + "?>");
     text.replace("\r\n", "\n");
     text.replace("\n", "\r\n");
     md.XmpPacket = text;

@@ -2,9 +2,10 @@
 // document service, the managed properties (Dublin Core, Photoshop, rights, IPTC Core and the
 // user-defined panels) are set, replaced or removed in place, and the document is written back.
 // Everything else in the packet (other namespaces, photoshop:History, comments, white space)
-// stays as it was. A managed property is first removed in every form the packet may hold it
-// (element or attribute, in any description, under any prefix bound to its namespace), then
-// written once.
+// stays as it was. A schema is found by its namespace URI, whatever prefix the packet binds to
+// it, and written under that prefix; a description is added only for a schema the packet lacks.
+// A managed property is first removed in every form the packet may hold it (element or
+// attribute, in any description, under any prefix bound to its namespace), then written once.
 #pragma once
 
 #include <QString>
@@ -24,8 +25,11 @@ struct XmpPanelSettings {
 };
 XmpPanelSettings XmpPanelSettingsFromSettings();
 
+// The opening instruction of the packets the program writes.
+QByteArray XmpPacketHeader();
+
 // Updates metadata.XmpPacket (a byte text) from the members of metadata and the two lists, and
-// sets metadata.XmpFound. The packet comes back with CR LF line ends. A packet that does not
-// parse is left as it was.
+// sets metadata.XmpFound. The packet comes back with CR LF line ends, wrapped in the xpacket
+// instructions even when it came without them. A packet that does not parse is left as it was.
 void UpdateXMPPacket(ImageMetadata& metadata, const QStringList& keywords,
                      const QStringList& supplementalCategories, const XmpPanelSettings& panels);

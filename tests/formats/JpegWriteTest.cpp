@@ -37,7 +37,14 @@ protected:
 
     bool write(const QString& path, bool flagWrite = true)
     {
-        return RewriteJpegMetadata(path, path, flagWrite, values, options, md);
+        QFile file(path);
+        const QByteArray before = file.open(QIODevice::ReadOnly) ? XmpSegmentOf(file.readAll()) : QByteArray();
+        file.close();
+        const bool written = RewriteJpegMetadata(path, path, flagWrite, values, options, md);
+        if (written && flagWrite) {
+            EXPECT_EQ(NewUrisWithSeveralPrefixes(before, md.XmpPacket), "") << md.XmpPacket.constData();
+        }
+        return written;
     }
     // Writes `input` as x.jpg, rewrites it, and gives the file's bytes afterwards.
     QByteArray rewrite(const QByteArray& input)
@@ -378,4 +385,33 @@ TEST_F(JpegWriteTest, ourReaderReadsBackWhatWasWritten)
     for (const auto& c : cases)
         EXPECT_EQ(c.got, c.expected);
     EXPECT_TRUE(read.ReadOnlyMetadata);
+}
+
+TEST_F(JpegWriteTest, packetWithoutWrapperIsUpdatedInItsOwnSegmentAndExtendedXmpStays)
+{
+    const QByteArray exif = JpegBuilder::segment(0xE1, QByteArray("Exif\0\0", 6) + Hex("4d4d002a000000080000"));
+    const QByteArray extended = JpegBuilder::segment(0xE1, QByteArray("http://ns.adobe.com/xmp/extension/\0", 35) + QByteArray(32, 'A')
+                                                               + Hex("0000000c00000000") + "<x:xmpmeta/>");
+    const QByteArray bare = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                            "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:format>image/jpeg</dc:format>"
+                            "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const QByteArray input = JpegBuilder().addRaw(exif + extended).addXmp(bare + QByteArray(300, ' ')).build();
+    values.texts[0] = "T";
+    const QByteArray out = rewrite(input);
+
+    const QList<QByteArray> segments = Segments(out);
+    ASSERT_GE(segments.size(), 4);
+    EXPECT_EQ(segments[1], exif);
+    EXPECT_EQ(segments[2], extended);
+    const QByteArray xmp = segments[3]; // where the old packet stood
+    EXPECT_EQ(xmp, XmpSegmentOf(out));
+    EXPECT_EQ(out.count(QByteArray("http://ns.adobe.com/xap/1.0/\0", 29)), 1);
+    EXPECT_TRUE(xmp.mid(33).startsWith("<?xpacket begin="));
+    EXPECT_TRUE(xmp.endsWith("<?xpacket end='w'?>" + QByteArray(2048, ' ')));
+    EXPECT_TRUE(xmp.contains("<dc:format>image/jpeg</dc:format>"));
+
+    ImageMetadata read;
+    XmlDocument document;
+    ReadImageMetadataFromBytes(out, "JPG", read, document);
+    EXPECT_EQ(read.XmpObjectName, "T");
 }

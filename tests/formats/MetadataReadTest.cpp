@@ -300,6 +300,7 @@ TEST_F(MetadataRead, takesXmpPropertiesIntoTheirMembers)
         {"keywords bag", description(DcNs, "<dc:subject><rdf:Bag><rdf:li>a</rdf:li><rdf:li>b</rdf:li><rdf:li>c</rdf:li></rdf:Bag></dc:subject>"), &M::XmpKeywords, "a; b; c"},
         {"creators seq", description(DcNs, "<dc:creator><rdf:Seq><rdf:li> x </rdf:li><rdf:li>y</rdf:li></rdf:Seq></dc:creator>"), &M::XmpByline, " x ; y"},
         {"first title item", description(DcNs, "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>one</rdf:li><rdf:li xml:lang='fr'>un</rdf:li></rdf:Alt></dc:title>"), &M::XmpObjectName, "one"},
+        {"default title item wherever it stands", description(DcNs, "<dc:title><rdf:Alt><rdf:li xml:lang='fr'>un</rdf:li><rdf:li xml:lang='x-default'>one</rdf:li></rdf:Alt></dc:title>"), &M::XmpObjectName, "one"},
         {"title element keeps its blank", description(DcNs, "<dc:title><rdf:Alt><rdf:li>T </rdf:li></rdf:Alt></dc:title>"), &M::XmpObjectName, "T "},
         {"title attribute loses it", description(DcNs, "", "dc:title='T '"), &M::XmpObjectName, "T"},
         {"caption line breaks", description(DcNs, "<dc:description><rdf:Alt><rdf:li>a\nb</rdf:li></rdf:Alt></dc:description>"), &M::XmpCaption, "a\r\nb"},
@@ -319,6 +320,7 @@ TEST_F(MetadataRead, takesXmpPropertiesIntoTheirMembers)
         {"scene", description(CoreNs, "<Iptc4xmpCore:Scene><rdf:Bag><rdf:li>011100</rdf:li></rdf:Bag></Iptc4xmpCore:Scene>"), &M::CoreScene, "011100"},
         {"country code", description(CoreNs, "<Iptc4xmpCore:CountryCode>FRA</Iptc4xmpCore:CountryCode>"), &M::CoreCountryCode, "FRA"},
         // Namespaces are recognised by URI, wherever declared and whatever the prefix.
+        {"rights under another prefix", description("xmlns:r='http://ns.adobe.com/xap/1.0/rights/'", "<r:WebStatement>http://w</r:WebStatement>"), &M::XMPWebStatement, "http://w"},
         {"dc under another prefix", description("xmlns:d='http://purl.org/dc/elements/1.1/'", "<d:subject><rdf:Bag><rdf:li>k</rdf:li></rdf:Bag></d:subject>"), &M::XmpKeywords, "k"},
         {"dc declared on rdf:RDF", "</rdf:RDF><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' " + DcNs + "><rdf:Description rdf:about=''><dc:subject><rdf:Bag><rdf:li>k</rdf:li></rdf:Bag></dc:subject></rdf:Description>", &M::XmpKeywords, "k"},
         {"values from every description", description(DcNs, "<dc:title><rdf:Alt><rdf:li>t</rdf:li></rdf:Alt></dc:title>") + description(DcNs, "<dc:subject><rdf:Bag><rdf:li>k</rdf:li></rdf:Bag></dc:subject>"), &M::XmpKeywords, "k"},
@@ -395,6 +397,10 @@ TEST_F(MetadataRead, readsUserDefinedPanelsFromTheSettings)
 TEST_F(MetadataRead, findsThePacketInTheRightSegment)
 {
     const QByteArray packet = JpegBuilder::xmpPacket(description(PsNs, "<photoshop:City>Oslo</photoshop:City>"));
+    const QByteArray bare = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        + description(PsNs, "<photoshop:City>Oslo</photoshop:City>") + "</rdf:RDF></x:xmpmeta>";
+    const QByteArray extended = QByteArray("http://ns.adobe.com/xmp/extension/\0", 35) + QByteArray(32, 'A') + QByteArray(8, '\0')
+        + QByteArray(bare).replace("Oslo", "Bern");
     // An APP1 whose length field holds 0 stands for 2048 bytes of packet.
     QByteArray zeroLength = "\xFF\xE1" + QByteArray(2, '\0') + QByteArray("http://ns.adobe.com/xap/1.0/", 29) + packet;
     struct Case {
@@ -405,6 +411,8 @@ TEST_F(MetadataRead, findsThePacketInTheRightSegment)
     const Case cases[] = {
         {"after an Exif segment", JpegBuilder().addSegment(0xE1, "Exif\0\0" + QByteArray(500, 'x')).addXmp(packet).build(), "Oslo"},
         {"length field 0", JpegBuilder().addRaw(zeroLength).build(), "Oslo"},
+        {"without the xpacket wrapper", JpegBuilder().addXmp(bare + QByteArray(500, ' ')).build(), "Oslo"},
+        {"after an extended-XMP segment", JpegBuilder().addSegment(0xE1, extended).addXmp(packet).build(), "Oslo"},
         {"first packet only", JpegBuilder().addXmp(packet).addXmp(JpegBuilder::xmpPacket(description(PsNs, "<photoshop:City>Bern</photoshop:City>"))).build(), "Oslo"},
         {"packet in another segment", JpegBuilder().addSegment(0xE2, JpegBuilder::xmpPayload(packet)).build(), ""},
         {"packet after the start of scan", JpegBuilder().build() + JpegBuilder::segment(0xE1, JpegBuilder::xmpPayload(packet)), ""},

@@ -77,8 +77,10 @@ protected:
         XmlDocument document;
         ReadImageMetadataFromBytes(output, "JPG", read, document);
         EXPECT_EQ(read.ObjectName, "New") << name.toStdString();
-        if (packetIntact)
+        if (packetIntact) {
             EXPECT_EQ(read.XmpObjectName, "New") << name.toStdString();
+            EXPECT_EQ(WriteTest::NewUrisWithSeveralPrefixes(WriteTest::XmpSegmentOf(input), md.XmpPacket), "") << name.toStdString();
+        }
         return path;
     }
 

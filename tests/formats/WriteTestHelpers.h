@@ -4,11 +4,17 @@
 
 #include "formats/IimWriter.h"
 #include "formats/JpegSegments.h"
+#include "support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QDirIterator>
 #include <QFile>
 #include <QList>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 
@@ -64,6 +70,52 @@ inline QByteArray XmpSegmentOf(const QByteArray& file)
         if (uchar(segment[1]) == JpegApp1 && segment.mid(4).startsWith(QByteArray("http://ns.adobe.com/xap/1.0/\0", 29)))
             return segment;
     return QByteArray();
+}
+
+namespace Detail {
+inline void CollectBindings(const xmlNode* node, QMap<QString, QSet<QString>>& prefixesOf)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        for (const xmlNs* ns = node->nsDef; ns; ns = ns->next)
+            prefixesOf[QString::fromUtf8(reinterpret_cast<const char*>(ns->href))]
+                << QString::fromUtf8(ns->prefix ? reinterpret_cast<const char*>(ns->prefix) : "");
+        CollectBindings(node->children, prefixesOf);
+    }
+}
+} // namespace Detail
+
+// The namespace URIs that a packet (or an XMP segment) binds to more than one prefix anywhere:
+// strict XMP toolkits reject such a packet whole. "unparsed" for a packet that does not parse.
+inline QStringList UrisWithSeveralPrefixes(QByteArray packet)
+{
+    if (packet.isEmpty())
+        return {};
+    if (packet.startsWith("\xFF\xE1"))
+        packet = packet.mid(4 + 29);
+    xmlDoc* doc = xmlReadMemory(packet.constData(), int(packet.size()), nullptr, "ISO-8859-1",
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return {"unparsed"};
+    QMap<QString, QSet<QString>> prefixesOf;
+    Detail::CollectBindings(doc->children, prefixesOf);
+    xmlFreeDoc(doc);
+    QStringList uris;
+    for (auto it = prefixesOf.begin(); it != prefixesOf.end(); ++it)
+        if (it.value().size() > 1)
+            uris << it.key();
+    return uris;
+}
+
+// The URIs that the written packet binds to several prefixes and the packet it was made from
+// did not: those the writer is to blame for, joined for a message.
+inline QString NewUrisWithSeveralPrefixes(const QByteArray& before, const QByteArray& after)
+{
+    QStringList added = UrisWithSeveralPrefixes(after);
+    for (const QString& uri : UrisWithSeveralPrefixes(before))
+        added.removeAll(uri);
+    return added.join(' ');
 }
 
 // True when `written`, without the writer's new APP13 (right after SOI) and new XMP segment,

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include "WriteTestHelpers.h"
+
 namespace {
 
 // Reads the packet (a byte text) and answers XPath questions about it.
@@ -92,7 +94,9 @@ protected:
     }
     Packet update()
     {
+        const QByteArray before = md.XmpPacket;
         UpdateXMPPacket(md, keywords, categories, panels);
+        EXPECT_EQ(WriteTest::NewUrisWithSeveralPrefixes(before, md.XmpPacket), "") << md.XmpPacket.constData();
         return Packet(md.XmpPacket);
     }
 };
@@ -123,11 +127,11 @@ TEST_F(XmpUpdateTest, titleIsWrittenAsDefaultLanguageItem)
 TEST_F(XmpUpdateTest, newTitleReplacesOnlyTheDefaultItemAndEmptyTitleRemovesTheProperty)
 {
     md.XmpPacket = Wrap("<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
-                        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>A</rdf:li><rdf:li xml:lang='fr'>B</rdf:li></rdf:Alt></dc:title>"
+                        "<dc:title><rdf:Alt><rdf:li xml:lang='fr'>B</rdf:li><rdf:li xml:lang='x-default'>A</rdf:li></rdf:Alt></dc:title>"
                         "</rdf:Description>");
     md.ObjectName = "C";
     Packet p = update();
-    EXPECT_EQ(p.values("//dc:title/rdf:Alt/rdf:li"), QStringList({"C", "B"}));
+    EXPECT_EQ(p.values("//dc:title/rdf:Alt/rdf:li"), QStringList({"B", "C"}));
 
     md.ObjectName.clear();
     p = update();
@@ -300,4 +304,94 @@ TEST_F(XmpUpdateTest, charactersThatXmlCannotHoldAreLeftOutSoThePacketStillParse
     EXPECT_EQ(p.value("//dc:title/rdf:Alt/rdf:li"), "t");
     EXPECT_EQ(p.value("//dc:description/rdf:Alt/rdf:li"), "abc\tz & <x> ]]>");
     EXPECT_EQ(p.values("//dc:subject/rdf:Bag/rdf:li"), QStringList({"k"}));
+}
+
+TEST_F(XmpUpdateTest, schemasAreFoundByTheirUriWhateverPrefixThePacketGivesThem)
+{
+    const QByteArray rights = "'http://ns.adobe.com/xap/1.0/rights/'";
+    const struct {
+        const char* name;
+        QByteArray packet;
+        QStringList declared; // by the descriptions afterwards, in document order
+        const char* rightsPrefix;
+    } cases[] = {
+        {"other writers' prefixes",
+         Wrap("<rdf:Description rdf:about='' xmlns:xmpRights=" + rights + "><xmpRights:Marked>False</xmpRights:Marked>"
+              "<xmpRights:WebStatement>old</xmpRights:WebStatement></rdf:Description>"
+              "<rdf:Description rdf:about='' xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/'><xmpMM:DocumentID>d</xmpMM:DocumentID></rdf:Description>"),
+         {"xmpRights", "xmpMM", "dc", "photoshop", "Iptc4xmpCore"}, "xmpRights"},
+        {"one description for every schema",
+         Wrap("<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"
+              " xmlns:xmpRights=" + rights + " xmlns:xmpMM='http://ns.adobe.com/xap/1.0/mm/' xmlns:Iptc4xmpCore='http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/'>"
+              "<photoshop:City>Old</photoshop:City><xmpMM:DocumentID>d</xmpMM:DocumentID></rdf:Description>"),
+         {"dc", "photoshop", "xmpRights", "xmpMM", "Iptc4xmpCore"}, "xmpRights"},
+        {"unusual prefix, ours bound elsewhere below",
+         Wrap("<rdf:Description rdf:about='' xmlns:r=" + rights + " xmlns:foo='http://example.com/foo/'><r:WebStatement>old</r:WebStatement>"
+              "<foo:Thing rdf:parseType='Resource' xmlns:xapRights='http://example.com/foo/rights/' xmlns:xapMM='http://example.com/foo/mm/'>"
+              "<xapRights:Inner>i</xapRights:Inner><xapMM:Inner>j</xapMM:Inner></foo:Thing></rdf:Description>"),
+         {"r", "foo", "xapMM1", "dc", "photoshop", "Iptc4xmpCore"}, "r"},
+        {"declared above the descriptions",
+         "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/' xmlns:rts=" + rights + ">"
+         "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' xmlns:ps='http://ns.adobe.com/photoshop/1.0/'>"
+         "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'><ps:City>Old</ps:City></rdf:Description>"
+         "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>",
+         {"dc", "xapMM", "Iptc4xmpCore"}, "rts"},
+    };
+    for (const auto& c : cases) {
+        md.XmpPacket = c.packet;
+        md.ObjectName = "T";
+        md.City = "C";
+        md.CopyrightMarked = 1;
+        md.XMPWebStatement = "w";
+        md.XMPUsageTerms = "u";
+        md.CoreLocation = "L";
+        const Packet p = update();
+        EXPECT_EQ(p.declaredPrefixes(), c.declared) << c.name;
+        EXPECT_EQ(p.values("//xapRights:Marked"), QStringList({"True"})) << c.name;
+        EXPECT_EQ(p.values("//xapRights:WebStatement"), QStringList({"w"})) << c.name;
+        EXPECT_EQ(p.values("//xapRights:UsageTerms/rdf:Alt/rdf:li"), QStringList({"u"})) << c.name;
+        EXPECT_EQ(p.values("//photoshop:City"), QStringList({"C"})) << c.name;
+        EXPECT_EQ(p.values("//dc:title/rdf:Alt/rdf:li"), QStringList({"T"})) << c.name;
+        EXPECT_EQ(p.values("//Iptc4xmpCore:Location"), QStringList({"L"})) << c.name;
+        for (const char* property : {"Marked", "WebStatement", "UsageTerms"})
+            EXPECT_TRUE(md.XmpPacket.contains(QByteArray("<") + c.rightsPrefix + ":" + property + ">")) << c.name << property;
+        // What other schemas held stays.
+        EXPECT_EQ(p.values("//rdf:Description//*[local-name()='Inner'] | //*[local-name()='DocumentID']").size(),
+                  c.packet.count("Inner>") / 2 + c.packet.count("DocumentID>") / 2) << c.name;
+    }
+}
+
+TEST_F(XmpUpdateTest, addedDescriptionsStandOnLinesOfTheirOwnAboutTheSameResource)
+{
+    md.XmpPacket = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+                   " <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n\n"
+                   "  <rdf:Description rdf:about='uuid:1' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
+                   "   <dc:format>image/jpeg</dc:format>\n  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
+    md.City = "C";
+    update();
+    EXPECT_TRUE(md.XmpPacket.contains(
+        "  </rdf:Description>\r\n\r\n"
+        "  <rdf:Description xmlns:xapMM=\"http://ns.adobe.com/xap/1.0/mm/\" rdf:about=\"uuid:1\"/>\r\n\r\n"
+        "  <rdf:Description xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\" rdf:about=\"uuid:1\">"
+        "<photoshop:City>C</photoshop:City></rdf:Description>\r\n\r\n"
+        "  <rdf:Description xmlns:xapRights=\"http://ns.adobe.com/xap/1.0/rights/\" rdf:about=\"uuid:1\"/>\r\n"
+        " </rdf:RDF>")) << md.XmpPacket.constData();
+}
+
+TEST_F(XmpUpdateTest, packetWithoutWrapperGetsOne)
+{
+    const QByteArray bare = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                            "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:format>image/jpeg</dc:format>"
+                            "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    for (const QByteArray& packet : {bare, "<?xml version='1.0' encoding='UTF-8'?>\n" + bare + QByteArray(300, ' ')}) {
+        md.XmpPacket = packet;
+        md.ObjectName = "T";
+        md.ReadOnlyMetadata = true;
+        const Packet p = update();
+        EXPECT_TRUE(md.XmpPacket.startsWith("<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\r\n<x:xmpmeta"))
+            << md.XmpPacket.constData();
+        EXPECT_TRUE(md.XmpPacket.endsWith("</x:xmpmeta>\r\n<?xpacket end='r'?>")) << md.XmpPacket.constData();
+        EXPECT_EQ(p.value("//dc:title/rdf:Alt/rdf:li"), "T");
+        EXPECT_EQ(p.value("//dc:format"), "image/jpeg");
+    }
 }

@@ -1,9 +1,12 @@
-// metadata_dump FILE...: reads each file as the program does and prints one JSON object per
+// metadata_dump [--program-folder DIR] FILE...: reads each file as the program does (with the
+// user-defined XMP panels of DIR's settings when given) and prints one JSON object per
 // file and per line, keyed by the member names of the value set (text values as strings, the
 // custom dataset slots and the user-defined XMP values as arrays, flags as booleans,
 // CopyrightMarked as a number), plus "file". Keys are sorted, so the output is stable; the
 // interoperability tests compare it with what other metadata tools read from the same files.
 #include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
 #include "formats/MetadataReader.h"
 
 #include <QApplication>
@@ -17,9 +20,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // a read error is shown in a message box
-    const QStringList files = app.arguments().mid(1);
+    QStringList files = app.arguments().mid(1);
+    if (files.size() >= 2 && files.first() == QStringLiteral("--program-folder")) {
+        ProgramPaths::setProgramFolder(files[1]);
+        files = files.mid(2);
+        ResetSettingsVariables();
+        ReadXMPCustomizedSettings();
+    }
     if (files.isEmpty()) {
-        std::fprintf(stderr, "usage: metadata_dump FILE...\n");
+        std::fprintf(stderr, "usage: metadata_dump [--program-folder DIR] FILE...\n");
         return 2;
     }
     // The English word that begins each line of the custom datasets' text.
