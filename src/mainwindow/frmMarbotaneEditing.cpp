@@ -184,6 +184,9 @@ void frmMarbotane::installInputFilters()
     connect(mnuRemoveSelection, &QAction::triggered, this, &frmMarbotane::mnuRemoveSelection_Click);
     connect(mnuDisplaySelected, &QAction::triggered, this, &frmMarbotane::mnuDisplaySelected_Click);
     connect(mnuPopupEditIPTC, &QAction::triggered, this, &frmMarbotane::mnuPopupEditIPTC_Click);
+    // The editor exists now, so the popup's Edit opens it like a double-click does.
+    WireCommand(mnuPopupEditIPTC);
+    EnableCommand(mnuPopupEditIPTC, true);
 }
 
 bool frmMarbotane::slotEvent(QObject* watched, QEvent* event)

@@ -60,7 +60,8 @@ protected:
     void popupEdit(int slot)
     {
         PopupImageIndex = slot;
-        w->mnuPopupEditIPTC_Click();
+        ASSERT_TRUE(w->mnuPopupEditIPTC->isEnabled());
+        w->mnuPopupEditIPTC->trigger();
     }
 
     RecordingShell shell;
