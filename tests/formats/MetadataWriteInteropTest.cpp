@@ -40,18 +40,13 @@ protected:
         const ProgramRun r = RunProgram(WriteTool(), {path, folder.file("values.json")});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     }
-    static void needs(const char* tool)
-    {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    }
 };
 
 } // namespace
 
 TEST_F(MetadataWriteInterop, exiftoolReadsTheSameValuesInBothGroups)
 {
-    needs("exiftool");
+    SKIP_UNLESS_INSTALLED("exiftool");
     const ProgramRun r = RunProgram("exiftool", {"-j", "-a", "-G1", path});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
@@ -80,13 +75,13 @@ TEST_F(MetadataWriteInterop, exiftoolReadsTheSameValuesInBothGroups)
 
 TEST_F(MetadataWriteInterop, exiftoolValidatesTheWrittenFile)
 {
-    needs("exiftool");
+    SKIP_UNLESS_INSTALLED("exiftool");
     ExpectExiftoolValidates(path);
 }
 
 TEST_F(MetadataWriteInterop, exiv2ReadsTheSameValues)
 {
-    needs("exiv2");
+    SKIP_UNLESS_INSTALLED("exiv2");
     // IIM values are Windows-1252 (no character set is declared), XMP values UTF-8.
     auto value = [&](const char* key, bool iim) {
         const ProgramRun r = RunProgram("exiv2", {"-q", "-g", key, "-Pv", path});
@@ -117,7 +112,7 @@ TEST_F(MetadataWriteInterop, exiv2ReadsTheSameValues)
 
 TEST_F(MetadataWriteInterop, djpegDecodesTheSamePixels)
 {
-    needs("djpeg");
+    SKIP_UNLESS_INSTALLED("djpeg");
     const QString before = folder.write("before.jpg", original);
     ExpectSamePixels(before, path);
 }

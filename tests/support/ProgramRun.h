@@ -3,6 +3,7 @@
 // every writer make with them.
 #pragma once
 
+#include <QStandardPaths>
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,14 @@ struct ProgramRun {
     QByteArray out;
     QByteArray err;
 };
+
+// Skips the calling test when a reader it compares against is not installed. A macro, because
+// GTEST_SKIP only leaves the function it stands in: inside a helper the test would run on.
+#define SKIP_UNLESS_INSTALLED(tool)                                                               \
+    do {                                                                                          \
+        if (QStandardPaths::findExecutable(tool).isEmpty())                                       \
+            GTEST_SKIP() << tool << " is not installed";                                          \
+    } while (false)
 
 inline ProgramRun RunProgram(const QString& program, const QStringList& args)
 {

@@ -50,18 +50,13 @@ protected:
         const ProgramRun r = RunProgram(ApplyTool(), {"--mode", "2", folder.file("template.json"), path});
         ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
     }
-    static void needs(const char* tool)
-    {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    }
 };
 
 } // namespace
 
 TEST_F(TemplateApplyInterop, exiftoolReadsEveryValueInBothGroups)
 {
-    needs("exiftool");
+    SKIP_UNLESS_INSTALLED("exiftool");
     const ProgramRun r = RunProgram("exiftool", {"-j", "-a", "-G1", "-n", "-u", path});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
@@ -116,13 +111,13 @@ TEST_F(TemplateApplyInterop, exiftoolReadsEveryValueInBothGroups)
 
 TEST_F(TemplateApplyInterop, exiftoolValidatesTheWrittenFile)
 {
-    needs("exiftool");
+    SKIP_UNLESS_INSTALLED("exiftool");
     ExpectExiftoolValidates(path);
 }
 
 TEST_F(TemplateApplyInterop, exiv2ReadsEveryValue)
 {
-    needs("exiv2");
+    SKIP_UNLESS_INSTALLED("exiv2");
     const ProgramRun r = RunProgram("exiv2", {"-Pkv", path});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
@@ -169,14 +164,14 @@ TEST_F(TemplateApplyInterop, exiv2ReadsEveryValue)
 
 TEST_F(TemplateApplyInterop, djpegDecodesTheSamePixels)
 {
-    needs("djpeg");
+    SKIP_UNLESS_INSTALLED("djpeg");
     const QString before = folder.write("before.jpg", original);
     ExpectSamePixels(before, path);
 }
 
 TEST_F(TemplateApplyInterop, exiftoolReadsAGrownPacketWhole)
 {
-    needs("exiftool");
+    SKIP_UNLESS_INSTALLED("exiftool");
     folder.write("big.json", QJsonDocument(QJsonObject{{"Caption", QString(6000, u'c')}}).toJson());
     const ProgramRun w = RunProgram(ApplyTool(), {"--mode", "2", folder.file("big.json"), path});
     ASSERT_EQ(w.exitCode, 0) << w.out.constData();
