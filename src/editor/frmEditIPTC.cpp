@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include "common/TextBox.h"
+#include "common/cTooltip.h"
 #include "editor/EditorFields.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
@@ -95,8 +96,9 @@ constexpr ControlRow Design[] = {
     {"cmdReplaceKeyword", -1, Kind::Button, "FrameIPTC", 1, 6600, 1440, 1500, 360, "", false},
     {"cmdRemoveKeyword", -1, Kind::Button, "FrameIPTC", 1, 6600, 1860, 1500, 360, "", false},
     {"cmdSortKeywords", -1, Kind::Button, "FrameIPTC", 1, 6600, 2280, 1500, 360, "", false},
-    {"lblTGM", 0, Kind::Link, "FrameIPTC", 1, FieldBoxLeft, 4080, 3300, 270, "Thesaurus for Graphic Materials I", false},
-    {"lblUseKeywordCatalog", 0, Kind::Link, "FrameIPTC", 1, FieldBoxLeft, 4380, 3300, 270, "", false},
+    // Left of the list, which may reach down to the panel's bottom.
+    {"lblTGM", 0, Kind::Link, "FrameIPTC", 1, FieldLabelLeft, 1020, FieldLabelWidth, 270, "Thesaurus for Graphic Materials I", false},
+    {"lblUseKeywordCatalog", 0, Kind::Link, "FrameIPTC", 1, FieldLabelLeft, 1320, FieldLabelWidth, 270, "", false},
     {"lblCodes", 3, Kind::Link, "FrameIPTC", 1, FieldLabelLeft, 5100, FieldLabelWidth, 270, "", false},
     {"rtfAddSubjectTermsInKeywords", -1, Kind::Rich, "FrameIPTC", 1, FieldBoxLeft, 4740, 3300, 1500, "", false},
     {"lstAddSubjectTermsInKeywords", -1, Kind::List, "FrameIPTC", 1, FieldBoxLeft, 4740, 3300, 1500, "", true},
@@ -259,6 +261,8 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
         connect(owner, &QObject::destroyed, this, [this] { delete this; });
     }
     txtIPTC.connectEach(&TextBox::Change, this, [this](int i) { txtIPTC_Change(i); });
+    txtIndexCustomized.connectEach(&TextBox::Change, this, [this](int i) { txtIndexCustomized_Change(i); });
+    txtCustomized.connectEach(&TextBox::Change, this, [this](int i) { txtCustomized_Change(i); });
     connect(treePanels, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treePanels_NodeClick(node); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditIPTC::cmdCancel_Click);
     connect(ImageThumbSmall, &ClickLabel::doubleClicked, this, &frmEditIPTC::OpenImageFile);
@@ -312,8 +316,10 @@ void frmEditIPTC::BuildControls()
         QWidget* value = MakeControl(Kind::Box, custom, QString());
         Place(value, FieldBoxLeft + 660, top, FieldBoxWidth - 660, FieldRowHeight, false);
         Register(QStringLiteral("txtCustomized"), i, value);
+        // Usable once the row has a value.
         QWidget* spell = MakeControl(Kind::SmallButton, custom, QString());
         Place(spell, FieldSpellLeft, top, FieldButtonWidth, FieldRowHeight, false);
+        spell->setEnabled(false);
         Register(QStringLiteral("cmdSpellCheckerCustomized"), i, spell);
     }
     // The help page: one heading, link and text per group of the tree.
