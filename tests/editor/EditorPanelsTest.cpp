@@ -283,7 +283,10 @@ TEST_F(EditorPanelsTest, helpPageHeadingsTextsAndLinks)
             EXPECT_EQ(w.lblHelp[j]->palette().color(QPalette::WindowText), QColor(128, 128, 128));
         }
         EXPECT_EQ(TwipsGeometry(w.lblHelp[j]).topLeft(), QPoint(120, tops[j]));
-        EXPECT_EQ(TwipsGeometry(w.txtHelp[j]), QRect(120, tops[j] + 180, 8052, 912));
+        // A box stops where the next heading starts (boxes 3 and 4 would cover 12 twips of it).
+        const int height = j < 5 ? std::min(912, tops[j + 1] - tops[j] - 180) : 912;
+        EXPECT_EQ(TwipsGeometry(w.txtHelp[j]), QRect(120, tops[j] + 180, 8052, height));
+        EXPECT_EQ(TwipsGeometry(w.lblHelp[j]).height(), 180);
         EXPECT_EQ(TwipsGeometry(w.lblLinkMore[j]).topLeft(), QPoint(6960, tops[j]));
         EXPECT_EQ(w.lblLinkMore[j]->text(), Txt("Interface/LinkMoreInformation"));
         EXPECT_EQ(w.lblLinkMore[j]->palette().color(QPalette::WindowText), QColor(0, 0, 255));

@@ -22,10 +22,12 @@
 #include <memory>
 
 #include "catalogue/frmDatabase.h"
+#include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "common/WindowKit.h"
 #include "common/cTooltip.h"
+#include "editor/frmEditIPTC.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/frmMarbotane.h"
@@ -46,6 +48,24 @@ struct OpenedWindow {
     const char* name;
     std::function<QWidget*(StartedProgram&)> open;
 };
+
+// The metadata editor on a JPEG of the folder (or on a template), showing the panel of a node.
+std::function<QWidget*(StartedProgram&)> EditorPanel(const char* node, bool templateMode = false)
+{
+    return [node, templateMode](StartedProgram& p) -> QWidget* {
+        QImage picture(90, 60, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        picture.save(p.folder.file(QStringLiteral("edited.jpg")), "JPG");
+        TemplateEditMode = templateMode;
+        TemplateEditName = QStringLiteral("Agency");
+        EditedImageFolder = p.folder.path();
+        EditedImageFile = QStringLiteral("edited.jpg");
+        EditedImageSlot = 0;
+        frmEditIPTC* editor = frmEditIPTC::Open(&p.main);
+        editor->treePanels_NodeClick(editor->NodeByKey(QLatin1String(node)));
+        return editor;
+    };
+}
 
 QList<OpenedWindow> OpenedWindows()
 {
@@ -76,6 +96,21 @@ QList<OpenedWindow> OpenedWindows()
                 page->ImageThumb_Click(0);
                 return page->PreviewWindow();
             }},
+        {"frmEditIPTC_Description", EditorPanel("Description")},
+        {"frmEditIPTC_Keywords", EditorPanel("Keywords")},
+        {"frmEditIPTC_Categories", EditorPanel("Categories")},
+        {"frmEditIPTC_Origin", EditorPanel("Origin")},
+        {"frmEditIPTC_Contact", EditorPanel("Contact")},
+        {"frmEditIPTC_Content", EditorPanel("Content")},
+        {"frmEditIPTC_Image", EditorPanel("Image")},
+        {"frmEditIPTC_Status", EditorPanel("Status")},
+        {"frmEditIPTC_DISC", EditorPanel("DISC")},
+        {"frmEditIPTC_Help", EditorPanel("IPTC")},
+        {"frmEditIPTC_AdvancedXMP", EditorPanel("AdvancedXMP")},
+        {"frmEditIPTC_History", EditorPanel("History")},
+        {"frmEditIPTC_Technical", EditorPanel("Technical")},
+        {"frmEditIPTC_IPTCCustomized", EditorPanel("IPTCCustomized")},
+        {"frmEditIPTC_Template", EditorPanel("Description", true)},
     };
 }
 
