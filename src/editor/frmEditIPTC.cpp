@@ -21,6 +21,7 @@
 
 #include "common/TextBox.h"
 #include "editor/EditorFields.h"
+#include "editor/EditorPictures.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
 
@@ -58,8 +59,8 @@ constexpr ControlRow Design[] = {
     {"FrameMetadata", -1, Kind::Frame, "", 0, 120, 4200, 3000, 780, "", false},
     {"optMetadata", 0, Kind::Option, "FrameMetadata", -1, 120, 240, 2400, 270, "", false},
     {"optMetadata", 1, Kind::Option, "FrameMetadata", -1, 120, 480, 2400, 270, "", false},
-    {"ImageIPTC", -1, Kind::Picture, "FrameMetadata", -1, 2580, 240, 300, 270, "", false},
-    {"ImageXMP", -1, Kind::Picture, "FrameMetadata", -1, 2580, 480, 300, 270, "", false},
+    {"ImageIPTC", -1, Kind::Picture, "FrameMetadata", -1, 2580, 240, 300, 240, "", false},
+    {"ImageXMP", -1, Kind::Picture, "FrameMetadata", -1, 2580, 480, 300, 240, "", false},
     {"lblMetadataSynchronized", -1, Kind::Label, "", 0, 120, 5040, 3000, 420, "", false},
     {"ImageThumbSmall", -1, Kind::ClickPicture, "", 0, 120, 5520, 900, 600, "", false},
     {"lblOpen", -1, Kind::Label, "", 0, 1080, 5520, 2040, 600, "", false},
@@ -110,22 +111,22 @@ constexpr ControlRow Design[] = {
     {"cmdRemoveAllSupplementalCategory", -1, Kind::Button, "FrameIPTC", 2, 6600, 2400, 1500, 360, "", false},
     // Origin
     {"lstUrgency", -1, Kind::DropDown, "FrameIPTC", 3, FieldBoxLeft, 360, 1800, 300, "", false},
-    {"cmdDate", 0, Kind::SmallButton, "FrameIPTC", 3, 4740, 2250, 300, 300, "...", false},
+    {"cmdDate", 0, Kind::SmallButton, "FrameIPTC", 3, 4740, 2250, 360, 300, "...", false},
     {"lblNow", 0, Kind::Link, "FrameIPTC", 3, 5160, 2250, 1500, 300, "", false},
     // Technical
     {"lstObjectCycle", -1, Kind::DropDown, "FrameIPTC", 4, FieldBoxLeft, 3870, 1800, 300, "", false},
-    {"cmdDate", 1, Kind::SmallButton, "FrameIPTC", 4, 4740, 1140, 300, 300, "...", false},
+    {"cmdDate", 1, Kind::SmallButton, "FrameIPTC", 4, 4740, 1140, 360, 300, "...", false},
     {"lblNow", 1, Kind::Link, "FrameIPTC", 4, 5160, 1140, 1500, 300, "", false},
     // IPTC Core Contact
     {"lblLink", 2, Kind::Link, "FrameIPTC", 6, 7200, 3480, 600, 300, "", false},
     {"lblLink", 1, Kind::Link, "FrameIPTC", 6, 7200, 3870, 600, 300, "", false},
     // IPTC Core Content
-    {"lblTGM", 1, Kind::Link, "FrameIPTC", 7, FieldBoxLeft, 2580, 2400, 270, "Thesaurus for Graphic Materials I", false},
-    {"lblUseKeywordCatalog", 1, Kind::Link, "FrameIPTC", 7, 5640, 2580, 2160, 270, "", false},
+    {"lblTGM", 1, Kind::Link, "FrameIPTC", 7, FieldBoxLeft, 2580, 2520, 270, "Thesaurus for Graphic Materials I", false},
+    {"lblUseKeywordCatalog", 1, Kind::Link, "FrameIPTC", 7, 5760, 2580, 2040, 270, "", false},
     {"rtfSubjectCodes", -1, Kind::Rich, "FrameIPTC", 7, FieldBoxLeft, 2940, FieldBoxWidth, 900, "", false},
     {"lblCodes", 0, Kind::Link, "FrameIPTC", 7, FieldBoxLeft, 3870, FieldBoxWidth, 270, "", false},
     // IPTC Core Image
-    {"cmdDate", 2, Kind::SmallButton, "FrameIPTC", 8, 4740, 360, 300, 300, "...", false},
+    {"cmdDate", 2, Kind::SmallButton, "FrameIPTC", 8, 4740, 360, 360, 300, "...", false},
     {"lblNow", 2, Kind::Link, "FrameIPTC", 8, 5160, 360, 1500, 300, "", false},
     {"rtfGenres", -1, Kind::Rich, "FrameIPTC", 8, FieldBoxLeft, 750, FieldBoxWidth, 600, "", false},
     {"lblCodes", 2, Kind::Link, "FrameIPTC", 8, FieldBoxLeft, 1380, 2160, 270, "", false},
@@ -136,7 +137,7 @@ constexpr ControlRow Design[] = {
     {"lblCodes", 4, Kind::Link, "FrameIPTC", 8, 4140, 4350, 3660, 300, "", false},
     // IPTC Core Status, DISC
     {"lblCopyright", 1, Kind::Link, "FrameIPTC", 9, 7560, 2730, 270, 300, "\xC2\xA9", false},
-    {"cmdDate", 3, Kind::SmallButton, "FrameIPTC", 10, 4740, 360, 300, 300, "...", false},
+    {"cmdDate", 3, Kind::SmallButton, "FrameIPTC", 10, 4740, 360, 360, 300, "...", false},
     {"lblNow", 3, Kind::Link, "FrameIPTC", 10, 5160, 360, 1500, 300, "", false},
     {"lblCopyright", 2, Kind::Link, "FrameIPTC", 10, 7560, 3480, 270, 300, "\xC2\xA9", false},
     // Advanced, History
@@ -248,6 +249,7 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     BuildControls();
     BuildFields();
     BindControls();
+    SetEditorPictures(*this);
     if (owner) {
         // The opener is this window's transient parent (kept above it, centred on it), while
         // staying out of its Qt children.
