@@ -1,6 +1,7 @@
 #include "editor/EditorPictures.h"
 
 #include <QFont>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -85,6 +86,12 @@ void GiveIcon(QToolButton* button, EditorPicture picture)
 
 QPixmap DrawEditorPicture(EditorPicture picture, const QSize& size)
 {
+    // Every editor that opens shows the same few pictures on some two hundred buttons: each is
+    // drawn once.
+    static QHash<quint64, QPixmap> drawn;
+    const quint64 key = quint64(picture) << 40 | quint64(quint16(size.width())) << 20 | quint16(size.height());
+    if (const auto it = drawn.constFind(key); it != drawn.cend())
+        return *it;
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -98,6 +105,8 @@ QPixmap DrawEditorPicture(EditorPicture picture, const QSize& size)
     case EditorPicture::SpellingDisabled: DrawSpelling(p, area, false); break;
     case EditorPicture::ValueList: DrawValueList(p, area); break;
     }
+    p.end();
+    drawn.insert(key, pixmap);
     return pixmap;
 }
 
