@@ -24,6 +24,7 @@
 #include "common/TextBox.h"
 #include "common/cTooltip.h"
 #include "editor/EditorFields.h"
+#include "editor/EditorPictures.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
 
@@ -67,8 +68,8 @@ constexpr ControlRow Design[] = {
     {"FrameMetadata", -1, Kind::Frame, "", 0, 120, 4200, LeftWidth, 780, "", false},
     {"optMetadata", 0, Kind::Option, "FrameMetadata", -1, 120, 240, 2400, 270, "", false},
     {"optMetadata", 1, Kind::Option, "FrameMetadata", -1, 120, 480, 2400, 270, "", false},
-    {"ImageIPTC", -1, Kind::Picture, "FrameMetadata", -1, LeftWidth - 420, 240, 300, 270, "", false},
-    {"ImageXMP", -1, Kind::Picture, "FrameMetadata", -1, LeftWidth - 420, 480, 300, 270, "", false},
+    {"ImageIPTC", -1, Kind::Picture, "FrameMetadata", -1, LeftWidth - 420, 240, 300, 240, "", false},
+    {"ImageXMP", -1, Kind::Picture, "FrameMetadata", -1, LeftWidth - 420, 480, 300, 240, "", false},
     {"lblMetadataSynchronized", -1, Kind::Label, "", 0, 120, 5040, LeftWidth, 420, "", false},
     {"ImageThumbSmall", -1, Kind::ClickPicture, "", 0, 120, 5520, 900, 600, "", false},
     {"lblOpen", -1, Kind::Label, "", 0, 1080, 5520, LeftWidth - 960, 600, "", false},
@@ -258,6 +259,7 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     BuildControls();
     BuildFields();
     BindControls();
+    SetEditorPictures(*this);
     if (owner) {
         // The opener is this window's transient parent (kept above it, centred on it), while
         // staying out of its Qt children.

@@ -25,6 +25,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextBox.h"
+#include "common/WindowKit.h"
 #include "common/cTooltip.h"
 #include "editor/frmEditIPTC.h"
 #include "formats/ImageMetadata.h"
@@ -267,6 +268,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's own font, so that sizes and screenshots are the user's.
     ApplyInterfaceFont();
     QStringList args = app.arguments().mid(1);
     QString folder, image, templateName, slotPicture, locale, screenshots;
