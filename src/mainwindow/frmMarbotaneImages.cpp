@@ -180,7 +180,8 @@ void frmMarbotane::deleteSlotImage(int slot)
     // The file is gone: whatever the catalogue says, the grid and the result no longer show it.
     QString error;
     DbHandle db = OpenCatalogue(error);
-    if (db) {
+    const bool opened = bool(db);
+    if (opened) {
         SqlResult r;
         if (ExecuteReporting(db.get(), DeleteImageRowStatement(folder, file), r, QStringLiteral("Cannot remove data"))) {
             if (const std::optional<qint32> total = RecountFolders(db.get())) {
@@ -192,7 +193,7 @@ void frmMarbotane::deleteSlotImage(int slot)
     }
     BlankResultEntry(Results(), FindResultEntry(Results(), folder, file));
     page->EmptySlot(slot);
-    if (!db)
+    if (!opened)
         ReportOpenFailure(error);
 }
 
