@@ -162,6 +162,12 @@ bool CopyFileWhole(const QString& source, const QString& target, QString& reason
             return false;
         }
     }
+    // Written data is buffered: a full disk shows at the flush, which commit would not report.
+    if (!out.flush()) {
+        reason = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
     if (!out.commit()) {
         reason = out.errorString();
         return false;

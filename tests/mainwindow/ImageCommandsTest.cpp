@@ -4,6 +4,7 @@
 // all of them as they were.
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,12 +17,15 @@
 #include "common/BusyGuard.h"
 #include "common/ProgramPaths.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/ImageOperations.h"
+#include "mainwindow/frmFolderSelected.h"
 #include "mainwindow/TwipsLayout.h"
 #include "platform/ThumbStore.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
+#include "support/SmallFileSystem.h"
 
 namespace {
 
@@ -545,4 +549,97 @@ TEST_F(ImageCommands, aDeletedFileLeavesTheGridEvenWhenTheCatalogueCannotBeOpene
     EXPECT_FALSE(page->SlotHoldsImage(0));
     ASSERT_EQ(ui.boxes().size(), 2);
     EXPECT_TRUE(ui.boxes()[1].text.startsWith(QStringLiteral("Cannot open '") + CatalogueDbPath + QStringLiteral("'\r\n")));
+}
+
+// ---- copy of the result ----
+
+namespace {
+
+// Chooses the folder in the copy window and presses Copy (or Cancel).
+std::function<void(QDialog&)> CopyInto(const QString& destination, bool copy = true)
+{
+    return [destination, copy](QDialog& dialog) {
+        auto& window = dynamic_cast<frmFolderSelected&>(dialog);
+        EXPECT_TRUE(window.setDirListPath(destination));
+        if (copy)
+            window.cmdOK_Click();
+        else
+            window.cmdCancel_Click();
+    };
+}
+
+} // namespace
+
+TEST_F(ImageCommands, copyPutsEveryResultImageAndItsThumbnailInTheChosenFolder)
+{
+    const QString one = subfolder(QStringLiteral("one"));
+    const QString two = subfolder(QStringLiteral("two"));
+    const QString dest = subfolder(QStringLiteral("dest"));
+    addJpeg(one, QStringLiteral("a.jpg"), QSize(16, 16));
+    addJpeg(one, QStringLiteral("same.jpg"), QSize(16, 16));
+    const QString later = addJpeg(two, QStringLiteral("same.jpg"), QSize(32, 16));
+    ASSERT_TRUE(ThumbStore::write(one + QStringLiteral("a.jpg"), QImage(8, 8, QImage::Format_RGB32)));
+    folder.write(QStringLiteral("dest/a.jpg"), "an older copy");
+    showResults({{one, "a.jpg"}, {one, "same.jpg"}, {two, "same.jpg"}, {"", ""}});
+
+    ui.driveModal(CopyInto(dest));
+    w->mnuCopyImages_Click();
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(FileBytes(dest + QStringLiteral("a.jpg")), FileBytes(one + QStringLiteral("a.jpg")));
+    EXPECT_EQ(FileBytes(dest + QStringLiteral("same.jpg")), FileBytes(later)) << "the later entry wins";
+    EXPECT_TRUE(ThumbStore::exists(dest + QStringLiteral("a.jpg")));
+    EXPECT_EQ(DestinationFolder, dest);
+    EXPECT_EQ(setting(QStringLiteral("Configuration"), QStringLiteral("DestinationFolder")), dest);
+
+    // Into a source folder, with one source gone: its own files stay whole and unreported.
+    QFile::remove(one + QStringLiteral("same.jpg"));
+    const QByteArray own = FileBytes(two + QStringLiteral("same.jpg"));
+    showResults({{two, "same.jpg"}, {one, "a.jpg"}, {one, "same.jpg"}});
+    ui.driveModal(CopyInto(two)).answerBox(MsgResult::Ok);
+    w->mnuCopyImages_Click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("1 of 3 images could not be copied"));
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(FileBytes(two + QStringLiteral("same.jpg")), own);
+    EXPECT_TRUE(QFile::exists(two + QStringLiteral("a.jpg")));
+
+    // Cancel copies and stores nothing.
+    ui.driveModal(CopyInto(dest, false));
+    w->mnuCopyImages_Click();
+    EXPECT_EQ(DestinationFolder, two);
+    EXPECT_FALSE(QFile::exists(dest + QStringLiteral("b.jpg")));
+}
+
+TEST_F(ImageCommands, aCopyThatCannotCompleteLeavesTheEarlierFileWhole)
+{
+    const QString dir = folder.path();
+    const QString source = addJpeg(dir, QStringLiteral("big.jpg"), QSize(64, 48));
+    SmallFileSystem small(folder.file(QStringLiteral("small")), "8k");
+    if (!small.mounted())
+        GTEST_SKIP() << "no right to mount a small file system";
+    // The earlier copy fills the small disk: a new copy cannot be written beside it.
+    QByteArray earlier(5000, 'e');
+    folder.write(QStringLiteral("small/big.jpg"), earlier);
+    QFile grow(source);
+    ASSERT_TRUE(grow.open(QIODevice::Append));
+    grow.write(QByteArray(6000, '\0'));
+    grow.close();
+    QString reason;
+    EXPECT_FALSE(CopyFileWhole(source, folder.file(QStringLiteral("small/big.jpg")), reason));
+    EXPECT_EQ(folder.read(QStringLiteral("small/big.jpg")), earlier);
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("small"))).entryList(QDir::Files | QDir::Hidden), QStringList{"big.jpg"});
+}
+
+TEST_F(ImageCommands, theCopyWindowOpensOnTheLastFolderAndKeepsARootAsItIs)
+{
+    const QString dest = subfolder(QStringLiteral("dest"));
+    DestinationFolder = dest;
+    frmFolderSelected window;
+    window.Form_Load();
+    EXPECT_EQ(window.dirListPath() + QLatin1Char('/'), dest);
+    EXPECT_EQ(window.drvList->itemText(0), QStringLiteral("/"));
+    showResults({});
+    EXPECT_TRUE(window.setDirListPath(QStringLiteral("/")));
+    window.cmdOK_Click();
+    EXPECT_EQ(DestinationFolder, QStringLiteral("/"));
 }
