@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include "common/LanguageTexts.h"
@@ -81,6 +83,24 @@ frmFolderSelected::frmFolderSelected(QWidget* parent) : QDialog(parent)
         dirList->hideColumn(column);
     dirList->header()->hide();
     SetTwipsPlace(dirList, 120, 480, 6132, 3312);
+    // Folders are read in the background: the chosen one is kept in view while its parents and
+    // neighbours arrive, until the user scrolls or clicks the list.
+    followTimer_ = new QTimer(this);
+    followTimer_->setSingleShot(true);
+    followTimer_->setInterval(30);
+    connect(followTimer_, &QTimer::timeout, this, [this] {
+        if (followCurrent_ && dirList->currentIndex().isValid())
+            dirList->scrollTo(dirList->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+    const auto follow = [this] {
+        if (followCurrent_)
+            followTimer_->start();
+    };
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(folders_, &QFileSystemModel::rowsInserted, this, follow);
+    connect(folders_, &QFileSystemModel::layoutChanged, this, follow);
+    connect(dirList, &QTreeView::pressed, this, [this] { followCurrent_ = false; });
+    connect(dirList->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { followCurrent_ = false; });
 
     cmdOK = Button(this, "cmdOK", QStringLiteral("Copy"));
     cmdOK->setDefault(true);
@@ -158,9 +178,13 @@ bool frmFolderSelected::setDirListPath(const QString& folder)
     const QModelIndex index = folders_->index(path);
     if (!index.isValid())
         return false;
+    // The folder opens in the list: its parents unfolded, itself chosen, its subfolders shown.
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        dirList->expand(parent);
+    dirList->expand(index);
     dirList->setCurrentIndex(index);
     dirList->scrollTo(index);
-    dirList->expand(index);
+    followCurrent_ = true;
     return true;
 }
 

@@ -9,6 +9,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 class frmFolderSelected : public QDialog {
@@ -38,6 +39,8 @@ private:
     void showDrive(const QString& root);
 
     QFileSystemModel* folders_;
+    QTimer* followTimer_;
+    bool followCurrent_ = false;
     QString shownDrive_;
 };
 

@@ -28,6 +28,7 @@
 #include "common/cTooltip.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
+#include "mainwindow/frmFolderSelected.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
 #include "search/SearchCatalogue.h"
@@ -75,6 +76,15 @@ QList<OpenedWindow> OpenedWindows()
                 page->ShowResultsPage();
                 page->ImageThumb_Click(0);
                 return page->PreviewWindow();
+            }},
+        {"frmFolderSelected",
+            [](StartedProgram& p) -> QWidget* {
+                DestinationFolder = p.folder.path();
+                auto* copy = new frmFolderSelected(&p.main);
+                copy->setAttribute(Qt::WA_DeleteOnClose);
+                copy->Form_Load();
+                copy->show();
+                return copy;
             }},
     };
 }
