@@ -139,3 +139,19 @@ TEST_F(JpegRotation, aFileThatCannotBeTurnedOrWrittenStaysAsItWas)
     if (!small.mounted())
         GTEST_SKIP() << "no right to mount a small file system: the full disk was not tried";
 }
+
+TEST_F(JpegRotation, theCommandLineToolTurnsAsTheWindowDoes)
+{
+    const QString tool = QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/rotate_jpeg");
+    const QString path = folder.write(QStringLiteral("a b.jpg"), JpegBuilder(64, 48).build());
+    const ProgramRun turned = RunProgram(tool, {path, "+90"});
+    EXPECT_EQ(turned.exitCode, 0) << turned.err.constData();
+    EXPECT_EQ(turned.out, QByteArray("48 64\n"));
+    EXPECT_EQ(QImage(folder.file(QStringLiteral(".marbotane-thumbs/a b.jpg.bmp"))).size(), QSize(48, 64));
+
+    const QString bad = folder.write(QStringLiteral("bad.jpg"), "not a picture");
+    const ProgramRun refused = RunProgram(tool, {bad, "-90"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("Cannot rotate '" + bad.toUtf8() + "'")) << refused.err.constData();
+    EXPECT_EQ(RunProgram(tool, {path, "180"}).exitCode, 2);
+}
