@@ -34,7 +34,6 @@
 #include "mainwindow/MainWindowSearchView.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
-#include "mainwindow/frmFolderSelected.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
 #include "search/SearchCatalogue.h"
