@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 struct ScanImage {
@@ -14,5 +15,8 @@ struct ScanImage {
 
 // supportIptc is the reader's "1", "2" or "0"; extension the upper-case text after the last ".".
 // JPEG content is measured as JPEG whatever its name; "2" files only as TIFF or PSD; others not.
+// jpegFrameSize is the size the metadata reader found in a JPEG's frame header: when valid it is
+// the size stored, and without a thumbnail the image library is not asked at all (it would
+// decode the Exif preview that camera files carry).
 ScanImage MeasureScanImage(const QString& path, const QString& supportIptc, const QString& extension,
-                           bool makeThumbnail, int thumbnailMaxPixels);
+                           bool makeThumbnail, int thumbnailMaxPixels, const QSize& jpegFrameSize = QSize());
