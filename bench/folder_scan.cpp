@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     auto has = [](const char* key) { return figures.count(key) != 0; };
     if (has("scan off") && has("exiftool"))
-        std::printf("thumbnails off: %.0f files/s against exiftool %.0f files/s: %.1f times (goal at least 5)\n",
+        std::printf("thumbnails off: %.0f files/s against exiftool %.0f files/s: %.1f times (goal at least 15)\n",
                     figures["scan off"], figures["exiftool"], figures["scan off"] / figures["exiftool"]);
     if (has("scan on ms/file") && has("djpeg ms/file"))
         std::printf("thumbnails on: %.2f ms/file against djpeg -scale 1/8 %.2f ms/file: %.2f times (goal at most 1.5)\n",

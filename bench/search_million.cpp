@@ -194,10 +194,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double ceilingMiB = Measured("--ceiling");
     const double idleMiB = Measured("--idle");
-    std::printf("\npage cache ceiling: %.0f pages of %.0f bytes hold %.0f MiB; the process before a search: %.0f MiB\n",
-                CachePages, PageSize(), ceilingMiB, idleMiB);
+    const MeasuredRun full = RunMeasured(QCoreApplication::applicationFilePath(), {QStringLiteral("--ceiling")});
+    const double ceilingMiB = full.peakMiB - idleMiB;
+    std::printf("\npage cache ceiling: %.0f pages of %.0f bytes: %.0f MiB resident (SQLite counts %.0f MiB); "
+                "the process before a search: %.0f MiB\n",
+                CachePages, PageSize(), ceilingMiB, full.head.trimmed().toDouble(), idleMiB);
     std::printf("%-15s %9s %9s %6s %10s %10s %10s %10s %9s\n", "mode", "ours s", "shell s", "ratio", "results",
                 "ours MiB", "shell MiB", "goal MiB", "B/result");
     for (const Mode& m : Modes) {

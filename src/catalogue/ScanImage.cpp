@@ -2,8 +2,8 @@
 // decoded by TurboJPEG straight at a reduced scale into buffers kept from file to file, then
 // reduced by area averaging; FreeImage serves TIFF, PSD, the header-only sizes of JPEGs whose
 // frame header the metadata reader did not find, and the JPEGs that TurboJPEG leaves aside
-// (CMYK, damaged headers, very large files). Every FreeImage bitmap and
-// memory stream is held by a unique_ptr, so memory stays flat over a long scan.
+// (CMYK, damaged headers, very large files). Every FreeImage bitmap and memory stream is held by
+// a unique_ptr, so memory stays flat over a long scan.
 #include "catalogue/ScanImage.h"
 
 #include <FreeImage.h>

@@ -1,4 +1,5 @@
-// Pixel size and thumbnail of one scanned file. Without a thumbnail only the image header is
+// Pixel size and thumbnail of one scanned file. Without a thumbnail a JPEG is not opened again
+// when the metadata reader found its frame header, and of other files only the image header is
 // read; with one, JPEG content is decoded once at the smallest scale that still covers the
 // 420-pixel thumbnail and reduced by area averaging; TIFF and PSD go through FreeImage.
 #pragma once
