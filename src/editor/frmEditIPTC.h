@@ -3,7 +3,7 @@
 // frmEditIPTC.cpp builds the controls from the control tables, frmEditIPTCLoad.cpp runs the
 // load step and the window's own events, frmEditIPTCPanels.cpp the panel tree,
 // frmEditIPTCXmpView.cpp the packet view of the Advanced panel, and frmEditIPTCSave.cpp the
-// save, the read-only mark and the .xmp file.
+// save and the .xmp file.
 //
 // It is a top-level window with its opener as transient parent, never a Qt child of it: the
 // load step disables the opener, which would disable its children too.
@@ -179,9 +179,6 @@ public:
     // Save: the file and its catalogue row, or the template's row; the window closes once
     // something is stored and stays open with the edits when nothing could be.
     void cmdOK_Click();
-    // The read-only look follows the box: field boxes in the window's colour, every panel but
-    // the Advanced one disabled, the read-only message in the status line.
-    void chkReadOnlyMetadata_Click();
     // Saves the packet of the Advanced panel as an .xmp file the user chooses.
     void lblSaveXMP_Click();
     void txtIPTC_Change(int Index);

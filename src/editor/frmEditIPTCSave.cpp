@@ -1,16 +1,13 @@
 // Ending an edit: Save (the JPEG file and its catalogue row, or the template's row, then the
-// thumbnail's tooltip), the read-only mark and its look, and the packet saved as an .xmp file.
+// thumbnail's tooltip), and the packet saved as an .xmp file.
 // Save keeps the window open with the edits whenever nothing could be stored, so that no typing
 // is lost to a locked database or a read-only folder.
 #include "editor/frmEditIPTC.h"
-
-#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,15 +34,7 @@
 
 namespace {
 
-constexpr int AdvancedFrame = 14;
 constexpr int TooltipLength = 150;
-
-void SetBase(QWidget* box, const QColor& colour)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, colour);
-    box->setPalette(p);
-}
 
 } // namespace
 
@@ -138,50 +127,6 @@ void frmEditIPTC::RefreshThumbnailTooltips()
     if (cTooltip* tips = TooltipObject()) {
         tips->AddTool(main->ImageThumb[slot], tip);
         tips->setToolText(main->ImageThumb[slot], tip);
-    }
-}
-
-// ---- read-only mark ----
-
-void frmEditIPTC::chkReadOnlyMetadata_Click()
-{
-    const bool readOnly = chkReadOnlyMetadata->isChecked();
-    const QColor windowColour = palette().color(QPalette::Window);
-    const QColor boxColour = QGuiApplication::palette().color(QPalette::Base);
-    const QColor colour = readOnly ? windowColour : boxColour;
-    // 1.
-    QList<QWidget*> boxes;
-    for (int i : txtIPTC.indexes())
-        boxes << txtIPTC[i];
-    boxes << lstCopyrightStatus << lstKeywords << lstSupplementalCategories << lstUrgency << lstObjectCycle << rtfKeyword
-          << rtfAddSubjectTermsInKeywords << rtfSupplementalCategory << rtfSubjectCodes << rtfGenres << rtfScenes;
-    for (int i : txtCustomized.indexes())
-        boxes << txtCustomized[i];
-    for (QWidget* box : std::as_const(boxes))
-        SetBase(box, colour);
-    // A number that has a label of its own gets back its button face.
-    for (int i : txtIndexCustomized.indexes()) {
-        const QString number = txtIndexCustomized[i]->text();
-        const bool labelled = !number.isEmpty() && std::find(CustomizedFieldNumbers.begin(), CustomizedFieldNumbers.end(),
-                                                             number) != CustomizedFieldNumbers.end();
-        SetBase(txtIndexCustomized[i], readOnly ? windowColour
-                                       : labelled ? QGuiApplication::palette().color(QPalette::Button)
-                                                  : boxColour);
-    }
-    // 2.
-    for (int i = 0; i <= 16; ++i)
-        FrameIPTC[i]->setEnabled(!readOnly || i == AdvancedFrame);
-    // 3.
-    QFont font = lblStatus->font();
-    font.setPointSizeF(8);
-    lblStatus->setFont(font);
-    if (readOnly) {
-        lblStatus->setText(Txt(QStringLiteral("Messages/ReadOnlyMetadata")).replace(QStringLiteral("\\n"), QStringLiteral("\r\n")));
-        QPalette p = lblStatus->palette();
-        p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        lblStatus->setPalette(p);
-    } else {
-        lblStatus->clear();
     }
 }
 

@@ -161,9 +161,8 @@ TEST_F(EditorSaveTest, imageSaveRewritesTheFileAndOnlyItsOwnColumnsOfTheRow)
 TEST_F(EditorSaveTest, timesLeftAloneKeepTheFormTheFileHeld)
 {
     addImage(JpegBuilder().addIim({{35, "101500-0500"}, {60, "143512+0100"}}).build());
-    exec(CatalogueDbPath, "update Images set ReleaseTime='101500-0500', CreatedTime='14:35:12';");
     frmEditIPTC& w = open();
-    ASSERT_EQ(w.txtIPTC[14]->text(), "14:35:12");
+    ASSERT_EQ(w.txtIPTC[14]->text(), "2:35:12 PM");
     w.txtIPTC[25]->setText("Headline");
     w.cmdOK->click();
     QByteArray file = folder.read("a.jpg");
