@@ -44,6 +44,8 @@ frmPopupList::frmPopupList(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Frame
     cmdCancel->setFocusPolicy(Qt::NoFocus);
     PopupList = new QListWidget(this);
     PopupList->setObjectName(QStringLiteral("PopupList"));
+    // A long entry is read in its tooltip, not by scrolling sideways.
+    PopupList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PopupList->setMouseTracking(true);
     PopupList->viewport()->setMouseTracking(true);
     PopupList->viewport()->installEventFilter(this);

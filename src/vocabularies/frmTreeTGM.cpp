@@ -137,6 +137,7 @@ frmTreeTGM::frmTreeTGM(QWidget* owner, qint16 tgm)
         return b;
     };
     treeTGMSections = tree("treeTGMSections");
+    treeTGMSections->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lblThesaurusView = label("lblThesaurusView");
     treeTGM = tree("treeTGM");
     lblSelectedKeywords = label("lblSelectedKeywords");

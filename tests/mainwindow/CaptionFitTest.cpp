@@ -34,6 +34,10 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
+#include "vocabularies/frmCodes.h"
+#include "vocabularies/frmEditPopupList.h"
+#include "vocabularies/frmPopupList.h"
+#include "vocabularies/frmTreeTGM.h"
 
 namespace {
 
@@ -75,6 +79,27 @@ QList<OpenedWindow> OpenedWindows()
                 page->ShowResultsPage();
                 page->ImageThumb_Click(0);
                 return page->PreviewWindow();
+            }},
+        {"frmCodes",
+            [](StartedProgram&) -> QWidget* {
+                OpenCodeChooser(47);
+                return frmCodes::instance();
+            }},
+        {"frmTreeTGM",
+            [](StartedProgram&) -> QWidget* {
+                OpenTgmBrowser(1);
+                return frmTreeTGM::instance();
+            }},
+        {"frmPopupList",
+            [](StartedProgram&) -> QWidget* {
+                PopupListButtonClick(58);
+                return frmPopupList::instance();
+            }},
+        {"frmEditPopupList",
+            [](StartedProgram&) -> QWidget* {
+                CurrentField = 58;
+                OpenPopupListEditor();
+                return frmEditPopupList::instance();
             }},
     };
 }
@@ -223,6 +248,10 @@ protected:
     {
         if (frmDatabase* catalogue = frmDatabase::instance())
             delete catalogue;
+        delete frmCodes::instance();
+        delete frmTreeTGM::instance();
+        delete frmEditPopupList::instance(false);
+        delete frmPopupList::instance(false);
         window.reset();
         ReleaseTooltipObject();
         CurrentSearch() = SearchSession();

@@ -507,6 +507,14 @@ private:
             else
                 return false;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else if (command == QLatin1String("shot")) {
+            const QString which = rest.section(QLatin1Char(' '), 0, 0);
+            QWidget* window = which == QLatin1String("chooser") ? static_cast<QWidget*>(frmCodes::instance())
+                              : which == QLatin1String("tgm")   ? static_cast<QWidget*>(frmTreeTGM::instance())
+                              : which == QLatin1String("popup") ? static_cast<QWidget*>(frmPopupList::instance(false))
+                                                                : static_cast<QWidget*>(frmEditPopupList::instance(false));
+            if (!window || !window->grab().save(rest.section(QLatin1Char(' '), 1)))
+                return false;
         } else if (command == QLatin1String("editor")) {
             printEditor();
         } else {
