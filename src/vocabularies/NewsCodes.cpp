@@ -147,6 +147,63 @@ QList<TextRun> RunsOf(const QTextEdit* view)
     return runs;
 }
 
+namespace {
+
+// The text of an element whose content is one text node, without copying; else nothing.
+const xmlChar* SingleText(const xmlNode* element)
+{
+    const xmlNode* child = element->children;
+    return child && !child->next && child->type == XML_TEXT_NODE ? child->content : nullptr;
+}
+
+// Visits the topics in document order; each code of the list equal to a topic's code is
+// consumed (blanked) and reported with the topic's name. Codes are compared as UTF-8 bytes, so
+// that only the topics that match are turned into text.
+template <typename Found>
+void MatchTopics(const XmlNode& root, QStringList& codes, Found found)
+{
+    QList<QByteArray> wanted;
+    for (const QString& code : std::as_const(codes))
+        wanted << code.toUtf8();
+    qsizetype left = 0;
+    for (const QByteArray& w : std::as_const(wanted))
+        left += w.isEmpty() ? 0 : 1;
+    for (const XmlNode& item : NamedChildren(root, "NewsItem"))
+        for (const XmlNode& set : NamedChildren(item, "TopicSet"))
+            for (xmlNode* t = set.raw()->children; t && left > 0; t = t->next) {
+                if (!IsElementNamed(t, "Topic"))
+                    continue;
+                xmlNode* codeNode = nullptr;
+                xmlNode* nameNode = nullptr;
+                for (xmlNode* c = t->children; c && !(codeNode && nameNode); c = c->next) {
+                    if (!codeNode && IsElementNamed(c, "FormalName"))
+                        codeNode = c;
+                    else if (!nameNode && IsElementNamed(c, "Description"))
+                        nameNode = c;
+                }
+                if (!codeNode)
+                    continue;
+                const xmlChar* raw = SingleText(codeNode);
+                const QByteArray code = raw ? QByteArray(reinterpret_cast<const char*>(raw)) : XmlNode(codeNode).text().toUtf8();
+                QString name;
+                bool named = false;
+                for (qsizetype i = 0; i < wanted.size(); ++i) {
+                    if (wanted.at(i).isEmpty() || wanted.at(i) != code)
+                        continue;
+                    if (!named) {
+                        name = nameNode ? XmlNode(nameNode).text() : QString();
+                        named = true;
+                    }
+                    wanted[i].clear();
+                    --left;
+                    found(codes.at(i), name);
+                    codes[i].clear();
+                }
+            }
+}
+
+} // namespace
+
 XmlNode NewsCodeRootOf(int fieldIndex)
 {
     switch (fieldIndex) {
@@ -183,20 +240,14 @@ void DisplayNewsCodes(int fieldIndex)
     QStringList terms;
     CodeViewComposer codeView, termView;
     const XmlNode root = NewsCodeRootOf(fieldIndex);
-    if (!root.isNull()) {
-        for (const NewsCodeTopic& topic : ReadNewsCodeTopics(root, false)) {
-            for (QString& code : codes) {
-                if (code.isEmpty() || code != topic.code)
-                    continue;
-                code.clear();
-                codeView.codeEntry(topic.code, topic.name);
-                if (withTerms) {
-                    termView.termEntry(topic.name, topic.code);
-                    terms << topic.name;
-                }
+    if (!root.isNull())
+        MatchTopics(root, codes, [&](const QString& code, const QString& name) {
+            codeView.codeEntry(code, name);
+            if (withTerms) {
+                termView.termEntry(name, code);
+                terms << name;
             }
-        }
-    }
+        });
     bool fullyFound = true;
     for (const QString& code : codes)
         if (!code.isEmpty()) {

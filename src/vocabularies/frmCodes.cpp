@@ -116,7 +116,12 @@ QTreeWidgetItem* frmCodes::AddNode(const QString& key, const QString& text, cons
     // A code the vocabulary repeats keeps its first node.
     if (keys_.contains(key))
         return nullptr;
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(treeCodes);
+    // Nodes are made outside the tree and placed all at once when the tree is complete.
+    auto* node = new QTreeWidgetItem;
+    if (parent)
+        parent->addChild(node);
+    else
+        topLevel_ << node;
     node->setText(0, text);
     node->setData(0, TagRole, tag);
     node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
@@ -142,10 +147,10 @@ void frmCodes::Consume(QTreeWidgetItem* node, const QString& code, QStringList& 
         node->setCheckState(0, Qt::Checked);
         ticked_[node] = true;
         Paint(node, true);
-        node->setExpanded(true);
+        toExpand_ << node;
         for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        treeCodes->scrollToItem(node);
+            toExpand_ << p;
+        toShow_ = node;
     }
 }
 
@@ -175,7 +180,8 @@ void frmCodes::BuildTree(QStringList& codes)
             QTreeWidgetItem* node = AddNode(QLatin1Char('S') + t.code, t.name, tag, parent);
             if (!node)
                 continue;
-            node->setExpanded(expanded);
+            if (expanded)
+                toExpand_ << node;
             Consume(node, t.code, codes);
         }
     } else if (case_ == 57) {
@@ -186,6 +192,7 @@ void frmCodes::BuildTree(QStringList& codes)
             const QString name = FirstNamedChild(entry, "ISO_3166-1_Country_name").text();
             const QString code = FirstNamedChild(entry, "ISO_3166-1_Alpha-2_code").text();
             QTreeWidgetItem* node = AddNode(QLatin1Char('S') + code, name, code + QStringLiteral(" - ") + name, nullptr);
+            toExpand_ << node;
             Consume(node, code, codes);
         }
     } else if (case_ == 951) {
@@ -197,6 +204,7 @@ void frmCodes::BuildTree(QStringList& codes)
             const QString definition = PrismCategoryDocument->selectSingleNode(d, QStringLiteral("pcv:definition")).text();
             QTreeWidgetItem* node = AddNode(QLatin1Char('S') + label, label,
                                             definition.isEmpty() ? label : label + QStringLiteral(" - ") + definition, nullptr);
+            toExpand_ << node;
             Consume(node, label, codes);
         }
     }
@@ -233,6 +241,13 @@ void frmCodes::Form_Load()
     if (case_ == 57 || case_ == 951)
         lblLinkNewsCodes->hide();
     BuildTree(codes);
+    treeCodes->addTopLevelItems(topLevel_);
+    for (QTreeWidgetItem* node : std::as_const(toExpand_))
+        node->setExpanded(true);
+    if (toShow_)
+        treeCodes->scrollToItem(toShow_);
+    topLevel_.clear();
+    toExpand_.clear();
     treeCodes->setCurrentItem(nullptr);
     treeCodes->clearSelection();
     QString unknown;
@@ -328,30 +343,28 @@ void frmCodes::cmdSearch_Click()
     if (needle.isEmpty())
         return;
     changing_ = true;
-    treeCodes->setUpdatesEnabled(false);
+    // Hidden while every node changes, so that the tree is laid out and drawn once.
+    const bool shown = treeCodes->isVisible();
+    treeCodes->hide();
+    treeCodes->collapseAll();
     const bool tags = chkDisplayTooltips->isChecked();
-    auto expandParents = [](QTreeWidgetItem* node) {
-        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-            p->setExpanded(true);
-    };
     for (QTreeWidgetItem* node : std::as_const(nodes_)) {
-        QFont font = node->font(0);
-        font.setBold(false);
-        node->setExpanded(false);
-        if (node->text(0).toUpper().contains(needle)) {
-            font.setBold(true);
-            node->setForeground(0, CodeBlack);
-            expandParents(node);
-        } else if (tags && NodeTag(node).toUpper().contains(needle)) {
-            font.setBold(true);
-            node->setForeground(0, CodeGrey);
-            expandParents(node);
-        } else {
-            node->setForeground(0, CodeBlack);
+        const bool inName = node->text(0).toUpper().contains(needle);
+        const bool inTag = !inName && tags && NodeTag(node).toUpper().contains(needle);
+        const bool bold = inName || inTag;
+        const QColor colour = inTag ? CodeGrey : CodeBlack;
+        if (node->font(0).bold() != bold) {
+            QFont font = node->font(0);
+            font.setBold(bold);
+            node->setFont(0, font);
         }
-        node->setFont(0, font);
+        if (node->foreground(0).color() != colour)
+            node->setForeground(0, colour);
+        if (bold)
+            for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+                p->setExpanded(true);
     }
-    treeCodes->setUpdatesEnabled(true);
+    treeCodes->setVisible(shown);
     changing_ = false;
 }
 

@@ -74,6 +74,9 @@ private:
     QList<QTreeWidgetItem*> nodes_;
     QHash<QString, QTreeWidgetItem*> keys_;
     QHash<QTreeWidgetItem*, bool> ticked_;
+    // While the tree is built: the top-level nodes, the nodes to expand, the ticked node to show.
+    QList<QTreeWidgetItem*> topLevel_, toExpand_;
+    QTreeWidgetItem* toShow_ = nullptr;
     bool changing_ = false;
 };
 

@@ -267,9 +267,10 @@ void frmTreeTGM::AddTermNode(const XmlNode& element, bool highlight, QTreeWidget
     const TgmItem item = ReadItem(element);
     if (!item.hasTerm)
         return; // an item without its term is passed over whole
-    auto* node = new QTreeWidgetItem(treeTGM);
+    // Made outside the tree; the caller places the nodes all at once.
+    auto* node = new QTreeWidgetItem;
+    pending_ << node;
     node->setText(0, item.term);
-    node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
     node->setCheckState(0, Qt::Unchecked);
     termNodes_ << node;
     if (highlight && !HighlightTerm.isEmpty() && item.term == HighlightTerm) {
@@ -280,17 +281,25 @@ void frmTreeTGM::AddTermNode(const XmlNode& element, bool highlight, QTreeWidget
     }
     if (item.grey)
         Grey(node);
-    node->setData(0, TagRole, item.notes.join(QStringLiteral("\\n")));
+    if (!item.notes.isEmpty())
+        node->setData(0, TagRole, item.notes.join(QStringLiteral("\\n")));
     for (const QString& relation : item.relations) {
-        auto* child = new QTreeWidgetItem(node);
+        auto* child = new QTreeWidgetItem;
+        node->addChild(child);
         child->setText(0, relation);
-        child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
         child->setCheckState(0, Qt::Unchecked);
         if (relation.startsWith(QLatin1String("UF: ")))
             Grey(child);
         termNodes_ << child;
     }
-    node->setExpanded(true);
+}
+
+void frmTreeTGM::PlaceTermNodes()
+{
+    // Every term node is expanded, and relation nodes have no children.
+    treeTGM->addTopLevelItems(pending_);
+    pending_.clear();
+    treeTGM->expandAll();
 }
 
 void frmTreeTGM::SetTermCount()
@@ -302,7 +311,8 @@ void frmTreeTGM::SetTermCount()
 void frmTreeTGM::DisplayTGMSection()
 {
     changing_ = true;
-    treeTGM->setUpdatesEnabled(false);
+    const bool shown = treeTGM->isVisible();
+    treeTGM->hide();
     treeTGM->clear();
     termNodes_.clear();
     lastNode_ = nullptr;
@@ -315,7 +325,8 @@ void frmTreeTGM::DisplayTGMSection()
         for (const XmlNode& item : NamedChildren(section, "item"))
             AddTermNode(item, true, &target);
     }
-    treeTGM->setUpdatesEnabled(true);
+    PlaceTermNodes();
+    treeTGM->setVisible(shown);
     if (target) {
         const int rows = qMax(1, treeTGM->viewport()->height() / qMax(1, treeTGM->sizeHintForRow(0)));
         const qsizetype index = termNodes_.indexOf(target) + rows - 2;
@@ -461,7 +472,8 @@ void frmTreeTGM::cmdSearch_Click()
     RecordSearch(lstTxtSearch, typed);
     cmdSearch->setEnabled(false);
     changing_ = true;
-    treeTGM->setUpdatesEnabled(false);
+    const bool shown = treeTGM->isVisible();
+    treeTGM->hide();
     treeTGM->clear();
     termNodes_.clear();
     lastNode_ = nullptr;
@@ -472,7 +484,8 @@ void frmTreeTGM::cmdSearch_Click()
             if (!term.isNull() && term.text().toUpper().contains(needle))
                 AddTermNode(item, false, nullptr);
         }
-    treeTGM->setUpdatesEnabled(true);
+    PlaceTermNodes();
+    treeTGM->setVisible(shown);
     SetTermCount();
     changing_ = false;
     cmdSearch->setEnabled(true);

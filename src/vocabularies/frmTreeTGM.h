@@ -78,12 +78,14 @@ private:
     frmTreeTGM(QWidget* owner, qint16 tgm);
     void AddTermNode(const XmlNode& item, bool highlight, QTreeWidgetItem** target);
     void SetTermCount();
+    void PlaceTermNodes();
     void SetTick(QTreeWidgetItem* node, bool ticked);
     void SaveOnUnload() override;
 
     qint16 tgm_ = 1;
     XmlNode root_;
     QList<QTreeWidgetItem*> termNodes_; // every node of the term tree in the order added
+    QList<QTreeWidgetItem*> pending_;   // term nodes made, not yet placed
     QTreeWidgetItem* lastNode_ = nullptr;
     bool untickOnRelease_ = false;
     bool changing_ = false;
