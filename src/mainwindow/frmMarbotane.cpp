@@ -636,6 +636,7 @@ void frmMarbotane::connectHandlers()
     WireResultToolCommands(this);
     WireSearchWindowCommands(this);
     wireToolCommands();
+    wireImageCommands();
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)
