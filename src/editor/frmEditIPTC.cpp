@@ -25,6 +25,7 @@
 #include "common/cTooltip.h"
 #include "editor/EditorFields.h"
 #include "editor/EditorPictures.h"
+#include "editor/EditorVocabularySide.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
 
@@ -255,6 +256,7 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
       owner_(owner)
 {
     theWindow() = this;
+    InstallEditorVocabularySide();
     setObjectName(QStringLiteral("frmEditIPTC"));
     setAttribute(Qt::WA_DeleteOnClose, true);
     setAttribute(Qt::WA_QuitOnClose, false);
