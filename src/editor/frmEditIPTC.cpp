@@ -3,6 +3,8 @@
 // members that name them.
 #include "editor/frmEditIPTC.h"
 
+#include "editor/EditorKeywordCatalogSide.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -248,20 +250,13 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     BuildControls();
     BuildFields();
     BindControls();
-    if (owner) {
-        // The opener is this window's transient parent (kept above it, centred on it), while
-        // staying out of its Qt children.
-        QWidget* top = owner->window();
-        top->winId();
-        winId();
-        windowHandle()->setTransientParent(top->windowHandle());
-        // Not a Qt child, so the editor goes when its opener goes (the end of the program).
-        connect(owner, &QObject::destroyed, this, [this] { delete this; });
-    }
+    if (owner)
+        SetTransientOwner(this, owner);
     txtIPTC.connectEach(&TextBox::Change, this, [this](int i) { txtIPTC_Change(i); });
     connect(treePanels, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treePanels_NodeClick(node); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditIPTC::cmdCancel_Click);
     connect(ImageThumbSmall, &ClickLabel::doubleClicked, this, &frmEditIPTC::OpenImageFile);
+    ConnectEditorKeywordCatalogLinks(this);
 }
 
 frmEditIPTC::~frmEditIPTC()

@@ -1,6 +1,8 @@
 // The UiServices of the window-driving test tools: boxes are printed on standard error as
-// "[title] text" (line breaks as " | ") and answered Yes or OK, beeps as "BEEP", input boxes
-// take the answers queued by the tool, and each modal window is handed to the tool's driver.
+// "[title] text" (line breaks as " | ") and answered OK, or a question with the next queued
+// answer (Yes when none is queued), beeps as "BEEP", input boxes take the answers queued by the
+// tool, and each modal window is handed to the tool's driver. A tool that keeps the lines sets
+// its own printer.
 #pragma once
 
 #include <QDialog>
@@ -13,13 +15,19 @@
 class ToolUi final : public UiServices {
 public:
     QStringList inputs;
+    QList<MsgResult> answers;
     std::function<void(QDialog&)> modalDriver;
+    std::function<void(const QString&)> printer = [](const QString& line) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+    };
     int beeps = 0;
 
     MsgResult messageBox(MsgIcon, const QString& title, const QString& text, MsgButtons buttons) override
     {
-        std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(title), qUtf8Printable(QString(text).replace("\r\n", " | ")));
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
+        printer(QLatin1Char('[') + title + QLatin1String("] ") + QString(text).replace(QLatin1String("\r\n"), QLatin1String(" | ")));
+        if (buttons != MsgButtons::YesNo && buttons != MsgButtons::YesNoCancel)
+            return MsgResult::Ok;
+        return answers.isEmpty() ? MsgResult::Yes : answers.takeFirst();
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override
     {
@@ -41,7 +49,7 @@ public:
     void beep() override
     {
         ++beeps;
-        std::fprintf(stderr, "BEEP\n");
+        printer(QStringLiteral("BEEP"));
     }
     void setWaitCursor(bool) override {}
 };
