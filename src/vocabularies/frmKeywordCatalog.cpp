@@ -40,7 +40,8 @@ frmKeywordCatalog*& theWindow()
 // The design, in twips of the window's inner area.
 constexpr int InnerWidth = 9945;
 constexpr int InnerHeight = 9210;
-constexpr int RightColumnWidth = 3315;
+// Wide enough for the longest option caption (the French search option).
+constexpr int RightColumnWidth = 3840;
 constexpr int LinkHeight = 255;
 constexpr int HeadingHeight = 285;
 constexpr int ButtonHeight = 375;
@@ -317,7 +318,7 @@ void frmKeywordCatalog::createControls()
     cmdSearch = MakeButton(this, "cmdSearch", QStringLiteral("Search"), 3360, 0, 1200, ButtonHeight);
     // The catalogue search comes with its own handler; until then the button stays disabled.
     cmdSearch->setEnabled(false);
-    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("Add the selected keywords"), 0, 0, 3000, ButtonHeight);
+    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("Add the selected keywords"), 0, 0, 3600, ButtonHeight);
     cmdOK->setEnabled(false);
     cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Exit"), 0, 0, 1200, ButtonHeight);
     for (QPushButton* b : {cmdSearch, cmdOK, cmdCancel}) {

@@ -8,6 +8,7 @@
 // program's own command for opening it where there is one). Captions are read as they stand:
 // a caption set later (a count, a file name) is not checked.
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -27,10 +28,12 @@
 #include "common/WindowKit.h"
 #include "common/cTooltip.h"
 #include "mainwindow/MainWindowState.h"
+#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
 #include "search/SearchCatalogue.h"
+#include "vocabularies/frmKeywordCatalog.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
@@ -46,6 +49,16 @@ struct OpenedWindow {
     const char* name;
     std::function<QWidget*(StartedProgram&)> open;
 };
+
+// The catalogue window on the shipped sample, with its first level of Organisms loaded.
+QWidget* OpenKeywordCatalog(StartedProgram& p, const std::function<void()>& command)
+{
+    QFile sample(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Controlled Vocabularies/Keyword Catalog/English (sample).db"));
+    sample.open(QIODevice::ReadOnly);
+    p.folder.write(QStringLiteral("Controlled Vocabularies/Keyword Catalog/English (sample).db"), sample.readAll());
+    command();
+    return frmKeywordCatalog::instance();
+}
 
 QList<OpenedWindow> OpenedWindows()
 {
@@ -76,6 +89,12 @@ QList<OpenedWindow> OpenedWindows()
                 page->ImageThumb_Click(0);
                 return page->PreviewWindow();
             }},
+        {"frmKeywordCatalog_use",
+            [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { p.main.mnuUseKeywordCatalog->trigger(); }); }},
+        {"frmKeywordCatalog_edit",
+            [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); }); }},
+        {"frmKeywordCatalog_search",
+            [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { emit p.main.lblUseKeywordCatalog->clicked(); }); }},
     };
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "common/EditedImage.h"
 #include "common/KeywordCatalogFlags.h"
 #include "common/WindowKit.h"
+#include "mainwindow/ClickLabel.h"
 #include "tools/ToolUi.h"
 #include "vocabularies/KeywordCatalogHost.h"
 #include "vocabularies/frmKeywordCatalog.h"
@@ -188,6 +190,10 @@ private:
                   + (ControlVisible(win->cmdOK) ? " shown" : " hidden"));
             print(QStringLiteral("status ") + win->StatusText() + QLatin1Char(' ') + colourName(win->StatusColour()));
             print(QStringLiteral("catalogs ") + QString::number(win->treeDatabase->topLevelItemCount()));
+            print(QStringLiteral("options edit=%1 add=%2 addenabled=%3 links=%4 basket=%5")
+                      .arg(win->optEditOrUse->value()).arg(win->optAddOrSearch->value())
+                      .arg(int(ControlEnabled(win->FrameAddOrSearch))).arg(int(ControlVisible(win->lblNewDB)))
+                      .arg(int(ControlVisible(win->treeSelectedKeywords))));
             print(QStringLiteral("modal ") + (win->windowModality() != Qt::NonModal ? "yes" : "no") + QStringLiteral(" owner ")
                   + (win->windowHandle() && win->windowHandle()->transientParent() ? "yes" : "no"));
         }
@@ -300,12 +306,18 @@ private:
             else
                 return fault(line);
         } else if (verb == QLatin1String("ok")) {
-            win->cmdOK_Click();
+            // As a click: a disabled button does nothing.
+            if (win->cmdOK->isEnabled())
+                win->cmdOK_Click();
         } else if (verb == QLatin1String("removeall")) {
-            win->lblRemoveAllSelectedKeywords_Click();
+            if (win->lblRemoveAllSelectedKeywords->isEnabled())
+                win->lblRemoveAllSelectedKeywords_Click();
         } else if (verb == QLatin1String("drag")) {
             std::unique_ptr<QMimeData> data(win->treeSelectedKeywords_OLEStartDrag());
             print(QStringLiteral("drag ") + data->text());
+        } else if (verb == QLatin1String("shot")) {
+            QCoreApplication::processEvents();
+            win->grab().save(arg, "PNG");
         } else if (verb == QLatin1String("close")) {
             win->cmdCancel_Click();
         } else {

@@ -10,6 +10,7 @@
 
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "common/WindowKit.h"
 #include "localisation/LanguageFile.h"
 #include "tools/KeywordCatalogScript.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ApplyInterfaceFont();
     QStringList args = app.arguments().mid(1);
     QString programFolder = QStringLiteral(".");
     if (args.value(0) == QLatin1String("--program-folder") && args.size() > 1) {
