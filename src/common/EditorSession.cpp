@@ -5,3 +5,4 @@ QString TemplateEditName;
 bool EditorLoaded = false;
 qint32 EditorWindowLeft = 0;
 qint32 EditorWindowTop = 0;
+QString FileBaseName;

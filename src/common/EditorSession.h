@@ -16,3 +16,6 @@ extern bool EditorLoaded;
 // The editor window's position read at the start of its load step, in twips.
 extern qint32 EditorWindowLeft;
 extern qint32 EditorWindowTop;
+// The edited file's name before its last "." (empty without one), set when the editor reads the
+// file, beside FileExtensionAsFound and FileExtension.
+extern QString FileBaseName;

@@ -2,6 +2,7 @@
 // and the XMP properties that the field reads and writes.
 #include "editor/EditorFields.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 
@@ -152,4 +153,36 @@ const EditorField* EditorFieldAt(int index)
     const auto& t = Table();
     const auto it = std::lower_bound(t.begin(), t.end(), index, [](const EditorField& f, int i) { return f.Index < i; });
     return it != t.end() && it->Index == index ? &*it : nullptr;
+}
+
+namespace {
+QString ComposeTooltip(const char* iimLine, const char* xmpLines)
+{
+    QStringList lines;
+    if (*iimLine)
+        lines << QStringLiteral("IPTC:") << QString::fromUtf8(iimLine);
+    if (*xmpLines) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << QStringLiteral("XMP:") << QString::fromUtf8(xmpLines).split(u'\n');
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+} // namespace
+
+QString EditorFieldTooltip(int index)
+{
+    const EditorField* f = EditorFieldAt(index);
+    if (!f || f->NoTooltip)
+        return {};
+    if (f->TooltipFrom >= 0)
+        return EditorFieldTooltip(f->TooltipFrom);
+    return ComposeTooltip(f->IimLine, f->XmpLines);
+}
+
+QString CopyrightStatusTooltip() { return ComposeTooltip("", "xmpRights:Marked"); }
+
+QString CustomXmpFieldTooltip(const QString& prefix, const QString& name)
+{
+    return QStringLiteral("XMP:\r\n") + prefix + u':' + name;
 }

@@ -5,6 +5,7 @@
 // tooltips. The legacy length limits stay in MetadataFields.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <span>
 
@@ -43,3 +44,13 @@ inline constexpr int FieldButtonWidth = 270;
 std::span<const EditorField> EditorFields();
 // The row of an index, or nullptr.
 const EditorField* EditorFieldAt(int index);
+
+// The tooltip of a field's label: "IPTC:" and the IIM line, then (after an empty line when
+// both are there) "XMP:" and each XMP line, joined by CR LF; a field that shows another's value
+// carries that field's text. Empty for the fields without a tip (34, 77, the user-defined ones,
+// whose tips come from the settings) and for unknown indexes.
+QString EditorFieldTooltip(int index);
+// The tip of the copyright-status label, which has no field index.
+QString CopyrightStatusTooltip();
+// The tip of a user-defined XMP field: "XMP:", CR LF, prefix ":" property name.
+QString CustomXmpFieldTooltip(const QString& prefix, const QString& name);

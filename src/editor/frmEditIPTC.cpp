@@ -3,7 +3,7 @@
 // members that name them.
 #include "editor/frmEditIPTC.h"
 
-#include "editor/EditorKeywordCatalogSide.h"
+#include <algorithm>
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -22,7 +22,10 @@
 #include <QWindow>
 
 #include "common/TextBox.h"
+#include "common/cTooltip.h"
 #include "editor/EditorFields.h"
+#include "editor/EditorKeywordCatalogSide.h"
+#include "editor/EditorPictures.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
 
@@ -50,34 +53,40 @@ struct ControlRow {
 };
 
 // Panels: every FrameIPTC stands on this rectangle; the tree and the image's controls on the left.
-constexpr short PanelLeft = 3240, PanelTop = 120, PanelWidth = 8640, PanelHeight = 7080;
-constexpr short WindowWidth = 12000, WindowHeight = 8280;
+// The left column is wide enough for the tool links in French.
+constexpr short LeftWidth = 3600;
+constexpr short PanelLeft = 3840, PanelTop = 120, PanelWidth = 8640, PanelHeight = 7080;
+constexpr short WindowWidth = 12600, WindowHeight = 8460;
+// The legends under the panels take up to three lines; the status line and buttons below them.
+constexpr short LegendTop = 7230, LegendHeight = 600, BottomTop = 7860;
 constexpr short DesignLeft = 1200, DesignTop = 900;
 constexpr short HelpTops[6] = {120, 1260, 2400, 3540, 4620, 5700};
+// A heading line is one line of the interface font high: its text box starts 180 below.
+constexpr short HelpLineHeight = 180, HelpBoxGap = 180, HelpBoxHeight = 912;
 
 constexpr ControlRow Design[] = {
-    {"treePanels", -1, Kind::Tree, "", 0, 120, 120, 3000, 4020, "", false},
-    {"FrameMetadata", -1, Kind::Frame, "", 0, 120, 4200, 3000, 780, "", false},
+    {"treePanels", -1, Kind::Tree, "", 0, 120, 120, LeftWidth, 4020, "", false},
+    {"FrameMetadata", -1, Kind::Frame, "", 0, 120, 4200, LeftWidth, 780, "", false},
     {"optMetadata", 0, Kind::Option, "FrameMetadata", -1, 120, 240, 2400, 270, "", false},
     {"optMetadata", 1, Kind::Option, "FrameMetadata", -1, 120, 480, 2400, 270, "", false},
-    {"ImageIPTC", -1, Kind::Picture, "FrameMetadata", -1, 2580, 240, 300, 270, "", false},
-    {"ImageXMP", -1, Kind::Picture, "FrameMetadata", -1, 2580, 480, 300, 270, "", false},
-    {"lblMetadataSynchronized", -1, Kind::Label, "", 0, 120, 5040, 3000, 420, "", false},
+    {"ImageIPTC", -1, Kind::Picture, "FrameMetadata", -1, LeftWidth - 420, 240, 300, 240, "", false},
+    {"ImageXMP", -1, Kind::Picture, "FrameMetadata", -1, LeftWidth - 420, 480, 300, 240, "", false},
+    {"lblMetadataSynchronized", -1, Kind::Label, "", 0, 120, 5040, LeftWidth, 420, "", false},
     {"ImageThumbSmall", -1, Kind::ClickPicture, "", 0, 120, 5520, 900, 600, "", false},
-    {"lblOpen", -1, Kind::Label, "", 0, 1080, 5520, 2040, 600, "", false},
-    {"rtfTemplateVariables", -1, Kind::Rich, "", 0, 120, 4200, 3000, 1920, "", true},
-    {"FrameTools", -1, Kind::Frame, "", 0, 120, 6180, 3000, 1020, "", false},
-    {"lblAccents", -1, Kind::Link, "FrameTools", -1, 120, 240, 2760, 240, "", false},
-    {"lblControlFieldsLength", -1, Kind::Link, "FrameTools", -1, 120, 480, 2760, 240, "", false},
+    {"lblOpen", -1, Kind::Label, "", 0, 1080, 5520, LeftWidth - 960, 600, "", false},
+    {"rtfTemplateVariables", -1, Kind::Rich, "", 0, 120, 4200, LeftWidth, 1920, "", true},
+    {"FrameTools", -1, Kind::Frame, "", 0, 120, 6180, LeftWidth, 1020, "", false},
+    {"lblAccents", -1, Kind::Link, "FrameTools", -1, 120, 240, LeftWidth - 240, 240, "", false},
+    {"lblControlFieldsLength", -1, Kind::Link, "FrameTools", -1, 120, 480, LeftWidth - 240, 240, "", false},
     {"cmdSpellCheckerAll", -1, Kind::SmallButton, "FrameTools", -1, 120, 720, 270, 240, "", false},
-    {"lblSpellCheckerAll", -1, Kind::Link, "FrameTools", -1, 450, 720, 2430, 240, "", false},
-    {"chkReadOnlyMetadata", -1, Kind::Check, "", 0, 120, 7290, 3000, 300, "", false},
-    {"lblMultipleValues", -1, Kind::Label, "", 0, PanelLeft, 7260, 2760, 300, "", false},
-    {"lblClickOnLabel", -1, Kind::Label, "", 0, 6060, 7260, 3000, 300, "", false},
-    {"lblModified", -1, Kind::Label, "", 0, 9120, 7260, 2760, 300, "", true},
-    {"lblStatus", -1, Kind::Label, "", 0, PanelLeft, 7680, 5880, 420, "", false},
-    {"cmdOK", -1, Kind::Button, "", 0, 9240, 7680, 1200, 420, "", false},
-    {"cmdCancel", -1, Kind::Button, "", 0, 10620, 7680, 1260, 420, "", false},
+    {"lblSpellCheckerAll", -1, Kind::Link, "FrameTools", -1, 450, 720, LeftWidth - 570, 240, "", false},
+    {"chkReadOnlyMetadata", -1, Kind::Check, "", 0, 120, 7290, LeftWidth, 300, "", false},
+    {"lblMultipleValues", -1, Kind::Label, "", 0, PanelLeft, LegendTop, 2820, LegendHeight, "", false},
+    {"lblClickOnLabel", -1, Kind::Label, "", 0, PanelLeft + 2880, LegendTop, 3000, LegendHeight, "", false},
+    {"lblModified", -1, Kind::Label, "", 0, PanelLeft + 5940, LegendTop, 2700, LegendHeight, "", true},
+    {"lblStatus", -1, Kind::Label, "", 0, PanelLeft, BottomTop, 5880, 420, "", false},
+    {"cmdOK", -1, Kind::Button, "", 0, PanelLeft + 6000, BottomTop, 1200, 420, "", false},
+    {"cmdCancel", -1, Kind::Button, "", 0, PanelLeft + 7380, BottomTop, 1260, 420, "", false},
     {"CommonDialog1", -1, Kind::Placeholder, "", 0, 0, 0, 0, 0, "", true},
     {"picSpellCheckerEnabled", -1, Kind::Picture, "", 0, 0, 0, 270, 240, "", true},
     {"picSpellCheckerDisabled", -1, Kind::Picture, "", 0, 0, 0, 270, 240, "", true},
@@ -91,18 +100,19 @@ constexpr ControlRow Design[] = {
     {"rtfKeyword", -1, Kind::Rich, "FrameIPTC", 1, FieldBoxLeft, 360, 3000, 300, "", false},
     {"cmdPopupList", 166, Kind::SmallButton, "FrameIPTC", 1, 6240, 360, 270, 300, "", false},
     {"cmdSpellCheckerKeywordsList", -1, Kind::SmallButton, "FrameIPTC", 1, 6540, 360, 270, 300, "", false},
-    {"lblKeywordSeparator", -1, Kind::Label, "FrameIPTC", 1, FieldBoxLeft, 690, 4620, 270, "", false},
-    {"lstKeywords", -1, Kind::List, "FrameIPTC", 1, FieldBoxLeft, 1020, 3300, 3000, "", false},
-    {"cmdAddKeyword", -1, Kind::Button, "FrameIPTC", 1, 6600, 1020, 1500, 360, "", false},
-    {"cmdReplaceKeyword", -1, Kind::Button, "FrameIPTC", 1, 6600, 1440, 1500, 360, "", false},
-    {"cmdRemoveKeyword", -1, Kind::Button, "FrameIPTC", 1, 6600, 1860, 1500, 360, "", false},
-    {"cmdSortKeywords", -1, Kind::Button, "FrameIPTC", 1, 6600, 2280, 1500, 360, "", false},
-    {"lblTGM", 0, Kind::Link, "FrameIPTC", 1, FieldBoxLeft, 4080, 3300, 270, "Thesaurus for Graphic Materials I", false},
-    {"lblUseKeywordCatalog", 0, Kind::Link, "FrameIPTC", 1, FieldBoxLeft, 4380, 3300, 270, "", false},
-    {"lblCodes", 3, Kind::Link, "FrameIPTC", 1, FieldLabelLeft, 5100, FieldLabelWidth, 270, "", false},
+    {"lblKeywordSeparator", -1, Kind::Label, "FrameIPTC", 1, FieldBoxLeft, 690, 5340, 420, "", false},
+    {"lstKeywords", -1, Kind::List, "FrameIPTC", 1, FieldBoxLeft, 1140, 3300, 2880, "", false},
+    {"cmdAddKeyword", -1, Kind::Button, "FrameIPTC", 1, 6600, 1140, 1500, 360, "", false},
+    {"cmdReplaceKeyword", -1, Kind::Button, "FrameIPTC", 1, 6600, 1560, 1500, 360, "", false},
+    {"cmdRemoveKeyword", -1, Kind::Button, "FrameIPTC", 1, 6600, 1980, 1500, 360, "", false},
+    {"cmdSortKeywords", -1, Kind::Button, "FrameIPTC", 1, 6600, 2400, 1500, 360, "", false},
+    // Left of the list, which may reach down to the panel's bottom.
+    {"lblTGM", 0, Kind::Link, "FrameIPTC", 1, FieldLabelLeft, 1140, FieldLabelWidth, 270, "Thesaurus for Graphic Materials I", false},
+    {"lblUseKeywordCatalog", 0, Kind::Link, "FrameIPTC", 1, FieldLabelLeft, 1440, FieldLabelWidth, 270, "", false},
+    {"lblCodes", 3, Kind::Link, "FrameIPTC", 1, FieldLabelLeft, 5280, FieldLabelWidth, 270, "", false},
     {"rtfAddSubjectTermsInKeywords", -1, Kind::Rich, "FrameIPTC", 1, FieldBoxLeft, 4740, 3300, 1500, "", false},
     {"lstAddSubjectTermsInKeywords", -1, Kind::List, "FrameIPTC", 1, FieldBoxLeft, 4740, 3300, 1500, "", true},
-    {"lstKeywordsSorted", -1, Kind::List, "FrameIPTC", 1, FieldBoxLeft, 1020, 3300, 3000, "", true},
+    {"lstKeywordsSorted", -1, Kind::List, "FrameIPTC", 1, FieldBoxLeft, 1140, 3300, 2880, "", true},
     // Categories
     {"rtfSupplementalCategory", -1, Kind::Rich, "FrameIPTC", 2, FieldBoxLeft, 750, 3300, 300, "", false},
     {"lstSupplementalCategories", -1, Kind::List, "FrameIPTC", 2, FieldBoxLeft, 1140, 3300, 3000, "", false},
@@ -112,22 +122,22 @@ constexpr ControlRow Design[] = {
     {"cmdRemoveAllSupplementalCategory", -1, Kind::Button, "FrameIPTC", 2, 6600, 2400, 1500, 360, "", false},
     // Origin
     {"lstUrgency", -1, Kind::DropDown, "FrameIPTC", 3, FieldBoxLeft, 360, 1800, 300, "", false},
-    {"cmdDate", 0, Kind::SmallButton, "FrameIPTC", 3, 4740, 2250, 300, 300, "...", false},
+    {"cmdDate", 0, Kind::SmallButton, "FrameIPTC", 3, 4740, 2250, 360, 300, "...", false},
     {"lblNow", 0, Kind::Link, "FrameIPTC", 3, 5160, 2250, 1500, 300, "", false},
     // Technical
     {"lstObjectCycle", -1, Kind::DropDown, "FrameIPTC", 4, FieldBoxLeft, 3870, 1800, 300, "", false},
-    {"cmdDate", 1, Kind::SmallButton, "FrameIPTC", 4, 4740, 1140, 300, 300, "...", false},
+    {"cmdDate", 1, Kind::SmallButton, "FrameIPTC", 4, 4740, 1140, 360, 300, "...", false},
     {"lblNow", 1, Kind::Link, "FrameIPTC", 4, 5160, 1140, 1500, 300, "", false},
     // IPTC Core Contact
     {"lblLink", 2, Kind::Link, "FrameIPTC", 6, 7200, 3480, 600, 300, "", false},
     {"lblLink", 1, Kind::Link, "FrameIPTC", 6, 7200, 3870, 600, 300, "", false},
     // IPTC Core Content
-    {"lblTGM", 1, Kind::Link, "FrameIPTC", 7, FieldBoxLeft, 2580, 2400, 270, "Thesaurus for Graphic Materials I", false},
-    {"lblUseKeywordCatalog", 1, Kind::Link, "FrameIPTC", 7, 5640, 2580, 2160, 270, "", false},
+    {"lblTGM", 1, Kind::Link, "FrameIPTC", 7, FieldBoxLeft, 2580, FieldBoxWidth, 270, "Thesaurus for Graphic Materials I", false},
+    {"lblUseKeywordCatalog", 1, Kind::Link, "FrameIPTC", 7, FieldLabelLeft, 2580, FieldLabelWidth, 270, "", false},
     {"rtfSubjectCodes", -1, Kind::Rich, "FrameIPTC", 7, FieldBoxLeft, 2940, FieldBoxWidth, 900, "", false},
     {"lblCodes", 0, Kind::Link, "FrameIPTC", 7, FieldBoxLeft, 3870, FieldBoxWidth, 270, "", false},
     // IPTC Core Image
-    {"cmdDate", 2, Kind::SmallButton, "FrameIPTC", 8, 4740, 360, 300, 300, "...", false},
+    {"cmdDate", 2, Kind::SmallButton, "FrameIPTC", 8, 4740, 360, 360, 300, "...", false},
     {"lblNow", 2, Kind::Link, "FrameIPTC", 8, 5160, 360, 1500, 300, "", false},
     {"rtfGenres", -1, Kind::Rich, "FrameIPTC", 8, FieldBoxLeft, 750, FieldBoxWidth, 600, "", false},
     {"lblCodes", 2, Kind::Link, "FrameIPTC", 8, FieldBoxLeft, 1380, 2160, 270, "", false},
@@ -138,7 +148,7 @@ constexpr ControlRow Design[] = {
     {"lblCodes", 4, Kind::Link, "FrameIPTC", 8, 4140, 4350, 3660, 300, "", false},
     // IPTC Core Status, DISC
     {"lblCopyright", 1, Kind::Link, "FrameIPTC", 9, 7560, 2730, 270, 300, "\xC2\xA9", false},
-    {"cmdDate", 3, Kind::SmallButton, "FrameIPTC", 10, 4740, 360, 300, 300, "...", false},
+    {"cmdDate", 3, Kind::SmallButton, "FrameIPTC", 10, 4740, 360, 360, 300, "...", false},
     {"lblNow", 3, Kind::Link, "FrameIPTC", 10, 5160, 360, 1500, 300, "", false},
     {"lblCopyright", 2, Kind::Link, "FrameIPTC", 10, 7560, 3480, 270, 300, "\xC2\xA9", false},
     // Advanced, History
@@ -146,8 +156,8 @@ constexpr ControlRow Design[] = {
     {"lblSaveXMP", -1, Kind::Link, "FrameIPTC", 14, 120, 6690, 4000, 270, "", false},
     {"rtfHistory", -1, Kind::Rich, "FrameIPTC", 16, 120, 360, 8400, 6600, "", false},
     // Help page: the two extra links on the IPTC Core and user-defined panel heading lines.
-    {"lblLinkNewsCodes", -1, Kind::Link, "FrameIPTC", 15, 3600, HelpTops[1], 3240, 240, "", false},
-    {"lblXMPCustomizedFieldNames", -1, Kind::Link, "FrameIPTC", 15, 3600, HelpTops[3], 3240, 240, "", false},
+    {"lblLinkNewsCodes", -1, Kind::Link, "FrameIPTC", 15, 3600, HelpTops[1], 3300, HelpLineHeight, "", false},
+    {"lblXMPCustomizedFieldNames", -1, Kind::Link, "FrameIPTC", 15, 3600, HelpTops[3], 3300, HelpLineHeight, "", false},
     // Calendars last, so they open above the fields they overlay.
     {"MonthView1", 0, Kind::Calendar, "FrameIPTC", 3, FieldBoxLeft, 2580, 3900, 2700, "", true},
     {"MonthView1", 1, Kind::Calendar, "FrameIPTC", 4, FieldBoxLeft, 1470, 3900, 2700, "", true},
@@ -250,9 +260,12 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     BuildControls();
     BuildFields();
     BindControls();
+    SetEditorPictures(*this);
     if (owner)
         SetTransientOwner(this, owner);
     txtIPTC.connectEach(&TextBox::Change, this, [this](int i) { txtIPTC_Change(i); });
+    txtIndexCustomized.connectEach(&TextBox::Change, this, [this](int i) { txtIndexCustomized_Change(i); });
+    txtCustomized.connectEach(&TextBox::Change, this, [this](int i) { txtCustomized_Change(i); });
     connect(treePanels, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treePanels_NodeClick(node); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditIPTC::cmdCancel_Click);
     connect(ImageThumbSmall, &ClickLabel::doubleClicked, this, &frmEditIPTC::OpenImageFile);
@@ -307,23 +320,29 @@ void frmEditIPTC::BuildControls()
         QWidget* value = MakeControl(Kind::Box, custom, QString());
         Place(value, FieldBoxLeft + 660, top, FieldBoxWidth - 660, FieldRowHeight, false);
         Register(QStringLiteral("txtCustomized"), i, value);
+        // Usable once the row has a value.
         QWidget* spell = MakeControl(Kind::SmallButton, custom, QString());
         Place(spell, FieldSpellLeft, top, FieldButtonWidth, FieldRowHeight, false);
+        spell->setEnabled(false);
         Register(QStringLiteral("cmdSpellCheckerCustomized"), i, spell);
     }
     // The help page: one heading, link and text per group of the tree.
     QWidget* help = Container("FrameIPTC", 15);
     for (int j = 0; j < 6; ++j) {
         QWidget* heading = MakeControl(Kind::Label, help, QString());
-        Place(heading, 120, HelpTops[j], 3360, 240, false);
+        static_cast<QLabel*>(heading)->setWordWrap(false);
+        Place(heading, 120, HelpTops[j], 3360, HelpLineHeight, false);
         Register(QStringLiteral("lblHelp"), j, heading);
         QWidget* more = MakeControl(Kind::Link, help, QString());
-        Place(more, 6960, HelpTops[j], 1560, 240, false);
+        Place(more, 6960, HelpTops[j], 1560, HelpLineHeight, false);
         Register(QStringLiteral("lblLinkMore"), j, more);
         auto* text = static_cast<TextBox*>(MakeControl(Kind::MultiBox, help, QString()));
         text->setLocked(true);
         text->setBackgroundRole(QPalette::Button);
-        Place(text, 120, HelpTops[j] + 180, 8052, 912, false);
+        // A box would cover the top of the next heading by 12 twips: it stops there.
+        const int boxTop = HelpTops[j] + HelpBoxGap;
+        const int boxHeight = j < 5 ? std::min<int>(HelpBoxHeight, HelpTops[j + 1] - boxTop) : HelpBoxHeight;
+        Place(text, 120, boxTop, 8052, boxHeight, false);
         Register(QStringLiteral("txtHelp"), j, text);
     }
     // The field-label menu and the edit menu of the value lists.
@@ -345,6 +364,13 @@ void frmEditIPTC::BuildFields()
         QWidget* frame = Container("FrameIPTC", f.Frame);
         QWidget* label = MakeControl(Kind::FieldLabel, frame, f.Index == 34 ? QStringLiteral("Others") : QString());
         Place(label, FieldLabelLeft, f.Top, FieldLabelWidth, FieldRowHeight, false);
+        if (f.Index == 77) {
+            // The subject-term label is a sentence: it may take two lines above its link.
+            auto* sentence = static_cast<ClickLabel*>(label);
+            sentence->setWordWrap(true);
+            sentence->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            Place(label, FieldLabelLeft, f.Top, FieldLabelWidth, 480, false);
+        }
         Register(QStringLiteral("lblTxtIPTC"), f.Index, label);
         QWidget* box = MakeControl(f.MultiLine ? Kind::MultiBox : Kind::Box, frame, QString());
         Place(box, FieldBoxLeft, f.Top, f.Width, f.Height, f.BoxHidden);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "common/WindowKit.h"
 #include "formats/JpegRewrite.h"
@@ -32,6 +33,8 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TextBox;
+class cTooltip;
+struct SqlResult;
 
 // Windows the editor deals with that other parts of the program provide; each is optional.
 struct EditorWindowHooks {
@@ -160,6 +163,9 @@ public:
     bool AccentsToWindows = true;
     // Legacy IIM length of each field (0: no limit), filled by the load step.
     std::array<qint16, 201> FieldMaxLength{};
+    // The tips of the field labels, made by the load step when field tooltips are on; they go
+    // with the window, and the main window's own tooltip object is never touched.
+    std::unique_ptr<cTooltip> LabelTooltips;
 
     // ---- the window's own events ----
     void Form_Load();
@@ -169,6 +175,8 @@ public:
     void Form_Unload();
     void cmdCancel_Click();
     void txtIPTC_Change(int Index);
+    void txtIndexCustomized_Change(int Index);
+    void txtCustomized_Change(int Index);
     void treePanels_NodeClick(QTreeWidgetItem* Node);
 
     // ---- public operations ----
@@ -184,6 +192,27 @@ public:
     void UpdateKeywordsField();
     // What the save reads of the window.
     EditorFieldValues FieldValues() const;
+    // Select the list item that matches the text of field 2 (urgency) or 17 (object cycle);
+    // the fields themselves are left as they are.
+    void PutUrgencyInList();
+    void PutObjectCycleInList();
+    // Rebuilds lstKeywords from field 6 (pieces split at "," and ";", trimmed, empty ones and
+    // repeats skipped, subject terms left to their own list) and writes field 6 back from it.
+    void PutKeywordsInList();
+    // Rebuilds lstSupplementalCategories from field 4 (repeats kept); field 4 is not rewritten.
+    void PutSupplementalCategoriesInList();
+    // Rewrites the date created (field 13) from its stored form, yyyy-mm-dd when the file had
+    // a packet, else yyyymmdd, into the user's short date form in fields 13, 50 and 65. A text
+    // that is no such date leaves the three fields as they are.
+    void FormatDateCreated();
+    // Shows the codes of field 47, 51 or 52 with their descriptions in its rich view; the
+    // code views come with the vocabulary choosers, until then nothing is shown.
+    void DisplayNewsCodes(int Index) { Q_UNUSED(Index); }
+    // The catalogue stage of an image's load: the caption, then the image's row of Images in
+    // fields 0 to 33 (a missing row fills nothing and says nothing).
+    void LoadCatalogueRow();
+    // The page a help-page link opens: lblLinkMore(0..5), then 6 for lblLinkNewsCodes.
+    static QString HelpLinkAddress(int Index);
     // The tree node of a key ("Description", "IPTC"), or nullptr.
     QTreeWidgetItem* NodeByKey(const QString& key) const;
     static QString NodeKey(const QTreeWidgetItem* node);
@@ -205,19 +234,22 @@ private:
     void DisableOpeners();
     void PlaceFromSettings();
     void BuildPanelTree();
-    void HideTgmLinks() {}
-    void FillHelpPage() {}
+    void HideTgmLinks();
+    void FillHelpPage();
     void OpenFirstPanel();
-    void DisableMissingVocabularyLinks() {}
+    void DisableMissingVocabularyLinks();
     void EmptyFields();
-    void SetCaptionsAndOptionControls() {}
-    void ApplyRoundedButtons() {}
-    void SetTooltipsAndLengths() {}
+    void SetCaptionsAndOptionControls();
+    void ApplyRoundedButtons();
+    void SetTooltipsAndLengths();
     void SetFieldLabels();
-    void FillChoiceLists() {}
-    void LoadTemplateStage() {}
-    void LoadCatalogueRow() {}
-    void ReadImageFile() {}
+    void FillChoiceLists();
+    void FillTemplateVariables();
+    void LoadTemplateStage();
+    void ShowTemplateRow(const SqlResult& row);
+    void ReadImageFile();
+    void SetSpellingTooltip(int Index);
+    void FormatDateCreatedFrom(bool xmpForm);
     void MarkModifiedFields() {}
     void ApplyFileView() {}
     void CopySmallThumbnail() {}

@@ -117,19 +117,6 @@ void frmEditIPTC::EmptyFields()
         txtIPTC[i]->setText(QString());
 }
 
-void frmEditIPTC::SetFieldLabels()
-{
-    for (const EditorField& f : EditorFields()) {
-        if (f.Index > 76 || f.Index == 34)
-            continue;
-        QString text = Txt(QStringLiteral("Interface/") + QLatin1String(f.LabelKey));
-        if (f.LabelStar)
-            text += u'*';
-        lblTxtIPTC[f.Index]->setText(text);
-    }
-    lblTxtCopyrightStatus->setText(Txt(QStringLiteral("Interface/CopyrightStatus")));
-}
-
 void frmEditIPTC::EndLoad()
 {
     UiServices::instance().setWaitCursor(false);

@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <limits>
-
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -350,13 +348,16 @@ bool XmlDocument::loadBytes(const QByteArray& bytes)
 
 bool XmlDocument::loadFile(const QString& path)
 {
-    QFile file(path);
-    QByteArray bytes;
-    // libxml2 takes an int length; a larger file is no vocabulary or packet we can hold.
-    if (file.open(QIODevice::ReadOnly) && file.size() < std::numeric_limits<int>::max())
-        bytes = file.readAll();
     xmlResetLastError();
-    return adopt(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, ParseOptions));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return adopt(nullptr);
+    // The parser pulls the file in small pieces: a vocabulary of megabytes is never held whole
+    // beside its tree, nor copied once more into the parser.
+    const auto read = [](void* context, char* buffer, int length) -> int {
+        return int(static_cast<QFile*>(context)->read(buffer, length));
+    };
+    return adopt(xmlReadIO(read, nullptr, &file, nullptr, nullptr, ParseOptions));
 }
 
 XmlNode XmlDocument::documentNode() const { return XmlNode(reinterpret_cast<xmlNode*>(doc_)); }

@@ -34,70 +34,11 @@
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 
+#include "EditorFixture.h"
+
 namespace {
 
-QList<int> Range(int from, int to)
-{
-    QList<int> r;
-    for (int i = from; i <= to; ++i)
-        r << i;
-    return r;
-}
-
-class EditorWindowTest : public ProgramFolderTest {
-protected:
-    EditorWindowTest()
-    {
-        ResetSettingsVariables();
-        SetXmpNamespaceDeclarations();
-        QFile english(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Marbotane-Language/English.xml"));
-        english.open(QIODevice::ReadOnly);
-        folder.write("Marbotane-Language/English.xml", english.readAll());
-        main = std::make_unique<frmMarbotane>();
-        LoadLanguageFile();
-        CurrentImageMetadata() = ImageMetadata();
-        TemplateEditMode = false;
-        EditedImageFolder = folder.path();
-        EditedImageFile = QStringLiteral("a.jpg");
-        EditedImageSlot = 0;
-    }
-    ~EditorWindowTest() override
-    {
-        if (editor)
-            delete editor.data();
-        main.reset();
-        EditorHooks() = {};
-        InjectXmlParserFailure(0);
-        ResetSettingsVariables();
-        LanguageTexts::clear();
-    }
-    frmEditIPTC& open()
-    {
-        editor = frmEditIPTC::Open(main.get());
-        return *editor;
-    }
-    QStringList nodeKeys() const
-    {
-        QStringList keys;
-        for (QTreeWidgetItemIterator it(editor->treePanels); *it; ++it)
-            keys << frmEditIPTC::NodeKey(*it);
-        return keys;
-    }
-    // The frames shown, by index.
-    QList<int> shownFrames() const
-    {
-        QList<int> shown;
-        for (int i : editor->FrameIPTC.indexes())
-            if (ControlVisible(editor->FrameIPTC[i]))
-                shown << i;
-        return shown;
-    }
-    int frameOf(QWidget* control) const { return editor->FrameIPTC.indexOf(control->parentWidget()); }
-
-    ScriptedUi ui;
-    std::unique_ptr<frmMarbotane> main;
-    QPointer<frmEditIPTC> editor;
-};
+using EditorWindowTest = EditorFixture;
 
 TEST_F(EditorWindowTest, everyIndexedControlExistsWithItsIndexesOnItsPanel)
 {

@@ -5,8 +5,9 @@
 // To check a new window, add one row to OpenedWindows() below: the window's name and a
 // function that opens it, from the main window already started in the language of the test on
 // the fixture's program folder, and returns it shown and filled as a user first sees it (use the
-// program's own command for opening it where there is one). Captions are read as they stand:
-// a caption set later (a count, a file name) is not checked.
+// program's own command for opening it where there is one). A modal window is looked at while
+// it runs (ModalOpenedBy), and a window of several panels once per panel (EveryPanel).
+// Captions are read as they stand: a caption set later (a count, a file name) is not checked.
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -17,7 +18,9 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTest>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,13 +29,19 @@
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "common/WindowKit.h"
+#include "common/EditorSession.h"
 #include "common/cTooltip.h"
-#include "mainwindow/MainWindowState.h"
+#include "editor/frmEditIPTC.h"
+#include "mainwindow/MainWindowSearchView.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
 #include "search/SearchCatalogue.h"
+#include "search/frmSQLQuery.h"
+#include "tools/frmSelections.h"
+#include "tools/frmSlideshow.h"
 #include "vocabularies/frmKeywordCatalog.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
@@ -43,6 +52,9 @@ namespace {
 struct StartedProgram {
     TempProgramFolder& folder;
     frmMarbotane& main;
+    ScriptedUi& ui;
+    // Looks at a window as it is shown now; `panel` names the panel shown, if any.
+    std::function<void(QWidget*, const QString& panel)> inspect;
 };
 
 struct OpenedWindow {
@@ -60,6 +72,54 @@ QWidget* OpenKeywordCatalog(StartedProgram& p, const std::function<void()>& comm
     return frmKeywordCatalog::instance();
 }
 
+// Runs a command that shows a modal window, looks at the window while it runs, then closes it;
+// nothing is left to look at afterwards.
+QWidget* ModalOpenedBy(StartedProgram& p, const std::function<void()>& command,
+                       const std::function<void(QDialog&)>& prepare = {})
+{
+    p.ui.driveModal([&p, prepare](QDialog& dialog) {
+        if (prepare)
+            prepare(dialog);
+        p.inspect(&dialog, QString());
+        dialog.reject();
+    });
+    command();
+    return nullptr;
+}
+
+// Shows each panel of the editor that its tree offers, as a click on its node does, and looks
+// at the window with that panel.
+QWidget* EveryPanel(StartedProgram& p, frmEditIPTC* editor)
+{
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(editor->treePanels); *it; ++it)
+        nodes << *it;
+    EXPECT_FALSE(nodes.isEmpty());
+    for (QTreeWidgetItem* node : nodes) {
+        editor->treePanels->setCurrentItem(node);
+        editor->treePanels_NodeClick(node);
+        p.inspect(editor, frmEditIPTC::NodeKey(node));
+    }
+    return nullptr;
+}
+
+// One result: a small picture in the program folder.
+void OneResult(StartedProgram& p)
+{
+    QImage picture(90, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    picture.save(p.folder.file(QStringLiteral("shown.jpg")), "JPG");
+    ResultSet& rs = CurrentSearch().results;
+    rs.clear();
+    rs.ResultFolders << p.folder.path();
+    rs.ResultFiles << QStringLiteral("shown.jpg");
+    rs.ResultCheckMarks << QString();
+    rs.ResultTooltips << QString();
+    rs.ResultCount = 1;
+    rs.PageCount = 1;
+    rs.PageFirstIndex = 1;
+}
+
 QList<OpenedWindow> OpenedWindows()
 {
     return {
@@ -71,18 +131,7 @@ QList<OpenedWindow> OpenedWindows()
             }},
         {"frmDisplayImage",
             [](StartedProgram& p) -> QWidget* {
-                QImage picture(90, 60, QImage::Format_RGB32);
-                picture.fill(Qt::darkGreen);
-                picture.save(p.folder.file(QStringLiteral("shown.jpg")), "JPG");
-                ResultSet& rs = CurrentSearch().results;
-                rs.clear();
-                rs.ResultFolders << p.folder.path();
-                rs.ResultFiles << QStringLiteral("shown.jpg");
-                rs.ResultCheckMarks << QString();
-                rs.ResultTooltips << QString();
-                rs.ResultCount = 1;
-                rs.PageCount = 1;
-                rs.PageFirstIndex = 1;
+                OneResult(p);
                 DisplayImageOption = true;
                 ResultsPage* page = ResultsPage::of(&p.main);
                 page->ShowResultsPage();
@@ -95,8 +144,53 @@ QList<OpenedWindow> OpenedWindows()
             [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); }); }},
         {"frmKeywordCatalog_search",
             [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { emit p.main.lblUseKeywordCatalog->clicked(); }); }},
+        {"frmSearchOptions",
+            [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuSearchOptions->trigger(); }); }},
+        {"frmSQLQuery",
+            [](StartedProgram& p) -> QWidget* {
+                p.main.mnuSQLQuery->trigger();
+                return frmSQLQuery::instance();
+            }},
+        {"frmDisplayOptions",
+            [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuDisplayOptions->trigger(); }); }},
+        {"frmSelections",
+            [](StartedProgram& p) -> QWidget* {
+                p.main.mnuSelections->trigger();
+                return frmSelections::instance();
+            }},
+        {"frmEmptyWordsList",
+            [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuEmptyWordsList->trigger(); }); }},
+        {"frmSlideshow",
+            [](StartedProgram& p) {
+                // Its only captions are on the pause panel.
+                OneResult(p);
+                MainWindowSearchView(&p.main).setResultToolsEnabled(true);
+                return ModalOpenedBy(p, [&p] { p.main.mnuSlideshow->trigger(); },
+                                     [](QDialog& show) { QTest::keyClick(&show, Qt::Key_ScrollLock); });
+            }},
+        {"frmAbout", [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuAbout->trigger(); }); }},
+        {"frmHelp",
+            [](StartedProgram& p) {
+                // Two manuals, so the chooser shows.
+                p.folder.write(QStringLiteral("Help/Manual one.pdf"), "%PDF-1.4\n%%EOF\n");
+                p.folder.write(QStringLiteral("Help/Manual two.pdf"), "%PDF-1.4\n%%EOF\n");
+                return ModalOpenedBy(p, [&p] { p.main.mnuHelp->trigger(); });
+            }},
+        {"frmEditIPTC",
+            [](StartedProgram& p) {
+                QImage picture(90, 60, QImage::Format_RGB32);
+                picture.fill(Qt::darkBlue);
+                picture.save(p.folder.file(QStringLiteral("edited.jpg")), "JPG");
+                TemplateEditMode = false;
+                EditedImageFolder = p.folder.path();
+                EditedImageFile = QStringLiteral("edited.jpg");
+                EditedImageSlot = 0;
+                return EveryPanel(p, frmEditIPTC::Open(&p.main));
+            }},
     };
 }
+
+QStringList CaptionFaults(const QWidget* window);
 
 QStringList Lines(const QString& caption) { return caption.split(QLatin1Char('\n')); }
 
@@ -240,6 +334,7 @@ protected:
     CaptionFitTest() { ResetSettingsVariables(); }
     ~CaptionFitTest() override
     {
+        delete frmEditIPTC::instance();
         if (frmDatabase* catalogue = frmDatabase::instance())
             delete catalogue;
         window.reset();
@@ -271,11 +366,19 @@ TEST_P(CaptionFitTest, everyCaptionFitsItsControl)
     window->Form_Load();
     ASSERT_EQ(window->lbllblCount->text(), Txt(QStringLiteral("Interface/Total")) + QLatin1Char(':'));
 
-    StartedProgram program{folder, *window};
-    QWidget* shown = opened.open(program);
-    ASSERT_NE(shown, nullptr) << opened.name;
-    ASSERT_TRUE(shown->isVisible()) << opened.name;
-    EXPECT_EQ(CaptionFaults(shown), QStringList()) << opened.name << " in " << language.toStdString();
+    QStringList faults;
+    int looks = 0;
+    StartedProgram program{folder, *window, ui, [&](QWidget* shown, const QString& panel) {
+                               ++looks;
+                               EXPECT_TRUE(shown->isVisible()) << opened.name;
+                               for (const QString& fault : CaptionFaults(shown))
+                                   faults << (panel.isEmpty() ? fault : panel + QStringLiteral(": ") + fault);
+                           }};
+    if (QWidget* shown = opened.open(program))
+        program.inspect(shown, QString());
+    EXPECT_GT(looks, 0) << opened.name << " never shown";
+    EXPECT_TRUE(faults.isEmpty()) << opened.name << " in " << language.toStdString() << ":\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, CaptionFitTest,

@@ -25,6 +25,8 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextBox.h"
+#include "common/WindowKit.h"
+#include "common/cTooltip.h"
 #include "editor/frmEditIPTC.h"
 #include "formats/ImageMetadata.h"
 #include "mainwindow/ClickLabel.h"
@@ -97,7 +99,7 @@ void DumpRuns(const QString& owner, const QTextEdit* rich)
     Line(owner, "SelStart", QString::number(rich->textCursor().position()));
 }
 
-void DumpControl(const frmEditIPTC::Control& c)
+void DumpControl(const frmEditIPTC* editor, const frmEditIPTC::Control& c)
 {
     const QString owner = c.index < 0 ? c.name : QStringLiteral("%1(%2)").arg(c.name).arg(c.index);
     if (auto* action = qobject_cast<QAction*>(c.object)) {
@@ -115,7 +117,9 @@ void DumpControl(const frmEditIPTC::Control& c)
     Line(owner, "ForeColor", Colour(w->palette().color(QPalette::WindowText)));
     Line(owner, "FontBold", Flag(w->font().bold()));
     Line(owner, "FontSize", QString::number(w->font().pointSizeF()));
-    Line(owner, "ToolTip", w->toolTip());
+    // A field label's tip lives in the editor's own tooltip object.
+    const QString labelTip = editor->LabelTooltips ? editor->LabelTooltips->ToolText(w) : QString();
+    Line(owner, "ToolTip", labelTip.isEmpty() ? w->toolTip() : labelTip);
     Line(owner, "Tag", ControlTag(w));
     const QRect g = TwipsGeometry(w).isValid() ? TwipsGeometry(w) : GeometryTwips(w);
     Line(owner, "Left", QString::number(g.x()));
@@ -159,7 +163,7 @@ void Dump(int step, frmEditIPTC* editor)
     std::printf("# step %d\n", step);
     if (editor) {
         for (const frmEditIPTC::Control& c : editor->Controls())
-            DumpControl(c);
+            DumpControl(editor, c);
         DumpTree(editor->treePanels);
         const QRect g = GeometryTwips(editor);
         Line("frmEditIPTC", "Caption", editor->windowTitle());
@@ -180,6 +184,20 @@ void Dump(int step, frmEditIPTC* editor)
     Line("Global", "EditorLoaded", Flag(EditorLoaded));
     Line("Global", "XmpFound", Flag(CurrentImageMetadata().XmpFound));
     Line("Global", "XmpSelectionNamespaces", XmpSelectionNamespaces);
+    Line("Global", "ReadOnlyMetadata", Flag(CurrentImageMetadata().ReadOnlyMetadata));
+    Line("Global", "FileBaseName", FileBaseName);
+    if (editor) {
+        Line("frmEditIPTC", "FieldMaxLength", [&] {
+            QStringList limits;
+            for (int i = 0; i < 34; ++i)
+                limits << QString::number(editor->FieldMaxLength[size_t(i)]);
+            return limits.join(u',');
+        }());
+        if (editor->LabelTooltips) {
+            Line("frmEditIPTC", "TipWidth", QString::number(editor->LabelTooltips->MaxTipWidth()));
+            Line("frmEditIPTC", "TipShownFor", QString::number(editor->LabelTooltips->DelayTime(cTooltip::DelayAutoPop)));
+        }
+    }
     std::fflush(stdout);
 }
 
@@ -250,6 +268,8 @@ int Usage()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's own font, so that sizes and screenshots are the user's.
+    ApplyInterfaceFont();
     QStringList args = app.arguments().mid(1);
     QString folder, image, templateName, slotPicture, locale, screenshots;
     QStringList actions;
