@@ -1,6 +1,8 @@
 // Opening and closing the metadata editor 100 times on one captioned JPEG whose row stands in a
 // 100,000-row catalogue, against exiv2 reading the same file plus building as many widgets of
-// the same kinds as the editor has, in the same run.
+// the same kinds as the editor has, in the same run. Also the editor's catalogue stage (open the
+// catalogue, read the image's row into the fields, close it) for 200 images of that catalogue,
+// against the same open, SELECT and close done with the SQLite C API.
 #include "catalogue/Schemas.h"
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
@@ -30,10 +32,18 @@
 #include <exiv2/exiv2.hpp>
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int Rows = 100000;
 constexpr int Openings = 100;
+constexpr int CatalogueImages = 200;
+
+// The rows of the catalogue that the catalogue-stage benchmarks read: spread over it.
+QString RowFolder(int i) { return QStringLiteral("/photos/%1/").arg(i / 500); }
+QString RowFile(int i) { return QStringLiteral("img%1.jpg").arg(i); }
+int ReadRow(int k) { return (k * 499 + 7) % Rows; }
 
 struct Setup {
     QTemporaryDir folder;
@@ -151,6 +161,51 @@ void BM_Exiv2ReadAndAsManyWidgets(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Openings);
 }
 BENCHMARK(BM_Exiv2ReadAndAsManyWidgets)->Unit(benchmark::kMillisecond);
+
+void BM_EditorCatalogueStage(benchmark::State& state)
+{
+    Setup& s = setup();
+    frmEditIPTC editor(s.main.get());
+    for (auto _ : state) {
+        for (int k = 0; k < CatalogueImages; ++k) {
+            const int i = ReadRow(k);
+            EditedImageFolder = RowFolder(i);
+            EditedImageFile = RowFile(i);
+            editor.LoadCatalogueRow();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * CatalogueImages);
+}
+BENCHMARK(BM_EditorCatalogueStage)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteOpenSelectClose(benchmark::State& state)
+{
+    Setup& s = setup();
+    const QByteArray path = CatalogueDbPath.toUtf8();
+    for (auto _ : state) {
+        for (int k = 0; k < CatalogueImages; ++k) {
+            const int i = ReadRow(k);
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            char* sql = sqlite3_mprintf("select * from Images where (Folder=%Q) and (File=%Q);",
+                                        RowFolder(i).toUtf8().constData(), RowFile(i).toUtf8().constData());
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+            std::size_t bytes = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    if (const unsigned char* text = sqlite3_column_text(st, c))
+                        bytes += std::strlen(reinterpret_cast<const char*>(text));
+            benchmark::DoNotOptimize(bytes);
+            sqlite3_finalize(st);
+            sqlite3_free(sql);
+            sqlite3_close(db);
+        }
+    }
+    (void)s;
+    state.SetItemsProcessed(state.iterations() * CatalogueImages);
+}
+BENCHMARK(BM_SqliteOpenSelectClose)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -165,11 +165,14 @@ constexpr ControlRow Design[] = {
     {"MonthView1", 3, Kind::Calendar, "FrameIPTC", 10, FieldBoxLeft, 690, 3900, 2700, "", true},
 };
 
+// A disabled link keeps the style's grey, so that it does not look clickable.
 void SetForeColour(QWidget* w, const QColor& colour)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, colour);
+        p.setColor(group, QPalette::Text, colour);
+    }
     w->setPalette(p);
 }
 

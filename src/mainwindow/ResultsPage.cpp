@@ -287,6 +287,26 @@ void ResultsPage::drawPicture(int slot, const QString& path)
     box->show();
 }
 
+void ResultsPage::EmptySlot(int slot)
+{
+    pictures_[slot] = SlotPicture();
+    w_->ImageThumb[slot]->clear();
+    w_->lblTxtImage[slot]->clear();
+    w_->lblTxtImage[slot]->setToolTip(QString());
+    w_->LineTop[slot]->hide();
+    w_->LineDown[slot]->hide();
+    w_->picCheckImage[slot]->hide();
+}
+
+void ResultsPage::RedrawSlotPicture(int slot)
+{
+    if (!SlotHoldsImage(slot))
+        return;
+    pictures_[slot] = SlotPicture();
+    drawPicture(slot, SlotFolder(slot) + SlotFile(slot));
+    placeSlotControls(slot, TwipsGeometry(w_->ImageThumb[slot]));
+}
+
 void ResultsPage::placeSlotControls(int slot, const QRect& box)
 {
     ClickLabel* icon = w_->picCheckImage[slot];

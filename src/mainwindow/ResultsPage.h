@@ -78,6 +78,13 @@ public:
     // lines, or black without lines; the back colour and the rank stay.
     void SetSlotTargetLook(int slot, bool on);
 
+    // An image gone from the grid: no picture, name or name tooltip, its frame lines and mark
+    // icon hidden; its folder and rank stay.
+    void EmptySlot(int slot);
+    // Reads the slot's picture again (its file or thumbnail changed) and places the slot's
+    // controls around it, its centre kept.
+    void RedrawSlotPicture(int slot);
+
     // The SupportIPTC of the catalogue row last shown.
     QString ViewedSupportIPTC;
 

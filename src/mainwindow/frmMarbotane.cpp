@@ -638,6 +638,7 @@ void frmMarbotane::connectHandlers()
     WireSearchWindowCommands(this);
     WireKeywordCatalogCommands(this);
     wireToolCommands();
+    wireImageCommands();
 }
 
 void frmMarbotane::rtfIPTC_MouseDown(const QPoint& position)

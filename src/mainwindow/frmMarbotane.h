@@ -100,6 +100,19 @@ public:
     bool ImageThumb_OLEDragOver(int Index, bool hasText);
     void ImageThumb_OLEDragDrop(int Index, const QString& text, bool hasText);
 
+    // ---- image commands of the two popup menus and the Tools menu ----
+    void mnuCopyClipboardText_Click();
+    void mnuCopyClipboardImage_Click();
+    void mnuCopyClipboardThumbnail_Click();
+    void mnuPopupOpenImage_Click();
+    void mnuPopupOpenApplication_Click(int Index);
+    void mnuProperties_Click();
+    void mnuDelete_Click();
+    void mnuRename_Click();
+    void mnuPopupRotateAngle_Click(int Index);
+    void mnuCopyImages_Click();
+    void mnuPopupSendMail_Click();
+
     // ---- menu and control handlers ----
     void mnuFileExit_Click();
     void mnuLanguage_Click(int Index);
@@ -288,6 +301,9 @@ private:
     void buildMenus();
     void connectHandlers();
     void wireToolCommands();
+    void wireImageCommands();
+    // Sends the image of a slot to the trash and takes it out of the catalogue and the grid.
+    void deleteSlotImage(int slot);
     void selectPopupImageAndShowMarked();
     void readWindowPlacement();
     void fillLanguageMenu();

@@ -33,11 +33,6 @@ void frmMarbotane::chooseLastFilledSlot()
     }
 }
 
-void frmMarbotane::DeleteCurrentImage()
-{
-    // The image operations delete the image of CurrentSlot() here.
-}
-
 bool frmMarbotane::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift)
 {
     ResultsPage* page = ResultsPage::of(this);

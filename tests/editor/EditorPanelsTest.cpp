@@ -584,7 +584,7 @@ TEST_F(EditorPanelsTest, filesThatCannotBeWrittenOpenReadOnly)
     folder.write("a.jpg", JpegBuilder().build());
     folder.write("x.jpg", "");
     folder.write("t.tif", QByteArray("II*\0\x08\0\0\0", 8));
-    for (const char* file : {"a.jpg", "t.tif", "x.jpg"}) {
+    for (const char* file : {"a.jpg", "x.jpg", "t.tif"}) {
         EditedImageFile = QString::fromLatin1(file);
         frmEditIPTC& w = open();
         const bool jpeg = EditedImageFile == "a.jpg";

@@ -187,6 +187,11 @@ QList<OpenedWindow> OpenedWindows()
                 EditedImageSlot = 0;
                 return EveryPanel(p, frmEditIPTC::Open(&p.main));
             }},
+        {"frmFolderSelected",
+            [](StartedProgram& p) {
+                DestinationFolder = p.folder.path();
+                return ModalOpenedBy(p, [&p] { p.main.mnuCopyImages_Click(); });
+            }},
     };
 }
 

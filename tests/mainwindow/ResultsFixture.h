@@ -69,6 +69,19 @@ protected:
         }
     }
 
+    // The first column of what a statement on the catalogue returns (the statement must succeed).
+    QStringList queryColumn(const QString& sql)
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(CatalogueDbPath, error);
+        SqlResult r;
+        EXPECT_EQ(SQLITE_ExecuteDB(db.get(), sql, r), 0) << r.DbErrorText.toStdString();
+        QStringList values;
+        for (int row = 1; row <= r.ResultRowCount; ++row)
+            values << r.value(0, row);
+        return values;
+    }
+
     // A result set of n entries named e<i>.jpg in the program folder; the listed entries are
     // deleted ones (no folder, no file).
     void fillResults(int n, const QList<int>& deleted = {})

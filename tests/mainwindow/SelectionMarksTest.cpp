@@ -42,18 +42,8 @@ protected:
         page->ShowResultsPage();
     }
 
-    QStringList column(const QString& sql)
-    {
-        QString error;
-        DbHandle db = SQLITE_OpenDB(CatalogueDbPath, error);
-        SqlResult r;
-        EXPECT_EQ(SQLITE_ExecuteDB(db.get(), sql, r), 0) << r.DbErrorText.toStdString();
-        QStringList values;
-        for (int row = 1; row <= r.ResultRowCount; ++row)
-            values << r.value(0, row);
-        return values;
-    }
-    void execute(const QString& sql) { column(sql); }
+    QStringList column(const QString& sql) { return queryColumn(sql); }
+    void execute(const QString& sql) { queryColumn(sql); }
     QString markOf(const QString& file, const QString& inFolder = QString())
     {
         return column(QStringLiteral("select CheckMark from Images where Folder=")

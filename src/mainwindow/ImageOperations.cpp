@@ -1,0 +1,315 @@
+// Catalogue statements, name checks, copies and the e-mail text of the image commands.
+#include "mainwindow/ImageOperations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "catalogue/FolderScan.h"
+#include "catalogue/ScanImage.h"
+#include "catalogue/SqliteAccess.h"
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "common/TextHelpers.h"
+#include "platform/ThumbStore.h"
+#include "platform/UiServices.h"
+#include "search/ResultSet.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+// ---- catalogue ----
+
+QString DeleteImageRowStatement(const QString& folder, const QString& file)
+{
+    return QStringLiteral("delete from Images where (Folder=") + SqlQuoted(folder) + QStringLiteral(") and (File=")
+           + SqlQuoted(file) + QStringLiteral(");");
+}
+
+std::optional<qint32> RecountFolders(sqlite3* db)
+{
+    SqlResult folders;
+    if (!ExecuteReporting(db, QStringLiteral("select Folder from Folders;"), folders,
+                          QStringLiteral("Cannot get Folders")))
+        return std::nullopt;
+    qint32 total = 0;
+    SqlResult r;
+    for (int row = 1; row <= folders.ResultRowCount; ++row) {
+        const QString folder = folders.value(0, row);
+        if (!ExecuteReporting(db,
+                              QStringLiteral("select count(*) from Images where ")
+                                  + FolderPrefixCondition(WithTrailingSlash(folder)) + QLatin1Char(';'),
+                              r, QStringLiteral("Cannot count data")))
+            continue;
+        const QString count = r.value(0, 1);
+        total += count.toInt();
+        ExecuteReporting(db,
+                         QStringLiteral("update Folders set Files=") + SqlQuoted(count) + QStringLiteral(" where (Folder=")
+                             + SqlQuoted(folder) + QStringLiteral(");"),
+                         r, QStringLiteral("Cannot set data"));
+    }
+    return total;
+}
+
+std::optional<QSize> TurnImageFile(const QString& path, QuarterTurn turn)
+{
+    QSize turned;
+    QString reason;
+    if (!RotateJpegFile(path, turn, turned, reason)) {
+        ShowMessage(QStringLiteral("Cannot rotate '") + path + QLatin1Char('\'') + CrLf + reason, MsgIcon::Error);
+        return std::nullopt;
+    }
+    // A thumbnail of the file before the turn is never kept.
+    const ScanImage measured = MeasureScanImage(path, QStringLiteral("1"), QFileInfo(path).suffix().toUpper(), true,
+                                                ThumbnailMaxPixels);
+    if (!ThumbStore::write(path, measured.thumbnail))
+        ThumbStore::remove(path);
+    return turned;
+}
+
+bool UpdateTurnedImageRow(sqlite3* db, const QString& folder, const QString& file, const QSize& size,
+                          qint64 fileSize)
+{
+    SqlResult r;
+    return ExecuteReporting(db,
+                            QStringLiteral("update Images set Width=") + SqlQuoted(QString::number(size.width()))
+                                + QStringLiteral(", Height=") + SqlQuoted(QString::number(size.height()))
+                                + QStringLiteral(", FileSize=") + SqlQuoted(QString::number(fileSize))
+                                + QStringLiteral(" where (Folder=") + SqlQuoted(folder) + QStringLiteral(") and (File=")
+                                + SqlQuoted(file) + QStringLiteral(");"),
+                            r, QStringLiteral("Cannot set data"));
+}
+
+// ---- result set ----
+
+int FindResultEntry(const ResultSet& results, const QString& folder, const QString& file)
+{
+    const qsizetype last = qMin<qsizetype>(results.ResultCount, qMin(results.ResultFolders.size(), results.ResultFiles.size()));
+    for (qsizetype i = 0; i < last; ++i)
+        if (results.ResultFolders.at(i) == folder && results.ResultFiles.at(i) == file)
+            return int(i + 1);
+    return 0;
+}
+
+void BlankResultEntry(ResultSet& results, int entry)
+{
+    if (entry < 1)
+        return;
+    results.ResultFolders[entry - 1].clear();
+    results.ResultFiles[entry - 1].clear();
+}
+
+void RenameResultEntry(ResultSet& results, int entry, const QString& newFile)
+{
+    if (entry >= 1)
+        results.ResultFiles[entry - 1] = newFile;
+}
+
+// ---- file names ----
+
+bool HasForbiddenNameCharacter(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (const QChar c : name)
+        if (forbidden.contains(c))
+            return true;
+    return false;
+}
+
+bool NameUsedInFolder(const QString& folder, const QString& name)
+{
+    if (QFileInfo::exists(folder + name))
+        return true;
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ---- copies ----
+
+bool CopyFileWhole(const QString& source, const QString& target, QString& reason)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        reason = in.errorString();
+        return false;
+    }
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        reason = out.errorString();
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            reason = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n) {
+            reason = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    // Written data is buffered: a full disk shows at the flush, which commit would not report.
+    if (!out.flush()) {
+        reason = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        reason = out.errorString();
+        return false;
+    }
+    QFile written(target);
+    if (written.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        written.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    return true;
+}
+
+CopyOutcome CopyResultFiles(const ResultSet& results, const QString& destinationFolder)
+{
+    CopyOutcome outcome;
+    const qsizetype last = qMin<qsizetype>(results.ResultCount, qMin(results.ResultFolders.size(), results.ResultFiles.size()));
+    for (qsizetype i = 0; i < last; ++i) {
+        const QString file = results.ResultFiles.at(i);
+        if (file.isEmpty())
+            continue; // deleted since the search
+        ++outcome.withFile;
+        const QString source = results.ResultFolders.at(i) + file;
+        const QString target = destinationFolder + file;
+        const QString canonicalSource = QFileInfo(source).canonicalFilePath();
+        if (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(target).canonicalFilePath())
+            continue; // the file is already where it would go
+        QString reason;
+        if (!CopyFileWhole(source, target, reason)) {
+            ++outcome.failed;
+            continue;
+        }
+        ThumbStore::copy(source, target);
+    }
+    return outcome;
+}
+
+// ---- e-mail ----
+
+namespace {
+
+// The label keys of the body, by column of Images (1 File .. 53 XMPCustomized).
+const char* const MailLabelKeys[54] = {
+    nullptr,
+    "Interface/ImageLabel",
+    "Interface/IPTCObjectName",
+    "Interface/IPTCEditStatus",
+    "Interface/IPTCUrgency",
+    "Interface/IPTCCategory",
+    "Interface/IPTCSupplementalCategory",
+    "Interface/IPTCFixtureIdentifier",
+    "Interface/IPTCKeywords",
+    "Interface/IPTCReleaseDate",
+    "Interface/IPTCReleaseTime",
+    "Interface/IPTCSpecialInstructions",
+    "Interface/IPTCReferenceService",
+    "Interface/IPTCReferenceDate",
+    "Interface/IPTCReferenceNumber",
+    "Interface/IPTCDateCreated",
+    "Interface/IPTCTimeCreated",
+    "Interface/IPTCOriginatingProgram",
+    "Interface/IPTCProgramVersion",
+    "Interface/IPTCObjectCycle",
+    "Interface/IPTCByline",
+    "Interface/IPTCBylineTitle",
+    "Interface/IPTCCity",
+    "Interface/IPTCProvinceState",
+    "Interface/IPTCCountryCode",
+    "Interface/IPTCCountryName",
+    "Interface/IPTCTransmissionReference",
+    "Interface/IPTCHeadline",
+    "Interface/IPTCCredit",
+    "Interface/IPTCContact",
+    "Interface/IPTCSource",
+    "Interface/IPTCCopyrightNotice",
+    "Interface/IPTCCaption",
+    "Interface/IPTCLocalCaption",
+    "Interface/IPTCCaptionWriter",
+    "Interface/IPTCImageType",
+    "Interface/IPTCCustomized",
+    "Interface/CopyrightStatus",
+    "Interface/CopyrightURL",
+    "Interface/IPTCCoreRightsUsageTerms",
+    "Interface/IPTCCoreContactAddress",
+    "Interface/IPTCCoreContactCity",
+    "Interface/IPTCCoreContactStateProvince",
+    "Interface/IPTCCorePostalCode",
+    "Interface/IPTCCoreContactCountry",
+    "Interface/IPTCCorePhone",
+    "Interface/IPTCCoreEMail",
+    "Interface/IPTCCoreWebsite",
+    "Interface/IPTCCoreSubjectCode",
+    "Interface/IPTCCoreIntellectualGenre",
+    "Interface/IPTCCoreScene",
+    "Interface/IPTCCoreLocation",
+    "Interface/IPTCCoreISOCountryCode",
+    "Interface/CustomizedPanel",
+};
+
+constexpr int FileColumn = 1;
+constexpr int CopyrightStatusColumn = 37;
+constexpr int LastMailColumn = 53;
+
+QString CopyrightStatusText(const QString& value)
+{
+    if (value == QLatin1String("1"))
+        return Txt(QStringLiteral("Interface/CopyrightCopyrighted"));
+    if (value == QLatin1String("2"))
+        return Txt(QStringLiteral("Interface/CopyrightPublicDomain"));
+    return Txt(QStringLiteral("Interface/CopyrightUnknown"));
+}
+
+} // namespace
+
+QString MailBodyOfRow(const QStringList& row)
+{
+    QString body;
+    const int last = qMin<int>(LastMailColumn, int(row.size()) - 1);
+    for (int c = FileColumn; c <= last; ++c) {
+        const QString raw = row.at(c);
+        if (raw.isEmpty())
+            continue;
+        QString value = TrimBlanks(raw);
+        while (value.endsWith(QLatin1Char('\r')) || value.endsWith(QLatin1Char('\n')))
+            value.chop(1);
+        if (c == CopyrightStatusColumn)
+            value = CopyrightStatusText(value);
+        const QString label = Txt(QLatin1String(MailLabelKeys[c]));
+        if (c == FileColumn)
+            body += QString(label.size() + raw.size(), QLatin1Char('=')) + CrLf;
+        body += label + QStringLiteral(": ") + value + CrLf;
+    }
+    return body;
+}
+
+QString MailTrailer()
+{
+    return CrLf + TxtWithLineBreaks(QStringLiteral("Interface/EmailMessageTrailer")) + QLatin1Char(' ')
+           + QLatin1String(ProductWebAddress);
+}
+
+QStringList MailArguments(const QString& subject, const QString& body, const QStringList& attachments)
+{
+    QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"), body};
+    for (const QString& file : attachments)
+        arguments << QStringLiteral("--attach") << file;
+    return arguments;
+}

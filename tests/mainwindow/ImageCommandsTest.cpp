@@ -1,0 +1,645 @@
+// The image commands of the main window's popup menus: clipboard, open, open with, properties,
+// delete to the trash, rename, lossless rotation and e-mail. Files, thumbnails, catalogue rows,
+// folder counts, the result set and the grid must stay in step, and every refusal must leave
+// all of them as they were.
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include "ResultsFixture.h"
+#include "common/BusyGuard.h"
+#include "common/ProgramPaths.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/ImageOperations.h"
+#include "mainwindow/frmFolderSelected.h"
+#include "mainwindow/TwipsLayout.h"
+#include "platform/ThumbStore.h"
+#include "support/JpegBuilder.h"
+#include "support/ProgramRun.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingShell.h"
+#include "support/SmallFileSystem.h"
+
+namespace {
+
+// Sets environment variables for its own life.
+class EnvironmentOverride {
+public:
+    void set(const char* name, const QByteArray& value)
+    {
+        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv(name, value);
+    }
+    ~EnvironmentOverride()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->wasSet)
+                qputenv(it->name, it->value);
+            else
+                qunsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QList<Saved> saved_;
+};
+
+using Entry = QPair<QString, QString>; // folder, file
+
+class ImageCommands : public ResultsFixture {
+protected:
+    ImageCommands()
+    {
+        for (const auto& [key, text] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"Messages/NewImageName", "New name of the image:"},
+                 {"Messages/ForbiddenChars", "A name cannot hold any of these characters"},
+                 {"Messages/AlreadyExists", "This name is already used:"},
+                 {"Messages/UnableToRename", "The file could not be renamed:"},
+                 {"Interface/ImageLabel", "Image"},
+                 {"Interface/IPTCObjectName", "Object name"},
+                 {"Interface/IPTCCity", "City"},
+                 {"Interface/IPTCCaption", "Caption"},
+                 {"Interface/CopyrightStatus", "Copyright status"},
+                 {"Interface/CopyrightCopyrighted", "Copyrighted"},
+                 {"Interface/CopyrightUnknown", "Unknown"},
+                 {"Interface/EmailSubject", "% images"},
+                 {"Interface/EmailMessageTrailer", "\\nSent with Marbotane."}})
+            LanguageTexts::setText(QLatin1String(key), QString::fromUtf8(text));
+        w->mnuRename->setText(QStringLiteral("Rename"));
+    }
+
+    // A folder below the program folder, made on disk; ends with "/".
+    QString subfolder(const QString& name)
+    {
+        QDir().mkpath(folder.file(name));
+        return folder.file(name) + QLatin1Char('/');
+    }
+
+    // A real JPEG in the folder with its catalogue row.
+    QString addJpeg(const QString& inFolder, const QString& file, const QSize& size = QSize(64, 48))
+    {
+        QFile out(inFolder + file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(JpegBuilder(size.width(), size.height()).build());
+        out.close();
+        addImages({Row{{QStringLiteral("Folder"), inFolder}, {QStringLiteral("File"), file},
+                       {QStringLiteral("Width"), QString::number(size.width())},
+                       {QStringLiteral("Height"), QString::number(size.height())}}});
+        return inFolder + file;
+    }
+
+    // The result set holds these entries, page 1 shown.
+    void showResults(const QList<Entry>& entries)
+    {
+        ResultSet& rs = CurrentSearch().results;
+        rs.clear();
+        for (const Entry& e : entries) {
+            rs.ResultFolders << e.first;
+            rs.ResultFiles << e.second;
+            rs.ResultCheckMarks << QString();
+            rs.ResultTooltips << QString();
+        }
+        rs.ResultCount = int(entries.size());
+        rs.PageCount = PageCountFor(rs.ResultCount);
+        rs.PageFirstIndex = 1;
+        page->ClearThumbnailGrid();
+        page->ShowResultsPage();
+        w->lblFound->setText(QString::number(rs.ResultCount));
+    }
+
+    QList<Entry> resultEntries() const
+    {
+        const ResultSet& rs = CurrentSearch().results;
+        QList<Entry> entries;
+        for (int i = 0; i < rs.ResultCount; ++i)
+            entries << Entry{rs.ResultFolders.at(i), rs.ResultFiles.at(i)};
+        return entries;
+    }
+
+    QString rowValue(const QString& column, const QString& inFolder, const QString& file)
+    {
+        return queryColumn(QStringLiteral("select ") + column + QStringLiteral(" from Images where Folder=")
+                           + SqlQuoted(inFolder) + QStringLiteral(" and File=") + SqlQuoted(file))
+            .value(0, QStringLiteral("<no row>"));
+    }
+
+    void popupOn(int slot) { PopupImageIndex = slot; }
+
+    RecordingShell shell;
+};
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// ---- clipboard, open, open with, properties ----
+
+TEST_F(ImageCommands, clipboardTakesTheSelectionOrThePicturesOfTheLowestHighlightedSlot)
+{
+    const QString dir = folder.path();
+    for (int i = 1; i <= 6; ++i)
+        addJpeg(dir, QStringLiteral("p%1.jpg").arg(i), QSize(40 + 8 * i, 32));
+    showResults({{dir, "p1.jpg"}, {dir, "p2.jpg"}, {dir, "p3.jpg"}, {dir, "p4.jpg"}, {dir, "p5.jpg"}, {dir, "p6.jpg"}});
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    w->rtfIPTC->setPlainText(QStringLiteral("City: Paris"));
+    QTextCursor cursor = w->rtfIPTC->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    w->rtfIPTC->setTextCursor(cursor);
+    w->mnuCopyClipboardText_Click();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("Paris"));
+
+    // Slots 2 and 5 highlighted: the copies take slot 2, whatever slot the popup was on.
+    page->SetSlotHighlight(2, true);
+    page->SetSlotHighlight(5, true);
+    popupOn(5);
+    w->mnuCopyClipboardImageBis->trigger();
+    EXPECT_EQ(clipboard->image().size(), QSize(64, 32));
+    // No thumbnail: the picture the slot shows.
+    w->mnuCopyClipboardThumbnail->trigger();
+    EXPECT_EQ(clipboard->image().size(), w->ImageThumb[2]->pixmap().size());
+    QImage stored(30, 20, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    ASSERT_TRUE(ThumbStore::write(dir + QStringLiteral("p3.jpg"), stored));
+    w->mnuCopyClipboardThumbnailBis->trigger();
+    EXPECT_EQ(clipboard->image().size(), QSize(30, 20));
+    EXPECT_EQ(clipboard->image().pixelColor(3, 3), QColor(Qt::red));
+
+    for (int slot = 0; slot < frmMarbotane::SlotCount; ++slot)
+        page->SetSlotHighlight(slot, false);
+    for (QAction* item : {w->mnuCopyClipboardImage, w->mnuCopyClipboardThumbnail}) {
+        clipboard->setText(QStringLiteral("earlier"));
+        item->trigger();
+        EXPECT_TRUE(clipboard->text().isEmpty()) << item->objectName().toStdString();
+        EXPECT_TRUE(clipboard->image().isNull()) << item->objectName().toStdString();
+    }
+}
+
+TEST_F(ImageCommands, openPropertiesAndOpenWithHandThePopupImageOver)
+{
+    const QString dir = subfolder(QStringLiteral("p/a \"b\" 'c'"));
+    const QString path = addJpeg(dir, QStringLiteral("d e'f.jpg"));
+    showResults({{dir, "d e'f.jpg"}});
+    popupOn(0);
+    w->mnuPopupOpenImage->trigger();
+    w->mnuProperties->trigger();
+    EXPECT_EQ(shell.opened, QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+    EXPECT_EQ(shell.properties, QStringList{path});
+
+    ExternalAppNames = {QStringLiteral("Viewer"), QString(), QString()};
+    ExternalAppPaths = {QStringLiteral("/usr/bin/viewer"), QString(), QString()};
+    w->show();
+    shell.programsStart = false;
+    w->mnuPopupOpenApplication_Click(0);
+    EXPECT_FALSE(w->isMinimized()) << "a program that cannot start changes nothing";
+    EXPECT_TRUE(shell.raised.isEmpty());
+    shell.programsStart = true;
+    w->mnuPopupOpenApplication_Click(0);
+    ASSERT_EQ(shell.started.size(), 2);
+    EXPECT_EQ(shell.started.last(), QStringList({QStringLiteral("/usr/bin/viewer"), path}));
+    EXPECT_TRUE(w->isMinimized()) << "minimised although no window was raised";
+    EXPECT_EQ(shell.raised, QStringList{QStringLiteral("Viewer")});
+}
+
+// ---- delete ----
+
+TEST_F(ImageCommands, deleteTrashesTheFileAndKeepsCatalogueCountsResultAndGridInStep)
+{
+    QTemporaryDir home;
+    EnvironmentOverride environment;
+    environment.set("HOME", QFile::encodeName(home.path()));
+    environment.set("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/share")));
+    QDir().mkpath(home.path() + QStringLiteral("/share"));
+    // "%" and "_" are ordinary characters of these names, never patterns.
+    const QString underscore = subfolder(QStringLiteral("a/50%_x"));
+    const QString percent = subfolder(QStringLiteral("a/50%ax"));
+    const QString doomed = addJpeg(underscore, QStringLiteral("it's.jpg"));
+    addJpeg(underscore, QStringLiteral("kept.jpg"));
+    addJpeg(percent, QStringLiteral("other.jpg"));
+    ASSERT_TRUE(ThumbStore::write(doomed, QImage(8, 8, QImage::Format_RGB32)));
+    queryColumn(QStringLiteral("insert into Folders values(") + SqlQuoted(underscore) + QStringLiteral(",'9','');"));
+    queryColumn(QStringLiteral("insert into Folders values(") + SqlQuoted(percent) + QStringLiteral(",'9','');"));
+    showResults({{underscore, "it's.jpg"}, {percent, "other.jpg"}, {underscore, "it's.jpg"}});
+
+    popupOn(0);
+    ui.answerBox(MsgResult::Yes);
+    w->mnuDelete->trigger();
+
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Move this file to the trash?\r\n") + doomed);
+    EXPECT_FALSE(QFile::exists(doomed));
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/share/Trash/files/it's.jpg")));
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/share/Trash/info/it's.jpg.trashinfo")));
+    EXPECT_FALSE(ThumbStore::exists(doomed));
+    EXPECT_EQ(rowValue(QStringLiteral("File"), underscore, QStringLiteral("it's.jpg")), QStringLiteral("<no row>"));
+    EXPECT_EQ(queryColumn(QStringLiteral("select Files from Folders order by Folder")), QStringList({"1", "1"}));
+    EXPECT_EQ(w->lblCount->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->lblFound->text(), QStringLiteral("2"));
+    EXPECT_EQ(resultEntries(), QList<Entry>({{"", ""}, {percent, "other.jpg"}, {underscore, "it's.jpg"}}));
+    EXPECT_FALSE(page->SlotHoldsImage(0));
+    EXPECT_TRUE(w->ImageThumb[0]->pixmap().isNull());
+    EXPECT_FALSE(w->picCheckImage[0]->isVisibleTo(w.get()));
+    EXPECT_EQ(page->SlotFolder(0), underscore) << "the slot keeps its folder";
+}
+
+TEST_F(ImageCommands, aDeclinedOrImpossibleDeleteChangesNothing)
+{
+    const QString dir = folder.path();
+    const QString path = addJpeg(dir, QStringLiteral("stay.jpg"));
+    showResults({{dir, "stay.jpg"}});
+    const auto unchanged = [&](const char* what) {
+        EXPECT_TRUE(QFile::exists(path)) << what;
+        EXPECT_EQ(rowValue(QStringLiteral("File"), dir, QStringLiteral("stay.jpg")), QStringLiteral("stay.jpg")) << what;
+        EXPECT_EQ(w->lblFound->text(), QStringLiteral("1")) << what;
+        EXPECT_TRUE(page->SlotHoldsImage(0)) << what;
+    };
+    popupOn(0);
+    ui.answerBox(MsgResult::No);
+    w->mnuDelete->trigger();
+    unchanged("declined");
+
+    // No current slot: the Delete key asks nothing.
+    w->Form_KeyDown(Qt::Key_Delete, Qt::NoModifier);
+    unchanged("Delete key without a current image");
+
+    // A file the trash refuses: the box says why, nothing else moves.
+    QFile::remove(path);
+    QDir().mkpath(path);
+    page->SetSlotHighlight(0, true);
+    ui.answerBox(MsgResult::Yes).answerBox(MsgResult::Ok);
+    w->Form_KeyDown(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_EQ(ui.boxes().size(), 3);
+    EXPECT_EQ(ui.boxes().last().icon, MsgIcon::Error);
+    EXPECT_TRUE(ui.boxes().last().text.startsWith(QStringLiteral("Cannot move '") + path + QStringLiteral("' to the trash\r\n")));
+    unchanged("a folder in place of the file");
+
+    // An emptied slot that is still current: nothing is asked or trashed.
+    page->EmptySlot(0);
+    w->Form_KeyDown(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(ui.boxes().size(), 3);
+}
+
+// ---- rename ----
+
+TEST_F(ImageCommands, renameRefusesBadOrUsedNamesAndChangesNothing)
+{
+    const QString dir = folder.path();
+    const QString path = addJpeg(dir, QStringLiteral("photo.jpg"));
+    addImages({Row{{QStringLiteral("Folder"), dir}, {QStringLiteral("File"), QStringLiteral("ghost.jpg")}}});
+    showResults({{dir, "photo.jpg"}});
+    const struct {
+        const char* answer;
+        const char* box; // nullptr: no box
+    } cases[] = {
+        {"a/b", "A name cannot hold any of these characters"},
+        {"x:y.jpg", "A name cannot hold any of these characters"},
+        {"  ", nullptr},
+        {"PHOTO.JPG", "This name is already used:\r\nPHOTO.JPG"},
+        {" photo.jpg ", "This name is already used:\r\nphoto.jpg"},
+        {"ghost.jpg", "This name is already used:\r\nghost.jpg"}, // a row without a file
+    };
+    popupOn(0);
+    for (const auto& c : cases) {
+        ui.clearRecords();
+        ui.answerInput(QString::fromUtf8(c.answer));
+        if (c.box)
+            ui.answerBox(MsgResult::Ok);
+        w->mnuRename->trigger();
+        ASSERT_EQ(ui.dialogs().size(), 1) << c.answer;
+        EXPECT_EQ(ui.dialogs()[0].extra, QStringLiteral("photo.jpg")) << c.answer;
+        EXPECT_EQ(ui.boxes().size(), c.box ? 1 : 0) << c.answer;
+        if (c.box && !ui.boxes().isEmpty()) {
+            EXPECT_EQ(ui.boxes()[0].text, QString::fromUtf8(c.box)) << c.answer;
+            EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Warning) << c.answer;
+        }
+        EXPECT_TRUE(QFile::exists(path)) << c.answer;
+        EXPECT_EQ(page->SlotFile(0), QStringLiteral("photo.jpg")) << c.answer;
+    }
+    ui.cancelInput();
+    w->mnuRename->trigger();
+    EXPECT_EQ(queryColumn(QStringLiteral("select File from Images order by File")),
+              QStringList({"ghost.jpg", "photo.jpg"}));
+}
+
+TEST_F(ImageCommands, renameMovesFileThumbnailRowEntryAndCaption)
+{
+    const QString dir = subfolder(QStringLiteral("l'été"));
+    const QString path = addJpeg(dir, QStringLiteral("it's.jpg"));
+    ASSERT_TRUE(ThumbStore::write(path, QImage(8, 8, QImage::Format_RGB32)));
+    queryColumn(QStringLiteral("update Images set Caption='quay' where File='it''s.jpg'"));
+    showResults({{dir, "it's.jpg"}, {dir, "it's.jpg"}});
+    const QByteArray bytes = FileBytes(path);
+
+    popupOn(1);
+    ui.answerInput(QStringLiteral("  new one.jpg "));
+    w->mnuRename->trigger();
+
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(FileBytes(dir + QStringLiteral("new one.jpg")), bytes);
+    EXPECT_TRUE(ThumbStore::exists(dir + QStringLiteral("new one.jpg")));
+    EXPECT_FALSE(ThumbStore::exists(path));
+    EXPECT_EQ(rowValue(QStringLiteral("Caption"), dir, QStringLiteral("new one.jpg")), QStringLiteral("quay"));
+    EXPECT_EQ(rowValue(QStringLiteral("File"), dir, QStringLiteral("it's.jpg")), QStringLiteral("<no row>"));
+    // The first matching entry is renamed; the popup's slot shows the new name.
+    EXPECT_EQ(resultEntries(), QList<Entry>({{dir, "new one.jpg"}, {dir, "it's.jpg"}}));
+    EXPECT_EQ(page->SlotFile(1), QStringLiteral("new one.jpg"));
+}
+
+TEST_F(ImageCommands, renameNeverReplacesAFileAndUndoesTheMoveWhenTheRowCannotChange)
+{
+    const QString dir = folder.path();
+    const QString path = addJpeg(dir, QStringLiteral("a.jpg"));
+    ASSERT_TRUE(ThumbStore::write(path, QImage(8, 8, QImage::Format_RGB32)));
+    const QByteArray bytes = FileBytes(path);
+    showResults({{dir, "a.jpg"}});
+    popupOn(0);
+
+    // A file of the new name appears between the check and the rename.
+    shell.beforeRename = [&] { folder.write(QStringLiteral("b.jpg"), "someone else's"); };
+    ui.answerInput(QStringLiteral("b.jpg")).answerBox(MsgResult::Ok);
+    w->mnuRename->trigger();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("The file could not be renamed:\r\na.jpg"));
+    EXPECT_EQ(folder.read(QStringLiteral("b.jpg")), QByteArray("someone else's"));
+    EXPECT_EQ(FileBytes(path), bytes);
+    shell.beforeRename = nullptr;
+
+    // The catalogue refuses the new name: file and thumbnail go back.
+    queryColumn(QStringLiteral("create trigger locked before update on Images begin select raise(fail, 'row locked'); end;"));
+    ui.clearRecords();
+    ui.answerInput(QStringLiteral("c.jpg")).answerBox(MsgResult::Ok);
+    w->mnuRename->trigger();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Cannot set data\r\nrow locked"));
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_TRUE(ThumbStore::exists(path));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("c.jpg")));
+    EXPECT_EQ(resultEntries(), QList<Entry>({{dir, "a.jpg"}}));
+    EXPECT_EQ(page->SlotFile(0), QStringLiteral("a.jpg"));
+}
+
+// ---- rotation ----
+
+TEST_F(ImageCommands, rotationTurnsTheFileRenewsThumbnailSlotAndRow)
+{
+    UseThumbnails = false;
+    const QString dir = folder.path();
+    const QString path = addJpeg(dir, QStringLiteral("wide.jpg"), QSize(64, 48));
+    addJpeg(dir, QStringLiteral("next.jpg"), QSize(64, 48));
+    showResults({{dir, "wide.jpg"}, {dir, "next.jpg"}});
+    const QRect before = w->ImageThumb[0]->geometry();
+    const QPixmap neighbour = w->ImageThumb[1]->pixmap();
+
+    popupOn(0);
+    w->mnuPopupRotateAngle[1]->trigger();
+
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(QImage(path).size(), QSize(48, 64));
+    const QImage thumbnail = ThumbStore::readImage(path);
+    EXPECT_EQ(thumbnail.size(), QSize(48, 64)) << "made although thumbnails are off";
+    EXPECT_EQ(rowValue(QStringLiteral("Width"), dir, QStringLiteral("wide.jpg")), QStringLiteral("48"));
+    EXPECT_EQ(rowValue(QStringLiteral("Height"), dir, QStringLiteral("wide.jpg")), QStringLiteral("64"));
+    EXPECT_EQ(rowValue(QStringLiteral("FileSize"), dir, QStringLiteral("wide.jpg")),
+              QString::number(QFileInfo(path).size()));
+    // The slot now stands upright around the same centre, its mark icon at its right.
+    const QRect after = w->ImageThumb[0]->geometry();
+    EXPECT_LT(after.width(), after.height());
+    EXPECT_LE(qAbs(after.center().x() - before.center().x()), 1);
+    EXPECT_LE(qAbs(after.center().y() - before.center().y()), 1);
+    const QRect box = TwipsGeometry(w->ImageThumb[0]);
+    EXPECT_EQ(TwipsGeometry(w->picCheckImage[0]).left(), box.left() + box.width() + 25);
+    EXPECT_EQ(w->ImageThumb[1]->pixmap().cacheKey(), neighbour.cacheKey()) << "only that slot is redrawn";
+}
+
+TEST_F(ImageCommands, aFailedRotationShowsItsBoxAndLeavesFileAndRow)
+{
+    const QString dir = folder.path();
+    const QByteArray jpeg = JpegBuilder(64, 48).build();
+    const QString path = folder.write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() - 40));
+    addImages({Row{{QStringLiteral("Folder"), dir}, {QStringLiteral("File"), QStringLiteral("cut.jpg")},
+                   {QStringLiteral("Width"), QStringLiteral("64")}}});
+    showResults({{dir, "cut.jpg"}});
+    const QByteArray bytes = FileBytes(path);
+    popupOn(0);
+    ui.answerBox(MsgResult::Ok);
+    w->mnuPopupRotateAngle[0]->trigger();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Cannot rotate '") + path + QStringLiteral("'")));
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_FALSE(ThumbStore::exists(path));
+    EXPECT_EQ(rowValue(QStringLiteral("Width"), dir, QStringLiteral("cut.jpg")), QStringLiteral("64"));
+    EXPECT_FALSE(ui.waitCursor()) << "the normal pointer is back";
+}
+
+// ---- e-mail ----
+
+TEST_F(ImageCommands, mailMarksTheImageAndSendsTheMarkedImagesWithTheirMetadata)
+{
+    const QString dir = folder.path();
+    const QString path = addJpeg(dir, QStringLiteral("a.jpg"));
+    queryColumn(QStringLiteral("update Images set ObjectName='Quay', City='  Paris\r\n\r\n', XMPCopyrightStatus='1', "
+                               "Caption='\r\n' where File='a.jpg'"));
+    showResults({{dir, "a.jpg"}});
+    popupOn(0);
+    w->mnuPopupSendMail->trigger();
+
+    EXPECT_FALSE(rowValue(QStringLiteral("CheckMark"), dir, QStringLiteral("a.jpg")).isEmpty());
+    ASSERT_EQ(shell.mails.size(), 1);
+    const QString trailer = QStringLiteral("\r\n\r\nSent with Marbotane. ") + QLatin1String(ProductWebAddress);
+    const QString body = QStringLiteral("==========\r\nImage: a.jpg\r\nObject name: Quay\r\nCity: Paris\r\n"
+                                        "Caption: \r\nCopyright status: Copyrighted\r\n\r\n")
+                         + trailer;
+    EXPECT_EQ(shell.mails[0], QStringList({"--utf8", "--subject", "1 images", "--body", body, "--attach", path}));
+    EXPECT_EQ(resultEntries(), QList<Entry>({{dir, "a.jpg"}})) << "the marked images are the result";
+
+    // Nothing marked passes the modification filter: an empty message but for the trailer.
+    ModifiedFilter = 1;
+    queryColumn(QStringLiteral("update Images set LastRevisionDate='2024-01-01'"));
+    showResults({{dir, "a.jpg"}});
+    w->mnuPopupSendMail->trigger();
+    ASSERT_EQ(shell.mails.size(), 2);
+    EXPECT_EQ(shell.mails[1], QStringList({"--utf8", "--subject", "0 images", "--body", trailer}));
+}
+
+TEST_F(ImageCommands, aMailProgramThatCannotStartIsReported)
+{
+    // The desktop's own xdg-email, on a search path where it is missing.
+    struct DesktopMail : RecordingShell {
+        void composeMail(const QStringList& arguments, std::function<void(const QString&)> failed) override
+        {
+            DesktopShell::composeMail(arguments, failed);
+        }
+    } desktop;
+    QTemporaryDir empty;
+    EnvironmentOverride environment;
+    environment.set("PATH", QFile::encodeName(empty.path()));
+    const QString dir = folder.path();
+    addJpeg(dir, QStringLiteral("a.jpg"));
+    showResults({{dir, "a.jpg"}});
+    popupOn(0);
+    ui.answerBox(MsgResult::Ok);
+    w->mnuPopupSendMail->trigger();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Cannot start the mail program\r\n")));
+}
+
+// ---- the busy guard ----
+
+TEST_F(ImageCommands, whileALongOperationRunsNoCommandTouchesFileOrCatalogue)
+{
+    const QString dir = folder.path();
+    const QString path = addJpeg(dir, QStringLiteral("a.jpg"));
+    showResults({{dir, "a.jpg"}});
+    const QByteArray bytes = FileBytes(path);
+    popupOn(0);
+    page->SetSlotHighlight(0, true);
+    BusyGuard busy;
+    const std::function<void()> commands[] = {
+        [&] { w->mnuDelete->trigger(); },
+        [&] { w->Form_KeyDown(Qt::Key_Delete, Qt::NoModifier); },
+        [&] { w->mnuRename->trigger(); },
+        [&] { w->mnuPopupRotateAngle[1]->trigger(); },
+        [&] { w->mnuPopupSendMail->trigger(); },
+        [&] { w->mnuCopyImages_Click(); },
+    };
+    for (const auto& command : commands)
+        command();
+    EXPECT_EQ(ui.beeps(), int(std::size(commands)));
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_EQ(rowValue(QStringLiteral("CheckMark"), dir, QStringLiteral("a.jpg")), QString());
+    EXPECT_TRUE(shell.mails.isEmpty());
+}
+
+TEST_F(ImageCommands, aDeletedFileLeavesTheGridEvenWhenTheCatalogueCannotBeOpened)
+{
+    QTemporaryDir home;
+    EnvironmentOverride environment;
+    environment.set("HOME", QFile::encodeName(home.path()));
+    environment.set("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/share")));
+    QDir().mkpath(home.path() + QStringLiteral("/share"));
+    const QString dir = folder.path();
+    const QString path = addJpeg(dir, QStringLiteral("a.jpg"));
+    showResults({{dir, "a.jpg"}});
+    CatalogueDbPath = folder.file(QStringLiteral("gone.db"));
+    popupOn(0);
+    ui.answerBox(MsgResult::Yes).answerBox(MsgResult::Ok);
+    w->mnuDelete->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(resultEntries(), QList<Entry>({{"", ""}}));
+    EXPECT_FALSE(page->SlotHoldsImage(0));
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_TRUE(ui.boxes()[1].text.startsWith(QStringLiteral("Cannot open '") + CatalogueDbPath + QStringLiteral("'\r\n")));
+}
+
+// ---- copy of the result ----
+
+namespace {
+
+// Chooses the folder in the copy window and presses Copy (or Cancel).
+std::function<void(QDialog&)> CopyInto(const QString& destination, bool copy = true)
+{
+    return [destination, copy](QDialog& dialog) {
+        auto& window = dynamic_cast<frmFolderSelected&>(dialog);
+        EXPECT_TRUE(window.setDirListPath(destination));
+        if (copy)
+            window.cmdOK_Click();
+        else
+            window.cmdCancel_Click();
+    };
+}
+
+} // namespace
+
+TEST_F(ImageCommands, copyPutsEveryResultImageAndItsThumbnailInTheChosenFolder)
+{
+    const QString one = subfolder(QStringLiteral("one"));
+    const QString two = subfolder(QStringLiteral("two"));
+    const QString dest = subfolder(QStringLiteral("dest"));
+    addJpeg(one, QStringLiteral("a.jpg"), QSize(16, 16));
+    addJpeg(one, QStringLiteral("same.jpg"), QSize(16, 16));
+    const QString later = addJpeg(two, QStringLiteral("same.jpg"), QSize(32, 16));
+    ASSERT_TRUE(ThumbStore::write(one + QStringLiteral("a.jpg"), QImage(8, 8, QImage::Format_RGB32)));
+    folder.write(QStringLiteral("dest/a.jpg"), "an older copy");
+    showResults({{one, "a.jpg"}, {one, "same.jpg"}, {two, "same.jpg"}, {"", ""}});
+
+    ui.driveModal(CopyInto(dest));
+    w->mnuCopyImages_Click();
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(FileBytes(dest + QStringLiteral("a.jpg")), FileBytes(one + QStringLiteral("a.jpg")));
+    EXPECT_EQ(FileBytes(dest + QStringLiteral("same.jpg")), FileBytes(later)) << "the later entry wins";
+    EXPECT_TRUE(ThumbStore::exists(dest + QStringLiteral("a.jpg")));
+    EXPECT_EQ(DestinationFolder, dest);
+    EXPECT_EQ(setting(QStringLiteral("Configuration"), QStringLiteral("DestinationFolder")), dest);
+
+    // Into a source folder, with one source gone: its own files stay whole and unreported.
+    QFile::remove(one + QStringLiteral("same.jpg"));
+    const QByteArray own = FileBytes(two + QStringLiteral("same.jpg"));
+    showResults({{two, "same.jpg"}, {one, "a.jpg"}, {one, "same.jpg"}});
+    ui.driveModal(CopyInto(two)).answerBox(MsgResult::Ok);
+    w->mnuCopyImages_Click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("1 of 3 images could not be copied"));
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(FileBytes(two + QStringLiteral("same.jpg")), own);
+    EXPECT_TRUE(QFile::exists(two + QStringLiteral("a.jpg")));
+
+    // Cancel copies and stores nothing.
+    ui.driveModal(CopyInto(dest, false));
+    w->mnuCopyImages_Click();
+    EXPECT_EQ(DestinationFolder, two);
+    EXPECT_FALSE(QFile::exists(dest + QStringLiteral("b.jpg")));
+}
+
+TEST_F(ImageCommands, aCopyThatCannotCompleteLeavesTheEarlierFileWhole)
+{
+    const QString dir = folder.path();
+    const QString source = addJpeg(dir, QStringLiteral("big.jpg"), QSize(64, 48));
+    SmallFileSystem small(folder.file(QStringLiteral("small")), "8k");
+    if (!small.mounted())
+        GTEST_SKIP() << "no right to mount a small file system";
+    // The earlier copy fills the small disk: a new copy cannot be written beside it.
+    QByteArray earlier(5000, 'e');
+    folder.write(QStringLiteral("small/big.jpg"), earlier);
+    QFile grow(source);
+    ASSERT_TRUE(grow.open(QIODevice::Append));
+    grow.write(QByteArray(6000, '\0'));
+    grow.close();
+    QString reason;
+    EXPECT_FALSE(CopyFileWhole(source, folder.file(QStringLiteral("small/big.jpg")), reason));
+    EXPECT_EQ(folder.read(QStringLiteral("small/big.jpg")), earlier);
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("small"))).entryList(QDir::Files | QDir::Hidden), QStringList{"big.jpg"});
+}
+
+TEST_F(ImageCommands, theCopyWindowOpensOnTheLastFolderAndKeepsARootAsItIs)
+{
+    const QString dest = subfolder(QStringLiteral("dest"));
+    DestinationFolder = dest;
+    frmFolderSelected window;
+    window.Form_Load();
+    EXPECT_EQ(window.dirListPath() + QLatin1Char('/'), dest);
+    EXPECT_EQ(window.drvList->itemText(0), QStringLiteral("/"));
+    showResults({});
+    EXPECT_TRUE(window.setDirListPath(QStringLiteral("/")));
+    window.cmdOK_Click();
+    EXPECT_EQ(DestinationFolder, QStringLiteral("/"));
+}
