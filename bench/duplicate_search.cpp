@@ -3,7 +3,8 @@
 // the find_duplicates test tool as a process, against the sqlite3 shell running the same
 // statement into /dev/null (time), and against a process that reads the statement whole through
 // SQLITE_ExecuteDB (peak memory). Peak memory growth is a process's peak resident size less that
-// of the same program on an empty catalogue.
+// of the same program on an empty catalogue; overEmptyMs is its time less that of the same
+// program on an empty catalogue (the search without the start of the process).
 #include "catalogue/SqliteAccess.h"
 #include "search/DuplicateSearch.h"
 #include "support/CatalogueBuilder.h"
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 extern char** environ;
@@ -64,28 +66,50 @@ ChildRun RunChild(const QString& program, const QStringList& arguments)
     return run;
 }
 
+QString ShellPath()
+{
+    static const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    return shell;
+}
+
 QString ToolPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/find_duplicates");
 }
 
+double Milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
 // Times a child program; reports its peak memory growth over the same program on an empty
-// catalogue.
+// catalogue, and its time less that of the same program on the empty catalogue ("overEmptyMs"):
+// a Qt program takes longer to start than the shell, which says nothing of the search.
 void MeasureChild(benchmark::State& state, const QString& program, const QStringList& arguments,
-                  const QStringList& emptyArguments)
+                  const QStringList& emptyArguments, bool memoryGrowth = true)
 {
     ChildRun run;
+    std::chrono::steady_clock::duration busy{};
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         run = RunChild(program, arguments);
+        busy += std::chrono::steady_clock::now() - start;
         if (!run.ok) {
             state.SkipWithError("the program failed");
             return;
         }
     }
-    if (!emptyArguments.isEmpty()) {
-        const ChildRun empty = RunChild(program, emptyArguments);
-        state.counters["peakGrowthMB"] = double(run.maxRssKb - empty.maxRssKb) / 1024.0;
+    const double perRun = Milliseconds(busy) / double(state.iterations());
+    ChildRun empty;
+    std::chrono::steady_clock::duration idle{};
+    for (int i = 0; i < int(state.iterations()); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        empty = RunChild(program, emptyArguments);
+        idle += std::chrono::steady_clock::now() - start;
     }
+    state.counters["overEmptyMs"] = perRun - Milliseconds(idle) / double(state.iterations());
+    if (memoryGrowth)
+        state.counters["peakGrowthMB"] = double(run.maxRssKb - empty.maxRssKb) / 1024.0;
     state.counters["peakMB"] = double(run.maxRssKb) / 1024.0;
 }
 
@@ -101,12 +125,12 @@ void BM_FindDuplicatesTool(benchmark::State& state, int rows, int mode)
 
 void BM_Sqlite3Shell(benchmark::State& state, int rows, int mode)
 {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
+    if (ShellPath().isEmpty()) {
         state.SkipWithError("no sqlite3 shell");
         return;
     }
-    MeasureChild(state, shell, {CataloguePath(rows), DuplicateStatement(DuplicateMode(mode))}, {});
+    const QString statement = DuplicateStatement(DuplicateMode(mode));
+    MeasureChild(state, ShellPath(), {CataloguePath(rows), statement}, {CataloguePath(0), statement}, false);
 }
 
 void BM_WholeRead(benchmark::State& state, int rows, int mode)
