@@ -1,4 +1,5 @@
-// Folder scan speed and memory, measured against other tools on the same seeded corpus in the
+// Folder scan speed and memory on camera-like files (6 megapixels, about 2.5 MB, Exif with a
+// 160 x 120 preview, IIM and XMP), measured against other tools on the same seeded corpus in the
 // same run: thumbnails off against `exiftool -fast -csv -r`, thumbnails on against
 // `djpeg -scale 1/8` of each file, peak memory of a 200-file and a 2,000-file scan, and
 // 100,000 inserted rows with and without the 63-column index. The corpus is kept in
@@ -26,10 +27,8 @@ constexpr int CorpusSize = 2000;
 
 QString corpusFolder(int count)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/marbotane-bench/scan%1/").arg(count);
-    CorpusOptions options;
-    options.count = count;
-    GenerateJpegCorpus(folder, options);
+    const QString folder = QDir::tempPath() + QStringLiteral("/marbotane-bench/camera%1/").arg(count);
+    GenerateJpegCorpus(folder, CameraLikeCorpus(count));
     return folder;
 }
 
@@ -211,7 +210,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     auto has = [](const char* key) { return figures.count(key) != 0; };
     if (has("scan off") && has("exiftool"))
-        std::printf("thumbnails off: %.0f files/s against exiftool %.0f files/s: %.1f times (goal at least 5)\n",
+        std::printf("thumbnails off: %.0f files/s against exiftool %.0f files/s: %.1f times (goal at least 15)\n",
                     figures["scan off"], figures["exiftool"], figures["scan off"] / figures["exiftool"]);
     if (has("scan on ms/file") && has("djpeg ms/file"))
         std::printf("thumbnails on: %.2f ms/file against djpeg -scale 1/8 %.2f ms/file: %.2f times (goal at most 1.5)\n",

@@ -7,6 +7,7 @@
 #include "search/SearchCatalogue.h"
 #include "search/SearchStatement.h"
 #include "support/CatalogueBuilder.h"
+#include "support/SearchScenario.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,13 +24,7 @@ namespace {
 constexpr int Rows = 100000;
 constexpr quint32 Seed = 1;
 
-struct Scenario {
-    const char* name;
-    const char* text;
-    SearchOperator op;
-    bool wholeWord;
-    bool markedOnly;
-};
+using Scenario = SearchScenario;
 const Scenario Scenarios[] = {
     {"exact", "québec", SearchOperator::ExactExpression, false, false},
     {"allWords", "storm harbour", SearchOperator::AllWords, false, false},

@@ -1,4 +1,4 @@
-// Rewriting the metadata of 200 copies of a 6-megapixel JPEG with the same fields: our rewrite
+// Rewriting the metadata of 200 camera-like 6-megapixel JPEG files with the same fields: our rewrite
 // engine against `exiftool -overwrite_original` writing the same fields to its own copies in
 // the same run (one exiftool process for all 200 files, so its start-up is shared). Compare the
 // per_file counters (elapsed time per file; the goal is to be faster than exiftool) and
@@ -9,17 +9,16 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "support/CorpusGenerator.h"
 #include "support/ProcessTimes.h"
 
 namespace {
@@ -62,42 +61,20 @@ QStringList ExiftoolArguments()
             "-XMP-xmpRights:Marked=True"};
 }
 
-// 200 copies of one 6-megapixel JPEG (3000 x 2000) in each of two folders.
+// 200 camera-like files (6 megapixels, Exif with a preview, IIM, XMP; about 2.5 MB) from the
+// seeded generator (kept in $TMPDIR/marbotane-bench/), copied into each of two folders.
 class Corpus {
 public:
     Corpus()
     {
-        QImage image(3000, 2000, QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, 3000, 2000);
-        gradient.setColorAt(0, Qt::darkBlue);
-        gradient.setColorAt(1, Qt::yellow);
-        painter.fillRect(image.rect(), gradient);
-        for (int i = 0; i < 400; ++i)
-            painter.fillRect((i * 7919) % 3000, (i * 104729) % 2000, 60, 40, QColor::fromHsv(i % 360, 200, 200));
-        painter.end();
-        // Seeded noise, so that the file has the size of a real photograph (a few megabytes).
-        quint32 seed = 12345;
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                const int n = int(seed >> 27) - 16;
-                const QRgb c = line[x];
-                line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
-            }
-        }
-        QBuffer buffer(&jpeg_);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG", 90);
+        const QStringList made = GenerateJpegCorpus(
+            QDir::tempPath() + QStringLiteral("/marbotane-bench/camera%1/").arg(kFiles), CameraLikeCorpus(kFiles));
         for (const char* sub : {"ours", "exiftool"}) {
             QDir().mkpath(dir_.filePath(sub));
-            for (int i = 0; i < kFiles; ++i) {
-                QFile f(dir_.filePath(QString("%1/img%2.jpg").arg(sub).arg(i)));
-                f.open(QIODevice::WriteOnly);
-                f.write(jpeg_);
-            }
+            for (int i = 0; i < kFiles; ++i)
+                QFile::copy(made.at(i), dir_.filePath(QString("%1/img%2.jpg").arg(sub).arg(i)));
         }
+        jpegSize_ = QFileInfo(made.first()).size();
         ProgramPaths::setProgramFolder(dir_.path());
     }
     QStringList files(const char* sub) const
@@ -107,11 +84,11 @@ public:
             list << dir_.filePath(QString("%1/img%2.jpg").arg(sub).arg(i));
         return list;
     }
-    qint64 jpegSize() const { return jpeg_.size(); }
+    qint64 jpegSize() const { return jpegSize_; }
 
 private:
     QTemporaryDir dir_;
-    QByteArray jpeg_;
+    qint64 jpegSize_ = 0;
 };
 
 Corpus& TheCorpus()

@@ -1,4 +1,4 @@
-// Builds the benchmark catalogue: an Images table with every catalogue column, captions from the
+// Builds the benchmark catalogue: an Images table with every catalogue column and the path index, captions from the
 // corpus generator, folders of 500 files, one image in 50 marked, and planted copies on request.
 #include "support/CatalogueBuilder.h"
 
@@ -72,7 +72,8 @@ QString EnsureBenchCatalogue(int rows, quint32 seed, int duplicatePercent)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+    // The index every catalogue has, by which a result page reads its tooltips.
+    sqlite3_exec(db, "create index IndexImagesPath on Images(Folder ASC,File ASC); commit;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QFile::rename(building, path);
     return path;

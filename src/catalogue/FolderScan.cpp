@@ -264,7 +264,8 @@ void FolderScan::scanFile(sqlite3* db, const ScannedFile& file)
     const bool makeThumbnail = metadata.SupportIptcValue != QLatin1String("0") && settings_.createThumbnails &&
                                (settings_.reCreateThumbnails || !ThumbStore::exists(path));
     const ScanImage image =
-        MeasureScanImage(path, metadata.SupportIptcValue, extension, makeThumbnail, ThumbnailMaxPixels);
+        MeasureScanImage(path, metadata.SupportIptcValue, extension, makeThumbnail, ThumbnailMaxPixels,
+                         metadata.JpegFrameSize);
     if (!image.thumbnail.isNull() && ThumbStore::write(path, image.thumbnail))
         view_.showPreview(image.thumbnail, StretchImageThumb(image.thumbnail.size() * TwipsPerPixel));
     // The row is built before the yield: nothing else may change what it is made from.

@@ -1,8 +1,9 @@
 // Image work of the scan. A JPEG thumbnail is the scan's costliest step, so JPEG content is
 // decoded by TurboJPEG straight at a reduced scale into buffers kept from file to file, then
-// reduced by area averaging; FreeImage serves TIFF, PSD, header-only sizes and the JPEGs that
-// TurboJPEG leaves aside (CMYK, damaged headers, very large files). Every FreeImage bitmap and
-// memory stream is held by a unique_ptr, so memory stays flat over a long scan.
+// reduced by area averaging; FreeImage serves TIFF, PSD, the header-only sizes of JPEGs whose
+// frame header the metadata reader did not find, and the JPEGs that TurboJPEG leaves aside
+// (CMYK, damaged headers, very large files). Every FreeImage bitmap and memory stream is held by
+// a unique_ptr, so memory stays flat over a long scan.
 #include "catalogue/ScanImage.h"
 
 #include <FreeImage.h>
@@ -170,23 +171,10 @@ JpegThumbnailDecoder& jpegThumbnailDecoder()
     static JpegThumbnailDecoder decoder;
     return decoder;
 }
-} // namespace
 
-ScanImage MeasureScanImage(const QString& path, const QString& supportIptc, const QString& extension,
-                           bool makeThumbnail, int thumbnailMaxPixels)
+ScanImage measure(const QString& path, FREE_IMAGE_FORMAT format, bool makeThumbnail, int thumbnailMaxPixels)
 {
     ScanImage image;
-    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
-    if (supportIptc == QLatin1String("1"))
-        format = FIF_JPEG;
-    else if (supportIptc == QLatin1String("2") && (extension == QLatin1String("TIF") || extension == QLatin1String("TIFF")))
-        format = FIF_TIFF;
-    else if (supportIptc == QLatin1String("2") && extension == QLatin1String("PSD"))
-        format = FIF_PSD;
-    if (format == FIF_UNKNOWN) {
-        image.width = image.height = QStringLiteral("-");
-        return image;
-    }
     if (makeThumbnail && format == FIF_JPEG && jpegThumbnailDecoder().decode(path, thumbnailMaxPixels, image))
         return image;
 
@@ -210,6 +198,34 @@ ScanImage MeasureScanImage(const QString& path, const QString& supportIptc, cons
         if (thumbnail)
             image.thumbnail = format == FIF_JPEG ? OrientedImage(toImage(thumbnail.get()), ReadExifOrientation(path))
                                                  : toImage(thumbnail.get());
+    }
+    return image;
+}
+} // namespace
+
+ScanImage MeasureScanImage(const QString& path, const QString& supportIptc, const QString& extension,
+                           bool makeThumbnail, int thumbnailMaxPixels, const QSize& jpegFrameSize)
+{
+    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+    if (supportIptc == QLatin1String("1"))
+        format = FIF_JPEG;
+    else if (supportIptc == QLatin1String("2") && (extension == QLatin1String("TIF") || extension == QLatin1String("TIFF")))
+        format = FIF_TIFF;
+    else if (supportIptc == QLatin1String("2") && extension == QLatin1String("PSD"))
+        format = FIF_PSD;
+    if (format == FIF_UNKNOWN) {
+        ScanImage image;
+        image.width = image.height = QStringLiteral("-");
+        return image;
+    }
+    const bool framed = format == FIF_JPEG && jpegFrameSize.isValid() && !jpegFrameSize.isEmpty();
+    ScanImage image;
+    if (makeThumbnail || !framed)
+        image = measure(path, format, makeThumbnail, thumbnailMaxPixels);
+    if (framed) {
+        // The same size whether or not a thumbnail was made, even of a file the decoder refuses.
+        image.width = QString::number(jpegFrameSize.width());
+        image.height = QString::number(jpegFrameSize.height());
     }
     return image;
 }

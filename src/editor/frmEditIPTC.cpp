@@ -55,6 +55,8 @@ struct ControlRow {
 // Panels: every FrameIPTC stands on this rectangle; the tree and the image's controls on the left.
 // The left column is wide enough for the tool links in French.
 constexpr short LeftWidth = 3600;
+// The small thumbnail is at most this wide, and 1520 high.
+constexpr short ThumbWidth = 2280;
 constexpr short PanelLeft = 3840, PanelTop = 120, PanelWidth = 8640, PanelHeight = 7080;
 constexpr short WindowWidth = 12600, WindowHeight = 8460;
 // The legends under the panels take up to three lines; the status line and buttons below them.
@@ -65,22 +67,22 @@ constexpr short HelpTops[6] = {120, 1260, 2400, 3540, 4620, 5700};
 constexpr short HelpLineHeight = 180, HelpBoxGap = 180, HelpBoxHeight = 912;
 
 constexpr ControlRow Design[] = {
-    {"treePanels", -1, Kind::Tree, "", 0, 120, 120, LeftWidth, 4020, "", false},
-    {"FrameMetadata", -1, Kind::Frame, "", 0, 120, 4200, LeftWidth, 780, "", false},
+    {"treePanels", -1, Kind::Tree, "", 0, 120, 120, LeftWidth, 3480, "", false},
+    {"FrameMetadata", -1, Kind::Frame, "", 0, 120, 3660, LeftWidth, 780, "", false},
     {"optMetadata", 0, Kind::Option, "FrameMetadata", -1, 120, 240, 2400, 270, "", false},
     {"optMetadata", 1, Kind::Option, "FrameMetadata", -1, 120, 480, 2400, 270, "", false},
     {"ImageIPTC", -1, Kind::Picture, "FrameMetadata", -1, LeftWidth - 420, 240, 300, 240, "", false},
     {"ImageXMP", -1, Kind::Picture, "FrameMetadata", -1, LeftWidth - 420, 480, 300, 240, "", false},
-    {"lblMetadataSynchronized", -1, Kind::Label, "", 0, 120, 5040, LeftWidth, 420, "", false},
-    {"ImageThumbSmall", -1, Kind::ClickPicture, "", 0, 120, 5520, 900, 600, "", false},
-    {"lblOpen", -1, Kind::Label, "", 0, 1080, 5520, LeftWidth - 960, 600, "", false},
-    {"rtfTemplateVariables", -1, Kind::Rich, "", 0, 120, 4200, LeftWidth, 1920, "", true},
-    {"FrameTools", -1, Kind::Frame, "", 0, 120, 6180, LeftWidth, 1020, "", false},
+    {"lblMetadataSynchronized", -1, Kind::Label, "", 0, 120, 4500, LeftWidth, 420, "", false},
+    {"ImageThumbSmall", -1, Kind::ClickPicture, "", 0, 120, 4980, ThumbWidth, 1515, "", false},
+    {"lblOpen", -1, Kind::Label, "", 0, 180 + ThumbWidth, 4980, LeftWidth - ThumbWidth - 60, 1515, "", false},
+    {"rtfTemplateVariables", -1, Kind::Rich, "", 0, 120, 3660, LeftWidth, 2835, "", true},
+    {"FrameTools", -1, Kind::Frame, "", 0, 120, 6560, LeftWidth, 1020, "", false},
     {"lblAccents", -1, Kind::Link, "FrameTools", -1, 120, 240, LeftWidth - 240, 240, "", false},
     {"lblControlFieldsLength", -1, Kind::Link, "FrameTools", -1, 120, 480, LeftWidth - 240, 240, "", false},
     {"cmdSpellCheckerAll", -1, Kind::SmallButton, "FrameTools", -1, 120, 720, 270, 240, "", false},
     {"lblSpellCheckerAll", -1, Kind::Link, "FrameTools", -1, 450, 720, LeftWidth - 570, 240, "", false},
-    {"chkReadOnlyMetadata", -1, Kind::Check, "", 0, 120, 7290, LeftWidth, 300, "", false},
+    {"chkReadOnlyMetadata", -1, Kind::Check, "", 0, 120, 7650, LeftWidth, 300, "", false},
     {"lblMultipleValues", -1, Kind::Label, "", 0, PanelLeft, LegendTop, 2820, LegendHeight, "", false},
     {"lblClickOnLabel", -1, Kind::Label, "", 0, PanelLeft + 2880, LegendTop, 3000, LegendHeight, "", false},
     {"lblModified", -1, Kind::Label, "", 0, PanelLeft + 5940, LegendTop, 2700, LegendHeight, "", true},
@@ -272,6 +274,8 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     connect(treePanels, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treePanels_NodeClick(node); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditIPTC::cmdCancel_Click);
     connect(ImageThumbSmall, &ClickLabel::doubleClicked, this, &frmEditIPTC::OpenImageFile);
+    connect(&optMetadata, &OptionGroup::changed, this, &frmEditIPTC::optMetadata_Click);
+    connect(chkReadOnlyMetadata, &QCheckBox::toggled, this, &frmEditIPTC::chkReadOnlyMetadata_Click);
     ConnectEditorKeywordCatalogLinks(this);
 }
 

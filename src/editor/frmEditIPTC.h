@@ -178,6 +178,10 @@ public:
     void txtIndexCustomized_Change(int Index);
     void txtCustomized_Change(int Index);
     void treePanels_NodeClick(QTreeWidgetItem* Node);
+    // The view switch: 0 shows the file's IIM values in the twin fields, 1 its XMP values.
+    void optMetadata_Click(int Index);
+    // The read-only box changed: greys or restores the fields and panels.
+    void chkReadOnlyMetadata_Click();
 
     // ---- public operations ----
     // Shows XmpPacket of the value set as indented text in rtfXMP: markup grey, content blue.
@@ -250,9 +254,14 @@ private:
     void ReadImageFile();
     void SetSpellingTooltip(int Index);
     void FormatDateCreatedFrom(bool xmpForm);
-    void MarkModifiedFields() {}
-    void ApplyFileView() {}
-    void CopySmallThumbnail() {}
+    void MarkModifiedFields();
+    void ShowCustomDatasets();
+    void ApplyFileView();
+    void ShowFileValuesWithoutTwin();
+    void ShowTwinValues(bool xmpView);
+    bool CompareIimWithXmp();
+    void FormatReleaseAndCreatedTimes(bool iimView);
+    void CopySmallThumbnail();
     void EndLoad();
     QTreeWidgetItem* AddNode(const QString& parentKey, const QString& key, const QString& textKey, const QString& tag);
     void PrepareCustomPanels();

@@ -86,7 +86,7 @@ void frmEditIPTC::Form_Load()
     SharedXmlDocument() = XmlDocument();
     SharedXmlDocument().setSelectionNamespaces(XmpSelectionNamespaces);
     ReadImageFile();
-    // 18.-20.
+    // 18.-20. The catalogue's values give way to the file's once compared with them.
     MarkModifiedFields();
     ApplyFileView();
     CopySmallThumbnail();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <array>
 
@@ -122,6 +123,9 @@ struct ImageMetadata {
     bool XmpFound = false;
     // The packet's trailer marks the metadata read-only (end='r').
     bool ReadOnlyMetadata = false;
+    // The pixel size of JPEG content, from the frame header met on the way to the metadata;
+    // invalid when there was none to trust (see JpegFrameSize).
+    QSize JpegFrameSize;
 
     ImageMetadata() { CustomDatasetNumbers.fill(-1); }
 };

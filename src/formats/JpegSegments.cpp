@@ -94,3 +94,29 @@ bool IsXmpPayload(const ByteReader& bytes, qint64 payloadOffset)
     return bytes.matches(payloadOffset, XmpSegmentIdentifier)
         || bytes.matches(payloadOffset + qint64(XmpSegmentIdentifier.size()), "<?xpacket begin=");
 }
+
+QSize JpegFrameSize(const ByteReader& bytes, const JpegLayout& layout)
+{
+    if (layout.end != JpegLayout::End::StartOfScan)
+        return QSize();
+    // C4 (Huffman tables), C8 (reserved) and CC (arithmetic conditioning) share the range.
+    const auto isFrameHeader = [](quint8 m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; };
+    const JpegSegment* frame = nullptr;
+    for (const JpegSegment& s : layout.segments) {
+        if (!isFrameHeader(s.marker))
+            continue;
+        if (frame)
+            return QSize(); // two frames before one scan: a decoder refuses the file
+        frame = &s;
+    }
+    // Precision (1 byte), height, width (2 each), component count, then 3 bytes per component.
+    if (!frame || frame->payloadSize < 6)
+        return QSize();
+    const qint64 at = frame->payloadOffset;
+    const int height = bytes.u16(at + 1);
+    const int width = bytes.u16(at + 3);
+    const int components = bytes.u8(at + 5);
+    if (width == 0 || height == 0 || components == 0 || frame->length != 8 + 3 * components)
+        return QSize();
+    return QSize(width, height);
+}

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <stdexcept>
 #include <string_view>
 
@@ -108,6 +109,13 @@ constexpr quint8 JpegApp13 = 0xED;
 
 bool HasJpegSignature(const ByteReader& bytes);
 JpegLayout WalkJpegSegments(const ByteReader& bytes);
+
+// The pixel size in the frame header (SOF: baseline, extended, progressive, lossless or
+// hierarchical, Huffman or arithmetic coded) that the walk met before the start of scan. An
+// invalid size when the walk did not reach the start of scan, met no frame header or more than
+// one, or the header is cut, inconsistent or gives no width or height (a height given later by
+// a DNL marker): the decoder then has the last word.
+QSize JpegFrameSize(const ByteReader& bytes, const JpegLayout& layout);
 
 // What the payload of the APP1 segment that holds the XMP packet starts with, its NUL included;
 // the packet follows it.

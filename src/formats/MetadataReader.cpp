@@ -480,6 +480,7 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
             break;
         layout = WalkJpegSegments(bytes);
     }
+    md.JpegFrameSize = JpegFrameSize(bytes, layout);
 
     bool iimRead = false;
     for (const JpegSegment& s : layout.segments) {

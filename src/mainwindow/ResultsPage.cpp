@@ -220,6 +220,10 @@ void ResultsPage::ShowResultsPage()
         if (rs.ResultCount != 0)
             w_->FrameImages->setTitle(PageCaption(rs.PageFirstIndex, rs.PageCount));
         const int last = qMin<qsizetype>(rs.ResultCount, qMin(rs.ResultFiles.size(), rs.ResultFolders.size()));
+        // One read of the catalogue for the page; entries deleted since the search may push a
+        // slot past it, and those read their own.
+        const QStringList tooltips =
+            rs.tooltips(rs.PageFirstIndex, qMin(last, rs.PageFirstIndex + frmMarbotane::SlotCount - 1));
         int slot = 0;
         for (int j = rs.PageFirstIndex; j <= last && slot < frmMarbotane::SlotCount; ++j) {
             const QString folder = rs.ResultFolders.at(j - 1);
@@ -237,7 +241,9 @@ void ResultsPage::ShowResultsPage()
             name->setPlainText(file);
             name->setAlignment(Qt::AlignHCenter);
             tips.AddTool(w_->ImageThumb[slot]);
-            tips.setToolText(w_->ImageThumb[slot], rs.ResultTooltips.value(j - 1));
+            tips.setToolText(w_->ImageThumb[slot], j - rs.PageFirstIndex < tooltips.size()
+                                                       ? tooltips.at(j - rs.PageFirstIndex)
+                                                       : rs.tooltip(j));
             name->setProperty(TagProperty, folder);
             placeSlotControls(slot, TwipsGeometry(w_->ImageThumb[slot]));
             w_->lblImageRank[slot]->setText(QString::number(j));

@@ -44,12 +44,23 @@ void TakeText(QWidget* control, const QString& key)
         label->setText(text);
 }
 
-// "/" first, then every other mounted volume that is ready, by its root.
+// A volume a user keeps files on: a disk or card, or a network share; not the system's own
+// file systems (proc, sysfs, cgroups...) nor a read-only medium.
+bool HoldsUserFiles(const QStorageInfo& volume)
+{
+    if (!volume.isValid() || !volume.isReady() || volume.isReadOnly())
+        return false;
+    const QByteArray type = volume.fileSystemType();
+    return volume.device().startsWith('/') || type.startsWith("nfs") || type == "cifs" || type == "smb3"
+           || type.startsWith("fuse.");
+}
+
+// "/" first, then every other mounted volume that holds user files, by its root.
 QStringList DriveRoots()
 {
     QStringList roots{QStringLiteral("/")};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady())
+        if (!HoldsUserFiles(volume))
             continue;
         const QString root = WithTrailingSlash(volume.rootPath());
         if (!roots.contains(root))

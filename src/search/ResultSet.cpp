@@ -1,13 +1,61 @@
 // The result set and its rules (see ResultSet.h).
 #include "search/ResultSet.h"
 
+#include "catalogue/SqliteAccess.h"
+
+#include <sqlite3.h>
+
 void ResultSet::clear()
 {
     ResultFolders.clear();
     ResultFiles.clear();
     ResultCheckMarks.clear();
     ResultTooltips.clear();
+    tooltipSource.reset();
     ResultCount = 0;
+}
+
+QStringList ResultSet::tooltips(qint32 first, qint32 last) const
+{
+    first = qMax(first, 1);
+    QStringList texts;
+    if (!tooltipSource) {
+        for (qint32 i = first; i <= last; ++i)
+            texts << ResultTooltips.value(i - 1);
+        return texts;
+    }
+    for (qint32 i = first; i <= last; ++i)
+        texts << QString();
+    // Read-only and without a box: a tooltip that cannot be read is only left empty.
+    QString error;
+    DbHandle db = SQLITE_OpenDB(tooltipSource->catalogueDbPath, error, DbOpenMode::ReadOnly);
+    sqlite3_stmt* raw = nullptr;
+    if (!db || sqlite3_prepare_v2(db.get(),
+                                  "select Headline,Caption,Keywords from Images where Folder=?1 and File=?2 limit 1;",
+                                  -1, &raw, nullptr) != SQLITE_OK)
+        return texts;
+    StatementHandle st(raw);
+    const auto text = [&st](int column) {
+        const auto* cell = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column));
+        return cell ? QString::fromUtf8(cell, sqlite3_column_bytes(st.get(), column)) : QString();
+    };
+    for (qint32 i = first; i <= last; ++i) {
+        const QByteArray folder = ResultFolders.value(i - 1).toUtf8();
+        const QByteArray file = ResultFiles.value(i - 1).toUtf8();
+        if (folder.isEmpty() && file.isEmpty())
+            continue; // deleted since the search
+        sqlite3_bind_text(st.get(), 1, folder.constData(), int(folder.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st.get(), 2, file.constData(), int(file.size()), SQLITE_STATIC);
+        if (sqlite3_step(st.get()) == SQLITE_ROW)
+            texts[i - first] = ResultTooltip(text(0), text(1), text(2), tooltipSource->options);
+        sqlite3_reset(st.get());
+    }
+    return texts;
+}
+
+QString ResultSet::tooltip(qint32 index) const
+{
+    return tooltips(index, index).value(0);
 }
 
 QString ResultTooltip(const QString& headline, const QString& caption, const QString& keywords,

@@ -6,18 +6,34 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+// Where the tooltips of a catalogue search are made when a page shows them: the catalogue the
+// search ran on and the tooltip choices it ran with.
+struct CatalogueTooltipSource {
+    QString catalogueDbPath;
+    SearchOptions options;
+};
 
 struct ResultSet {
     // Parallel lists: entry i - 1 belongs to result i (1..ResultCount), in the statement's order.
     QStringList ResultFolders;
     QStringList ResultFiles;
     QStringList ResultCheckMarks; // marking date and time, or empty
+    // Held by free queries and the duplicate search. A catalogue search leaves it empty and
+    // sets tooltipSource instead; read tooltips through tooltips() or tooltip().
     QStringList ResultTooltips;
+    std::optional<CatalogueTooltipSource> tooltipSource;
     qint32 ResultCount = 0;
     qint32 PageCount = 0;      // ResultCount / 10 rounded up
     qint32 PageFirstIndex = 1; // result shown first on the current page
 
     void clear();
+
+    // The tooltips of results first to last (1-based, both included), in order; "" for an
+    // entry without one, or whose row the catalogue no longer holds or cannot give.
+    QStringList tooltips(qint32 first, qint32 last) const;
+    QString tooltip(qint32 index) const;
 };
 
 inline constexpr int ResultsPerPage = 10;

@@ -12,6 +12,9 @@
 #include "search/UnicodeSqlFunctions.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -63,6 +66,67 @@ QString LookUpTranslation(sqlite3* db, const QString& term, int direction)
         found = r.ResultRowCount > 0 ? r.value(0, 1) : QString();
     }
     return found;
+}
+
+// A text that many rows hold (a folder, a marking time) is kept once and shared by its rows.
+class SharedTexts {
+public:
+    QString take(sqlite3_stmt* st, int column)
+    {
+        const auto* cell = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        const int bytes = sqlite3_column_bytes(st, column);
+        if (!cell || bytes == 0)
+            return QString();
+        if (last_.size() == bytes && std::memcmp(last_.constData(), cell, std::size_t(bytes)) == 0)
+            return lastText_;
+        // Looked up without a copy of the bytes; a new text copies them into its own key.
+        auto it = known_.constFind(QByteArray::fromRawData(cell, bytes));
+        if (it == known_.constEnd()) {
+            if (known_.size() >= MaxKnown)
+                known_.clear();
+            it = known_.insert(QByteArray(cell, bytes), QString::fromUtf8(cell, bytes));
+        }
+        last_ = it.key();
+        lastText_ = it.value();
+        return lastText_;
+    }
+
+private:
+    // A result of a million rows in as many folders must not keep a second copy of them all.
+    static constexpr qsizetype MaxKnown = 4096;
+    QHash<QByteArray, QString> known_;
+    QByteArray last_;
+    QString lastText_;
+};
+
+// Steps the search statement and keeps of each row only what the result set holds: folder,
+// file and mark (the first three columns). False with the engine's text when it fails; the
+// result set is then left empty.
+bool StepIntoResultSet(sqlite3* db, const QString& sql, ResultSet& rs, QString& errorText)
+{
+    rs.clear();
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) {
+        errorText = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    StatementHandle st(raw);
+    SharedTexts folders, marks;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        rs.ResultFolders << folders.take(st.get(), 0);
+        const auto* file = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        rs.ResultFiles << (file ? QString::fromUtf8(file, sqlite3_column_bytes(st.get(), 1)) : QString());
+        rs.ResultCheckMarks << marks.take(st.get(), 2);
+    }
+    if (rc != SQLITE_DONE) {
+        errorText = QString::fromUtf8(sqlite3_errmsg(db));
+        rs.clear();
+        return false;
+    }
+    rs.ResultCount = qint32(rs.ResultFiles.size());
+    return true;
 }
 
 // Opens the catalogue, runs the statement and fills the result set. Returns false when the run
@@ -119,26 +183,18 @@ bool RunStatement(SearchView& view, SearchSession& s)
     }
     s.SqlText = *sql;
 
-    if (SQLITE_ExecuteDB(db.get(), s.SqlText, r) != 0) {
-        if (IsTooDeep(r.DbErrorText))
+    QString errorText;
+    if (!StepIntoResultSet(db.get(), s.SqlText, s.results, errorText)) {
+        if (IsTooDeep(errorText))
             ShowMessage(QString::fromLatin1(TooManyWordsText), MsgIcon::Information);
         else
-            ReportDbError(QStringLiteral("Cannot get data"), r.DbErrorText);
+            ReportDbError(QStringLiteral("Cannot get data"), errorText);
         return true;
     }
     SQLITE_CloseDB(db);
-
-    // The first three columns become the lists as they are (row 0 holds the column names).
-    ResultSet& rs = s.results;
-    const qint32 count = r.ResultRowCount;
-    const auto column = [&r, count](int c) { return r.ResultTable.value(c).mid(1, count); };
-    rs.ResultCount = count;
-    rs.ResultFolders = column(0);
-    rs.ResultFiles = column(1);
-    rs.ResultCheckMarks = column(2);
-    rs.ResultTooltips.reserve(count);
-    for (int row = 1; row <= count; ++row)
-        rs.ResultTooltips << ResultTooltip(r.value(3, row), r.value(4, row), r.value(5, row), o);
+    // Tooltips are made from the catalogue when their page is shown: held for every result, they
+    // would cost more than everything else the result set keeps.
+    s.results.tooltipSource = CatalogueTooltipSource{s.catalogueDbPath, o};
     return true;
 }
 

@@ -313,7 +313,7 @@ QString frmSlideshow::TooltipText() const
         return QString();
     QString text = QStringLiteral("[") + QString::number(shown_) + QLatin1Char('/') + QString::number(rs.ResultCount)
                    + QStringLiteral("]   ") + rs.ResultFiles.value(shown_ - 1);
-    const QString tooltip = rs.ResultTooltips.value(shown_ - 1);
+    const QString tooltip = rs.tooltip(shown_);
     if (!tooltip.isEmpty())
         text += QStringLiteral("\r\n\r\n") + tooltip;
     return text;

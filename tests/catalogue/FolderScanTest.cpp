@@ -261,6 +261,49 @@ TEST_F(FolderScanTest, thumbnailsShowThePictureWhateverItsKind)
     EXPECT_EQ(images().value("colour.tif"), QStringList({"2", "1200", "800"}));
 }
 
+// The pixel size of a JPEG is read from its frame header, not by the image library, and is the
+// size the library reads, whatever the kind of JPEG and with or without thumbnails.
+TEST_F(FolderScanTest, jpegSizesAreThoseTheImageLibraryReads)
+{
+    const QImage colour = JpegBuilder::redAndBlueHalves(333, 177);
+    const auto turbo = [](const QImage& image, int pixelFormat, int flags) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGBX8888);
+        tjhandle encoder = tjInitCompress();
+        unsigned char* bytes = nullptr;
+        unsigned long size = 0;
+        EXPECT_EQ(tjCompress2(encoder, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(), pixelFormat,
+                              &bytes, &size, pixelFormat == TJPF_CMYK ? TJSAMP_444 : TJSAMP_420, 90, flags),
+                  0);
+        const QByteArray file(reinterpret_cast<const char*>(bytes), int(size));
+        tjFree(bytes);
+        tjDestroy(encoder);
+        return file;
+    };
+    put("baseline.jpg", JpegBuilder(colour).build());
+    put("progressive.jpg", turbo(colour, TJPF_RGBX, TJFLAG_PROGRESSIVE));
+    put("cmyk.jpg", turbo(colour, TJPF_CMYK, 0)); // four bytes a pixel, read as C, M, Y, K
+    put("grey.jpg", JpegBuilder(colour.convertToFormat(QImage::Format_Grayscale8)).build());
+    put("preview.jpg", JpegBuilder(64, 48).addExifPreview(JpegBuilder(320, 240).image()).addIim({{105, "H"}}).build());
+    put("named.jpeg", JpegBuilder(5, 3).build());
+    listFolder(root);
+
+    const QStringList files{"baseline.jpg", "progressive.jpg", "cmyk.jpg", "grey.jpg", "preview.jpg", "named.jpeg"};
+    QMap<QString, QStringList> library;
+    for (const QString& file : files) {
+        FIBITMAP* header = FreeImage_Load(FIF_JPEG, QFile::encodeName(root + file).constData(),
+                                          FIF_LOAD_NOPIXELS | JPEG_ACCURATE);
+        ASSERT_TRUE(header) << file.toStdString();
+        library.insert(file, {"1", QString::number(FreeImage_GetWidth(header)), QString::number(FreeImage_GetHeight(header))});
+        FreeImage_Unload(header);
+    }
+    EXPECT_EQ(library.value("preview.jpg"), QStringList({"1", "64", "48"}));
+    for (bool thumbnails : {false, true}) {
+        SCOPED_TRACE(thumbnails ? "with thumbnails" : "without thumbnails");
+        scan(thumbnails, true);
+        EXPECT_EQ(images(), library);
+    }
+}
+
 // A camera held on its side tags the picture; the thumbnail stands as the camera was held, while
 // the catalogue keeps the stored pixel size.
 TEST_F(FolderScanTest, thumbnailsFollowTheExifOrientation)

@@ -203,14 +203,16 @@ TEST_F(EditorPanelsTest, labelsCaptionsAndSpellingTipsComeFromTheLanguageFile)
     EXPECT_EQ(again.cmdSpellChecker[20]->toolTip(), "Spelling ()");
 }
 
-TEST_F(EditorPanelsTest, choiceListsHoldTheirItemsWithNothingChosen)
+TEST_F(EditorPanelsTest, choiceListsHoldTheirItemsAndShowTheFile)
 {
     frmEditIPTC& w = open();
     EXPECT_EQ(items(w.lstCopyrightStatus), QStringList({"Unknown", "Copyrighted", "Public domain"}));
     EXPECT_EQ(items(w.lstUrgency), QStringList({"1 [high]", "2", "3", "4", "5 [normal]", "6", "7", "8", "9 [low]", "None"}));
     EXPECT_EQ(items(w.lstObjectCycle), QStringList({"Morning", "Afternoon", "Both", "None"}));
-    for (QComboBox* list : {w.lstCopyrightStatus, w.lstUrgency, w.lstObjectCycle})
-        EXPECT_EQ(list->currentIndex(), -1);
+    // A file without values: unknown, none, none.
+    EXPECT_EQ(w.lstCopyrightStatus->currentIndex(), 0);
+    EXPECT_EQ(w.lstUrgency->currentIndex(), 9);
+    EXPECT_EQ(w.lstObjectCycle->currentIndex(), 3);
     close();
 
     LanguageTexts::clear();
@@ -556,8 +558,10 @@ TEST_F(EditorPanelsTest, imageModeShowsTheCatalogueRowThenReadsTheFile)
     frmEditIPTC& w = open();
     EXPECT_TRUE(ui.boxes().isEmpty());
     EXPECT_EQ(w.windowTitle(), "Edit IPTC information - l'a.final.JPG");
-    EXPECT_EQ(w.txtIPTC[25]->text(), "Catalogued");
-    EXPECT_EQ(w.txtIPTC[30]->text(), "Old caption");
+    // The catalogue's values give way to the file's.
+    EXPECT_EQ(w.txtIPTC[25]->text(), "");
+    EXPECT_EQ(w.txtIPTC[30]->text(), "From the file");
+    EXPECT_TRUE(w.lblTxtIPTC[25]->text().startsWith("[*] "));
     EXPECT_EQ(CurrentImageMetadata().Caption, "From the file");
     EXPECT_EQ(FileExtensionAsFound, "JPG");
     EXPECT_EQ(FileExtension, "JPG");

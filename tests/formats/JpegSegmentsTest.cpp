@@ -91,3 +91,46 @@ TEST(JpegSegments, stopsWhereTheBytesEndOrMakeNoSense)
     for (qsizetype n = 0; n <= image.size(); ++n)
         WalkJpegSegments(ByteReader(image.constData(), n));
 }
+
+TEST(JpegSegments, frameSizeComesFromTheOneFrameHeaderBeforeTheScan)
+{
+    // A frame header: precision, height, width, components (id, sampling, table each).
+    const auto frame = [](quint8 marker, int height, int width, int components = 1, int extraLength = 0) {
+        QByteArray p;
+        p += char(8);
+        p += char(height >> 8), p += char(height & 0xFF), p += char(width >> 8), p += char(width & 0xFF);
+        p += char(components);
+        for (int c = 0; c < components; ++c)
+            p += QByteArray("\x01\x11\x00", 3);
+        return JpegBuilder::segment(marker, p + QByteArray(extraLength, '\0'));
+    };
+    const QByteArray soi("\xFF\xD8", 2), sos("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    const QByteArray exifPreview = JpegBuilder::segment(0xE1, QByteArray("Exif\0\0", 6) + frame(0xC0, 480, 640));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"baseline", soi + frame(0xC0, 100, 200) + sos, {200, 100}},
+        {"progressive, three components", soi + frame(0xC2, 2000, 3000, 3) + sos, {3000, 2000}},
+        {"lossless", soi + frame(0xC3, 7, 9) + sos, {9, 7}},
+        {"arithmetic, extended", soi + frame(0xC9, 1, 65535) + sos, {65535, 1}},
+        {"a frame inside the Exif block is no frame", soi + exifPreview + frame(0xC1, 30, 40) + sos, {40, 30}},
+        {"only the Exif block's", soi + exifPreview + sos, QSize()},
+        {"Huffman tables are no frame", soi + JpegBuilder::segment(0xC4, QByteArray(20, '\x01')) + sos, QSize()},
+        {"two frames", soi + frame(0xC0, 1, 1) + frame(0xC2, 2, 2) + sos, QSize()},
+        {"height given later (DNL)", soi + frame(0xC0, 0, 50) + sos, QSize()},
+        {"no width", soi + frame(0xC0, 50, 0) + sos, QSize()},
+        {"no component", soi + frame(0xC0, 5, 5, 0) + sos, QSize()},
+        {"length disagrees with the components", soi + frame(0xC0, 5, 5, 1, 2) + sos, QSize()},
+        {"cut header", soi + JpegBuilder::segment(0xC0, "\x08\x00\x05") + sos, QSize()},
+        {"no start of scan", soi + frame(0xC0, 5, 5), QSize()},
+        {"a real file", JpegBuilder(37, 21).build(), {37, 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ByteReader bytes(c.bytes);
+        EXPECT_EQ(JpegFrameSize(bytes, WalkJpegSegments(bytes)), c.size);
+    }
+}

@@ -158,7 +158,7 @@ TEST_F(SearchRun, fillsTheResultSetAndTheWindow)
     EXPECT_EQ(rs.ResultFolders.value(0), "/photos/");
     EXPECT_EQ(rs.ResultFiles.value(0), "image001.jpg");
     EXPECT_EQ(rs.ResultCheckMarks.value(0), "2024-01-02");
-    EXPECT_EQ(rs.ResultTooltips.value(10), "H\r\n\r\nC\r\n\r\nK");
+    EXPECT_EQ(rs.tooltip(11), "H\r\n\r\nC\r\n\r\nK");
     EXPECT_EQ(view.history, QStringList{"old"}); // an empty search leaves the history alone
     EXPECT_EQ(view.foundCaption, "11");
     EXPECT_EQ(view.checkMarkFrameCaption, "Click a box");
@@ -361,6 +361,40 @@ TEST_F(SearchRun, reportsWhatCannotRunAndEndsIdle)
     }
 }
 
+TEST_F(SearchRun, tooltipsAreReadFromTheSearchedCatalogueWhenAPageShowsThem)
+{
+    addImages({{{"File", "a.jpg"}, {"Headline", "Harbour"}, {"Caption", "Boats"}},
+               {{"File", "b.jpg"}, {"Caption", "Second"}},
+               {{"File", "c.jpg"}, {"Folder", "/other/"}, {"Caption", "Third"}},
+               {{"File", "d.jpg"}, {"Keywords", "hidden: keywords are not chosen"}}});
+    session.options.tooltipsHeadline = true;
+    run("");
+    ResultSet& rs = session.results;
+    ASSERT_EQ(rs.ResultCount, 4);
+    EXPECT_TRUE(rs.ResultTooltips.isEmpty()) << "a search holds no tooltip text";
+    EXPECT_EQ(rs.tooltips(1, 4), QStringList({"Harbour\r\n\r\nBoats", "Second", "Third", ""}));
+
+    // A later choice of catalogue or of tooltip parts leaves this result's tooltips alone; an
+    // entry renamed since reads its renamed row, one deleted since reads nothing.
+    sql("update Images set File='b2.jpg' where File='b.jpg';");
+    session.options.tooltipsHeadline = false;
+    session.catalogueDbPath = folder.file("Other.db");
+    rs.ResultFiles[1] = "b2.jpg";
+    rs.ResultFolders[2] = rs.ResultFiles[2] = "";
+    EXPECT_EQ(rs.tooltips(0, 5), QStringList({"Harbour\r\n\r\nBoats", "Second", "", "", ""}));
+    EXPECT_EQ(rs.tooltip(1), "Harbour\r\n\r\nBoats");
+
+    QFile::remove(rs.tooltipSource->catalogueDbPath);
+    EXPECT_EQ(rs.tooltips(1, 2), QStringList({"", ""})) << "a catalogue gone since gives empty tooltips";
+    EXPECT_TRUE(ui.boxes().isEmpty());
+
+    // A free query or the duplicate search holds its tooltips itself.
+    rs.clear();
+    rs.ResultTooltips = {"held"};
+    rs.ResultCount = 1;
+    EXPECT_EQ(rs.tooltip(1), "held");
+}
+
 TEST_F(SearchRun, displayOnlyModeShowsTheGivenResult)
 {
     session.results.ResultFolders = {"/a/"};
@@ -411,7 +445,7 @@ TEST_F(SearchRun, applicationWideRunTakesTheOptionsOfTheSettingsFile)
               "select Folder,File,CheckMark,Headline,Caption,Keywords from Images where ((Caption like '%x%'))"
               " and (LastRevisionDate = '') order by cast(Width as integer) desc;");
     EXPECT_EQ(CurrentSearch().results.ResultFiles, QStringList{"a.jpg"});
-    EXPECT_EQ(CurrentSearch().results.ResultTooltips, QStringList{""});
+    EXPECT_EQ(CurrentSearch().results.tooltips(1, 1), QStringList{""});
 
     // A catalogue that went missing is forgotten by the program.
     QFile::remove(CatalogueDbPath);

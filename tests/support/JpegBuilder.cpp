@@ -53,6 +53,23 @@ JpegBuilder& JpegBuilder::addExifOrientation(int orientation, bool littleEndian)
     return addSegment(0xE1, exifOrientationPayload(orientation, littleEndian));
 }
 
+JpegBuilder& JpegBuilder::addExifPreview(const QByteArray& previewJpeg)
+{
+    // Big-endian: header (8), first directory with no entry (2 + 4) pointing at the second,
+    // which holds the preview's offset and length (2 + 2 * 12 + 4), then the preview.
+    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);
+    const auto u16 = [&tiff](quint32 v) { tiff += char((v >> 8) & 0xFF), tiff += char(v & 0xFF); };
+    const auto u32 = [&u16](quint32 v) { u16(v >> 16), u16(v & 0xFFFF); };
+    constexpr quint32 second = 8 + 6, preview = second + 2 + 2 * 12 + 4;
+    u16(0);
+    u32(second);
+    u16(2);
+    u16(0x0201), u16(4), u32(1), u32(preview);                         // JPEGInterchangeFormat
+    u16(0x0202), u16(4), u32(1), u32(quint32(previewJpeg.size())); // and its length
+    u32(0);
+    return addSegment(0xE1, QByteArray("Exif\0\0", 6) + tiff + previewJpeg);
+}
+
 QByteArray JpegBuilder::build() const
 {
     return image_.left(2) + added_ + image_.mid(2);

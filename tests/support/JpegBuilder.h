@@ -29,6 +29,9 @@ public:
     JpegBuilder& addXmp(const QByteArray& packet);
     // An APP1 Exif block whose first directory holds only the orientation tag.
     JpegBuilder& addExifOrientation(int orientation, bool littleEndian = true);
+    // An APP1 Exif block with an empty first directory and a second one holding a preview
+    // picture (a whole JPEG file), as cameras write them.
+    JpegBuilder& addExifPreview(const QByteArray& previewJpeg);
 
     QByteArray build() const;
     // The image alone: SOI, its own header segments, scan and EOI.

@@ -1,0 +1,42 @@
+// The read-only box: metadata marked read-only by its packet, or chosen so by the user, leaves
+// only the Advanced panel usable, shows the boxes in the window's back colour and says why on
+// the status line.
+#include "editor/frmEditIPTC.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+
+#include "common/TextBox.h"
+#include "editor/EditorText.h"
+
+namespace {
+constexpr int AdvancedPanel = 14;
+}
+
+void frmEditIPTC::chkReadOnlyMetadata_Click()
+{
+    const bool readOnly = chkReadOnlyMetadata->isChecked();
+    const QColor back = readOnly ? palette().color(QPalette::Window) : QGuiApplication::palette().color(QPalette::Base);
+    QList<QWidget*> boxes{lstCopyrightStatus, lstKeywords, rtfKeyword, lstSupplementalCategories, rtfSupplementalCategory,
+                          lstUrgency, lstObjectCycle, rtfSubjectCodes, rtfGenres, rtfScenes};
+    for (int i : txtIPTC.indexes())
+        boxes << txtIPTC[i];
+    for (int i : txtCustomized.indexes())
+        boxes << txtCustomized[i];
+    for (QWidget* box : boxes)
+        SetBoxBackground(box, back);
+    for (int i : FrameIPTC.indexes())
+        if (i != AdvancedPanel)
+            FrameIPTC[i]->setEnabled(!readOnly);
+    if (readOnly) {
+        lblStatus->setText(WithLineBreaks(Txt(QStringLiteral("Messages/ReadOnlyMetadata"))));
+        SetForeColour(lblStatus, QColor(255, 0, 0));
+    } else {
+        lblStatus->setText(QString());
+    }
+}
