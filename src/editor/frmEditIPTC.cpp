@@ -26,6 +26,7 @@
 #include "editor/EditorFields.h"
 #include "editor/EditorKeywordCatalogSide.h"
 #include "editor/EditorPictures.h"
+#include "editor/EditorVocabularySide.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/TwipsLayout.h"
 
@@ -256,6 +257,7 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
       owner_(owner)
 {
     theWindow() = this;
+    InstallEditorVocabularySide();
     setObjectName(QStringLiteral("frmEditIPTC"));
     setAttribute(Qt::WA_DeleteOnClose, true);
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -209,9 +209,9 @@ public:
     // a packet, else yyyymmdd, into the user's short date form in fields 13, 50 and 65. A text
     // that is no such date leaves the three fields as they are.
     void FormatDateCreated();
-    // Shows the codes of field 47, 51 or 52 with their descriptions in its rich view; the
-    // code views come with the vocabulary choosers, until then nothing is shown.
-    void DisplayNewsCodes(int Index) { Q_UNUSED(Index); }
+    // Shows the codes of field 47, 51 or 52 with their names in its rich view (codes the
+    // vocabulary lacks in red), locked when all were found; for 47 also the subject terms.
+    void DisplayNewsCodes(int Index);
     // The catalogue stage of an image's load: the caption, then the image's row of Images in
     // fields 0 to 33 (a missing row fills nothing and says nothing).
     void LoadCatalogueRow();

@@ -46,6 +46,10 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
+#include "vocabularies/frmCodes.h"
+#include "vocabularies/frmEditPopupList.h"
+#include "vocabularies/frmPopupList.h"
+#include "vocabularies/frmTreeTGM.h"
 
 namespace {
 
@@ -191,6 +195,27 @@ QList<OpenedWindow> OpenedWindows()
             [](StartedProgram& p) {
                 DestinationFolder = p.folder.path();
                 return ModalOpenedBy(p, [&p] { p.main.mnuCopyImages_Click(); });
+            }},
+        {"frmCodes",
+            [](StartedProgram&) -> QWidget* {
+                OpenCodeChooser(47);
+                return frmCodes::instance();
+            }},
+        {"frmTreeTGM",
+            [](StartedProgram&) -> QWidget* {
+                OpenTgmBrowser(1);
+                return frmTreeTGM::instance();
+            }},
+        {"frmPopupList",
+            [](StartedProgram&) -> QWidget* {
+                PopupListButtonClick(58);
+                return frmPopupList::instance();
+            }},
+        {"frmEditPopupList",
+            [](StartedProgram&) -> QWidget* {
+                CurrentField = 58;
+                OpenPopupListEditor();
+                return frmEditPopupList::instance();
             }},
     };
 }
@@ -342,6 +367,10 @@ protected:
         delete frmEditIPTC::instance();
         if (frmDatabase* catalogue = frmDatabase::instance())
             delete catalogue;
+        delete frmCodes::instance();
+        delete frmTreeTGM::instance();
+        delete frmEditPopupList::instance(false);
+        delete frmPopupList::instance(false);
         window.reset();
         ReleaseTooltipObject();
         CurrentSearch() = SearchSession();
