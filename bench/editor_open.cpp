@@ -2,13 +2,16 @@
 // 100,000-row catalogue, against exiv2 reading the same file plus building as many widgets of
 // the same kinds as the editor has, in the same run. Also the editor's catalogue stage (open the
 // catalogue, read the image's row into the fields, close it) for 200 images of that catalogue,
-// against the same open, SELECT and close done with the SQLite C API.
+// against the same open, SELECT and close done with the SQLite C API. Then the editor on a file
+// whose nineteen IIM/XMP pairs all differ against one where they agree, and its view switch as
+// the user's against the load's own fill.
 #include "catalogue/Schemas.h"
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "editor/frmEditIPTC.h"
 #include "mainwindow/frmMarbotane.h"
+#include "platform/UiServices.h"
 #include "support/CorpusGenerator.h"
 
 #include <QApplication>
@@ -206,6 +209,109 @@ void BM_SqliteOpenSelectClose(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * CatalogueImages);
 }
 BENCHMARK(BM_SqliteOpenSelectClose)->Unit(benchmark::kMillisecond);
+
+// ---- the file's values: marks, synchronisation and the view switch ----
+
+// A JPEG whose IIM and XMP hold the nineteen compared pairs, 200 keywords and sixteen custom
+// datasets; with `differ`, every XMP twin differs from its IIM value.
+QByteArray TwinnedJpeg(const QByteArray& picture, bool differ)
+{
+    const QByteArray x = differ ? " (xmp)" : "";
+    QList<QPair<int, QByteArray>> iim{{5, "Title"}, {10, "5"}, {15, "SPO"}, {20, "Football"}, {40, "Embargo"},
+                                      {55, "20111231"}, {80, "J. Smith"}, {85, "Staff"}, {90, "Paris"},
+                                      {95, "IDF"}, {101, "France"}, {103, "REF1"}, {105, "Headline"},
+                                      {110, "Agency"}, {115, "Source"}, {116, "(c) Agency"}, {120, "Caption text"},
+                                      {122, "Writer"}};
+    QByteArray bag;
+    for (int k = 0; k < 200; ++k) {
+        iim.append({25, "keyword" + QByteArray::number(k)});
+        bag += "<rdf:li>keyword" + QByteArray::number(k) + (differ && k == 0 ? x : QByteArray()) + "</rdf:li>";
+    }
+    for (int c = 0; c < 16; ++c)
+        iim.append({200 + c, "custom " + QByteArray::number(c)});
+    auto alt = [&](const char* name, const QByteArray& v) {
+        return QByteArray("<dc:") + name + "><rdf:Alt><rdf:li xml:lang='x-default'>" + v + x + "</rdf:li></rdf:Alt></dc:" + name + ">";
+    };
+    auto ps = [&](const char* name, const QByteArray& v) {
+        return QByteArray("<photoshop:") + name + ">" + v + "</photoshop:" + name + ">";
+    };
+    const QByteArray packet =
+        "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+        "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+        + alt("title", "Title") + ps("Urgency", differ ? "3" : "5") + ps("Category", "SPO" + x)
+        + "<photoshop:SupplementalCategories><rdf:Bag><rdf:li>Football" + x + "</rdf:li></rdf:Bag></photoshop:SupplementalCategories>"
+        + "<dc:subject><rdf:Bag>" + bag + "</rdf:Bag></dc:subject>" + ps("Instructions", "Embargo" + x)
+        + ps("DateCreated", differ ? "2012-01-01" : "2011-12-31")
+        + "<dc:creator><rdf:Seq><rdf:li>J. Smith" + x + "</rdf:li></rdf:Seq></dc:creator>"
+        + ps("AuthorsPosition", "Staff" + x) + ps("City", "Paris" + x) + ps("State", "IDF" + x)
+        + ps("Country", "France" + x) + ps("TransmissionReference", "REF1" + x) + ps("Headline", "Headline" + x)
+        + ps("Credit", "Agency" + x) + ps("Source", "Source" + x) + alt("rights", "(c) Agency")
+        + alt("description", "Caption text") + ps("CaptionWriter", "Writer" + x)
+        + "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end='w'?>";
+    return picture.left(2) + MakeIimSegment(iim) + MakeXmpSegment(packet) + picture.mid(2);
+}
+
+// The name of that file in the setup's folder, written on first use.
+QString TwinnedFile(bool differ)
+{
+    Setup& s = setup();
+    const QString name = differ ? QStringLiteral("differ.jpg") : QStringLiteral("agree.jpg");
+    QFile file(s.folder.filePath(name));
+    if (!file.exists() && file.open(QIODevice::WriteOnly)) {
+        file.write(TwinnedJpeg(EncodeTestPicture(3000, 2000, 7, 85), differ));
+        file.close();
+    }
+    return name;
+}
+
+// Opens and closes the editor on a file whose pairs all differ (1) or all agree (0).
+void BM_OpenEditorOnTwinnedFile(benchmark::State& state)
+{
+    Setup& s = setup();
+    EditedImageFile = TwinnedFile(state.range(0) == 1);
+    for (auto _ : state)
+        for (int i = 0; i < Openings; ++i)
+            CloseNow(frmEditIPTC::Open(s.main.get()));
+    EditedImageFile = QStringLiteral("photo.jpg");
+    state.SetItemsProcessed(state.iterations() * Openings);
+}
+BENCHMARK(BM_OpenEditorOnTwinnedFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The view switch on the all-differing file, as the user's (1, answered at once) and as the
+// load's own fill without a question (0).
+class YesUi : public UiServices {
+public:
+    MsgResult messageBox(MsgIcon, const QString&, const QString&, MsgButtons) override { return MsgResult::Yes; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
+    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
+    int execModal(QDialog*) override { return 0; }
+    void beep() override {}
+    void setWaitCursor(bool) override {}
+};
+
+void BM_ViewSwitch(benchmark::State& state)
+{
+    Setup& s = setup();
+    YesUi yes;
+    UiServices::install(&yes);
+    EditedImageFile = TwinnedFile(true);
+    frmEditIPTC* editor = frmEditIPTC::Open(s.main.get());
+    editor->FormLoading = state.range(0) == 0;
+    for (auto _ : state)
+        for (int i = 0; i < Openings; ++i)
+            editor->optMetadata.setValue(editor->optMetadata.value() == 0 ? 1 : 0);
+    CloseNow(editor);
+    EditedImageFile = QStringLiteral("photo.jpg");
+    UiServices::install(nullptr);
+    state.SetItemsProcessed(state.iterations() * Openings);
+}
+BENCHMARK(BM_ViewSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -193,7 +193,7 @@ bool frmEditIPTC::CompareIimWithXmp()
 
 void frmEditIPTC::optMetadata_Click(int Index)
 {
-    if (!FrameMetadata->isEnabled())
+    if (!ControlEnabled(FrameMetadata))
         return;
     const bool xmpView = Index == 1;
     if (!FormLoading) {
