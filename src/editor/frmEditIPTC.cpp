@@ -275,6 +275,8 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     txtCustomized.connectEach(&TextBox::Change, this, [this](int i) { txtCustomized_Change(i); });
     connect(treePanels, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treePanels_NodeClick(node); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditIPTC::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmEditIPTC::cmdOK_Click);
+    connect(lblSaveXMP, &ClickLabel::clicked, this, &frmEditIPTC::lblSaveXMP_Click);
     connect(ImageThumbSmall, &ClickLabel::doubleClicked, this, &frmEditIPTC::OpenImageFile);
     connect(&optMetadata, &OptionGroup::changed, this, &frmEditIPTC::optMetadata_Click);
     connect(chkReadOnlyMetadata, &QCheckBox::toggled, this, &frmEditIPTC::chkReadOnlyMetadata_Click);

@@ -1,13 +1,15 @@
 // The metadata editor: one image (image mode) or one template (template mode) shown field by
 // field on seventeen panels that a tree picks. The window is split by concern:
 // frmEditIPTC.cpp builds the controls from the control tables, frmEditIPTCLoad.cpp runs the
-// load step and the window's own events, frmEditIPTCPanels.cpp the panel tree, and
-// frmEditIPTCXmpView.cpp the packet view of the Advanced panel.
+// load step and the window's own events, frmEditIPTCPanels.cpp the panel tree,
+// frmEditIPTCXmpView.cpp the packet view of the Advanced panel, and frmEditIPTCSave.cpp the
+// save and the .xmp file.
 //
 // It is a top-level window with its opener as transient parent, never a Qt child of it: the
 // load step disables the opener, which would disable its children too.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -174,6 +176,11 @@ public:
     void Form_QueryUnload() {}
     void Form_Unload();
     void cmdCancel_Click();
+    // Save: the file and its catalogue row, or the template's row; the window closes once
+    // something is stored and stays open with the edits when nothing could be.
+    void cmdOK_Click();
+    // Saves the packet of the Advanced panel as an .xmp file the user chooses.
+    void lblSaveXMP_Click();
     void txtIPTC_Change(int Index);
     void txtIndexCustomized_Change(int Index);
     void txtCustomized_Change(int Index);
@@ -196,6 +203,10 @@ public:
     void UpdateKeywordsField();
     // What the save reads of the window.
     EditorFieldValues FieldValues() const;
+    // Notes the release time (8) and time created (14) as the fields show the file's values now,
+    // beside the file's own texts for them: a time the user leaves alone is written back as the
+    // file held it. The load calls it; so does whatever shows the file's values again.
+    void RememberShownTimes();
     // Select the list item that matches the text of field 2 (urgency) or 17 (object cycle);
     // the fields themselves are left as they are.
     void PutUrgencyInList();
@@ -266,7 +277,13 @@ private:
     QTreeWidgetItem* AddNode(const QString& parentKey, const QString& key, const QString& textKey, const QString& tag);
     void PrepareCustomPanels();
 
+    bool SaveTemplateRow();
+    bool SaveImageFileAndRow();
+    void RefreshThumbnailTooltips();
+
     QWidget* owner_ = nullptr;
+    // Field index -> (text shown, text the file holds) of the times noted by RememberShownTimes.
+    QMap<int, std::pair<QString, QString>> shownTimes_;
     QList<Control> controls_;
     QList<QWidget*> containers_;
     bool unloaded_ = false;

@@ -90,6 +90,7 @@ void frmEditIPTC::Form_Load()
     MarkModifiedFields();
     ApplyFileView();
     CopySmallThumbnail();
+    RememberShownTimes();
     // 21.
     EndLoad();
 }

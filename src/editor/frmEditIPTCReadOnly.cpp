@@ -3,6 +3,8 @@
 // the status line.
 #include "editor/frmEditIPTC.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +13,7 @@
 #include <QListWidget>
 #include <QTextEdit>
 
+#include "common/Settings.h"
 #include "common/TextBox.h"
 #include "editor/EditorText.h"
 
@@ -23,16 +26,26 @@ void frmEditIPTC::chkReadOnlyMetadata_Click()
     const bool readOnly = chkReadOnlyMetadata->isChecked();
     const QColor back = readOnly ? palette().color(QPalette::Window) : QGuiApplication::palette().color(QPalette::Base);
     QList<QWidget*> boxes{lstCopyrightStatus, lstKeywords, rtfKeyword, lstSupplementalCategories, rtfSupplementalCategory,
-                          lstUrgency, lstObjectCycle, rtfSubjectCodes, rtfGenres, rtfScenes};
+                          lstUrgency, lstObjectCycle, rtfSubjectCodes, rtfGenres, rtfScenes, rtfAddSubjectTermsInKeywords};
     for (int i : txtIPTC.indexes())
         boxes << txtIPTC[i];
     for (int i : txtCustomized.indexes())
         boxes << txtCustomized[i];
     for (QWidget* box : boxes)
         SetBoxBackground(box, back);
+    // The custom dataset numbers too; one that has a label of its own gets its button face back.
+    for (int i : txtIndexCustomized.indexes()) {
+        const QString number = txtIndexCustomized[i]->text();
+        const bool labelled = !number.isEmpty() && std::find(CustomizedFieldNumbers.begin(), CustomizedFieldNumbers.end(),
+                                                             number) != CustomizedFieldNumbers.end();
+        SetBoxBackground(txtIndexCustomized[i], readOnly || !labelled ? back : QGuiApplication::palette().color(QPalette::Button));
+    }
     for (int i : FrameIPTC.indexes())
         if (i != AdvancedPanel)
             FrameIPTC[i]->setEnabled(!readOnly);
+    QFont font = lblStatus->font();
+    font.setPointSizeF(8);
+    lblStatus->setFont(font);
     if (readOnly) {
         lblStatus->setText(WithLineBreaks(Txt(QStringLiteral("Messages/ReadOnlyMetadata"))));
         SetForeColour(lblStatus, QColor(255, 0, 0));

@@ -221,6 +221,8 @@ void frmEditIPTC::optMetadata_Click(int Index)
     PutUrgencyInList();
     FormatDateCreated();
     FormatReleaseAndCreatedTimes(!xmpView);
+    if (!FormLoading)
+        RememberShownTimes();
 }
 
 void frmEditIPTC::ShowTwinValues(bool xmpView)

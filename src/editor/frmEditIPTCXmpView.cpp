@@ -4,6 +4,7 @@
 #include "editor/frmEditIPTC.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -17,7 +18,11 @@
 #include <memory>
 
 #include "common/TextBox.h"
+#include "common/EditorSession.h"
 #include "formats/ImageMetadata.h"
+#include "formats/MetadataReader.h"
+#include "formats/XmlDocument.h"
+#include "mainwindow/ResultsPage.h"
 #include "mainwindow/ClickLabel.h"
 
 namespace {
@@ -82,10 +87,30 @@ EditorFieldValues frmEditIPTC::FieldValues() const
         v.customValues[std::size_t(i)] = txtCustomized[i]->text();
     }
     v.readOnlyMetadata = chkReadOnlyMetadata->isChecked();
+    for (auto it = shownTimes_.cbegin(); it != shownTimes_.cend(); ++it)
+        if (!it->second.isEmpty() && txtIPTC[it.key()]->text() == it->first)
+            v.storedTimes.insert(it.key(), it->second);
     const QPixmap picture = ImageThumbSmall->pixmap();
     if (!picture.isNull())
         v.smallPicture = picture.toImage();
     return v;
+}
+
+void frmEditIPTC::RememberShownTimes()
+{
+    // The value set holds the time created reformatted and without its zone: the times are
+    // taken as the file holds them, through the read the template batch makes.
+    ImageMetadata raw;
+    const ImageMetadata& shown = CurrentImageMetadata();
+    if (!shown.ReleaseTime.isEmpty() || !shown.CreatedTime.isEmpty()) {
+        QFile file(EditedImageFolder + EditedImageFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            XmlDocument document;
+            BatchRead batch;
+            ReadImageMetadataFromBytes(file.readAll(), FileExtension, raw, document, &batch);
+        }
+    }
+    shownTimes_ = {{8, {txtIPTC[8]->text(), raw.ReleaseTime}}, {14, {txtIPTC[14]->text(), raw.CreatedTime}}};
 }
 
 bool frmEditIPTC::WriteIPTC(const QString& sFileIN, const QString& sFileOUT, bool FlagWrite)

@@ -1,6 +1,7 @@
 // The custom dataset number rule (see CustomDatasetNumber.h).
 #include "formats/CustomDatasetNumber.h"
 
+#include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 
 #include <algorithm>
@@ -32,4 +33,27 @@ std::optional<int> AllowedCustomDatasetNumber(const QString& text)
 {
     const std::optional<qint64> number = ProfileFile::leadingNumber(text);
     return number ? Allowed(*number) : std::nullopt;
+}
+
+std::optional<int> AllowedTypedCustomDatasetNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    const QString separator = Clock::instance().locale().decimalPoint();
+    if (separator.size() == 1 && separator != QLatin1String("."))
+        t.replace(separator.at(0), u'.');
+    qsizetype i = 0;
+    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
+        ++i;
+    int digits = 0, points = 0;
+    for (; i < t.size(); ++i) {
+        if (t.at(i) == u'.')
+            ++points;
+        else if (t.at(i) >= u'0' && t.at(i) <= u'9')
+            ++digits;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+    return AllowedCustomDatasetNumber(t.toDouble());
 }

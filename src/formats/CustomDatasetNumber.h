@@ -20,3 +20,8 @@ std::optional<int> AllowedCustomDatasetNumber(double value);
 // that starts with no number reads as 0 and is refused). Callers that want the whole text to
 // be a number check that first.
 std::optional<int> AllowedCustomDatasetNumber(const QString& text);
+
+// The rule on a number as the user typed it into a custom row: the whole text, blanks around it
+// allowed, must be a number (an optional sign, digits with at most one decimal point, "." or the
+// locale's separator); "200abc", "" and "1e2" are no numbers and so are refused.
+std::optional<int> AllowedTypedCustomDatasetNumber(const QString& text);

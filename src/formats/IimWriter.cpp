@@ -26,13 +26,11 @@ QByteArray WordToBytes(qint32 value)
     return bytes;
 }
 
-void AppendIIMDataset(QByteArray& stream, QString& text, qint32 maxLength, qint32 dataset)
+void AppendIIMDataset(QByteArray& stream, const QString& text, qint32 maxLength, qint32 dataset)
 {
     if (text.isEmpty() || dataset < 0 || dataset > 255)
         return;
-    if (text.size() > maxLength)
-        text.truncate(maxLength);
-    const QByteArray bytes = TextToCp1252(text);
+    const QByteArray bytes = TextToCp1252(text.size() > maxLength ? text.left(maxLength) : text);
     stream.append(char(0x1C));
     stream.append(char(0x02));
     stream.append(char(dataset));

@@ -12,11 +12,11 @@
 // Two bytes, high byte first; value must lie in 0..65535.
 QByteArray WordToBytes(qint32 value);
 
-// Appends one record-2 dataset (1C 02 dataset length text) to stream. The text is cut to its
-// first maxLength characters in the caller's variable, so the shortened value is also what the
-// XMP packet and the catalogue receive. Characters that Windows-1252 lacks are written as "?".
+// Appends one record-2 dataset (1C 02 dataset length text) to stream, holding the first
+// maxLength characters of the text. Only the dataset is cut: the caller's text stays whole for
+// the XMP packet and the catalogue. Characters that Windows-1252 lacks are written as "?".
 // An empty text, or a dataset number outside 0..255, appends nothing.
-void AppendIIMDataset(QByteArray& stream, QString& text, qint32 maxLength, qint32 dataset);
+void AppendIIMDataset(QByteArray& stream, const QString& text, qint32 maxLength, qint32 dataset);
 
 // One resource of a Photoshop image-resource block, kept as its raw bytes (signature, id,
 // padded name, size, data and pad byte) so that it is written back exactly as it was.

@@ -8,6 +8,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
+#include "formats/CustomDatasetNumber.h"
 #include "formats/IimWriter.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdlib>
+
 
 namespace {
 
@@ -30,18 +33,6 @@ constexpr int kSegmentLengthMax = 0xFFFF;
 void ShowWriteError(const QString& path, const QString& reason)
 {
     ShowMessage("Cannot write file '" + path + "'\r\n" + reason, MsgIcon::Error);
-}
-
-// A typed date as eight digits CCYYMMDD, or "". The IIM form itself is accepted too, so that
-// a value shown as the file holds it survives a save unchanged.
-QString TypedDate(const QString& typed)
-{
-    static const QRegularExpression iimDate(QStringLiteral("^\\d{8}$"));
-    const QString text = typed.trimmed();
-    if (iimDate.match(text).hasMatch() && QDate::fromString(text, "yyyyMMdd").isValid())
-        return text;
-    const auto date = Clock::instance().parseDate(text);
-    return date ? date->toString("yyyyMMdd") : QString();
 }
 
 // A typed time: the locale's forms (a date may come first), or the IIM form HHMMSS, each with
@@ -79,13 +70,19 @@ TypedTimeValue TypedTime(const QString& typed)
     return value;
 }
 
-// The release time: six digits on the 24-hour clock; a date alone gives midnight.
-QString TypedReleaseTime(const QString& typed)
+// An IIM time is eleven characters, HHMMSS and the zone: a time typed without one is local
+// time, so it gets the offset in force then (the date written, else today).
+QString WithLocalZone(const QString& iimTime, const QString& iimDate)
 {
-    const TypedTimeValue value = TypedTime(typed);
-    if (value.time.isValid())
-        return value.time.toString("HHmmss");
-    return TypedDate(typed).isEmpty() ? QString() : QStringLiteral("000000");
+    static const QRegularExpression bare(QStringLiteral("^\\d{6}$"));
+    if (!bare.match(iimTime).hasMatch())
+        return iimTime;
+    QDate date = QDate::fromString(iimDate, "yyyyMMdd");
+    if (!date.isValid())
+        date = Clock::instance().today();
+    const int offset = Clock::instance().utcOffsetSeconds(date, QTime::fromString(iimTime, "HHmmss"));
+    const int minutes = std::abs(offset) / 60;
+    return iimTime + (offset < 0 ? u'-' : u'+') + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
 }
 
 QString JoinItems(const QStringList& items)
@@ -106,6 +103,25 @@ QByteArray PacketForSegment(QByteArray packet)
 }
 
 } // namespace
+
+QString IimDateOfTyped(const QString& typed)
+{
+    static const QRegularExpression iimDate(QStringLiteral("^\\d{8}$"));
+    const QString text = typed.trimmed();
+    // The IIM form is taken too, so that a value shown as the file holds it survives a save.
+    if (iimDate.match(text).hasMatch() && QDate::fromString(text, "yyyyMMdd").isValid())
+        return text;
+    const auto date = Clock::instance().parseDate(text);
+    return date ? date->toString("yyyyMMdd") : QString();
+}
+
+QString IimTimeOfTyped(const QString& typed)
+{
+    const TypedTimeValue value = TypedTime(typed);
+    if (value.time.isValid())
+        return value.time.toString("HHmmss") + value.iimZone;
+    return IimDateOfTyped(typed).isEmpty() ? QString() : QStringLiteral("000000");
+}
 
 RewriteOptions RewriteOptionsFromSettings()
 {
@@ -186,17 +202,21 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     md.Urgency = v.urgencyPosition >= 0 && v.urgencyPosition <= 8 ? QString::number(v.urgencyPosition + 1) : QString();
     md.Category = v.text(3);
     md.FixtureIdentifier = v.text(5);
-    md.ReleaseDate = TypedDate(v.text(7));
-    md.ReleaseTime = TypedReleaseTime(v.text(8));
+    md.ReleaseDate = IimDateOfTyped(v.text(7));
+    md.ReleaseTime = v.storedTimes.contains(8) ? v.storedTimes.value(8) : WithLocalZone(IimTimeOfTyped(v.text(8)), md.ReleaseDate);
     md.SpecialInstructions = v.text(9);
     md.ReferenceService = v.text(10);
     md.ReferenceDate = v.text(11);
     md.ReferenceNumber = v.text(12);
-    md.CreatedDate = TypedDate(v.text(13));
-    // The time created goes to 2:60 as HHMMSS with its zone when one was typed; the value set
-    // keeps it as the XMP side writes it, "14:30:00+01:00".
-    const TypedTimeValue createdTime = TypedTime(v.text(14));
-    QString createdTimeIim = createdTime.time.isValid() ? createdTime.time.toString("HHmmss") + createdTime.iimZone : QString();
+    md.CreatedDate = IimDateOfTyped(v.text(13));
+    // The time created goes to 2:60 as HHMMSS with its zone when one was typed (or as the file
+    // held it, when it was left alone); the value set keeps it as the XMP side writes it,
+    // "14:30:00+01:00".
+    const bool createdTimeKept = v.storedTimes.contains(14);
+    const TypedTimeValue createdTime = TypedTime(createdTimeKept ? v.storedTimes.value(14) : v.text(14));
+    const QString createdTimeIim = createdTimeKept ? v.storedTimes.value(14)
+                                   : createdTime.time.isValid() ? WithLocalZone(createdTime.time.toString("HHmmss") + createdTime.iimZone, md.CreatedDate)
+                                                                : QString();
     md.OriginatingProgram = v.text(15);
     md.ProgramVersion = v.text(16);
     static const char* const cycles[] = {"a", "p", "b"};
@@ -266,17 +286,21 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     AppendIIMDataset(stream, md.LocalCaption, 512, 121);
     AppendIIMDataset(stream, md.CaptionWriter, 255, 122);
     AppendIIMDataset(stream, md.ImageType, 255, 130);
-    QStringList customLines;
+    QStringList customLines, refusedNumbers;
     for (int i = 0; i < 16; ++i) {
-        const QString number = v.customNumbers[i];
-        QString value = v.customValues[i];
+        const QString& number = v.customNumbers[i];
+        const QString& value = v.customValues[i];
         if (number.isEmpty() || value.isEmpty())
             continue;
-        customLines << Txt("Interface/Field") + " " + number.trimmed() + ": " + value;
-        bool ok = false;
-        const int dataset = number.trimmed().toInt(&ok);
-        if (ok)
-            AppendIIMDataset(stream, value, 255, dataset);
+        // A number that is none, or names a dataset of a field of its own, would write a
+        // dataset that other programs read as that field (or as garbage).
+        const std::optional<int> dataset = AllowedTypedCustomDatasetNumber(number);
+        if (!dataset) {
+            refusedNumbers << Txt("Messages/ForbiddenNumber") + " " + number;
+            continue;
+        }
+        customLines << Txt("Interface/Field") + " " + QString::number(*dataset) + ": " + value;
+        AppendIIMDataset(stream, value, 255, *dataset);
     }
     md.Customized = customLines.join(QStringLiteral("\r\n"));
 
@@ -358,5 +382,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         ThumbStore::write(fileOut, v.smallPicture);
     if (options.keepCreationDate)
         RestoreFileTimes(fileOut, accessed, modified);
+    if (!refusedNumbers.isEmpty())
+        ShowMessage(refusedNumbers.join(QStringLiteral("\r\n")), MsgIcon::Warning);
     return true;
 }

@@ -28,6 +28,9 @@ struct EditorFieldValues {
     std::array<QString, 16> customNumbers;  // txtIndexCustomized
     std::array<QString, 16> customValues;   // txtCustomized
     bool readOnlyMetadata = false;          // chkReadOnlyMetadata
+    // The release time (8) and time created (14) when the user left them as the load showed
+    // them: the text the file itself holds, written back as it is, zone and all.
+    QMap<int, QString> storedTimes;
     QImage smallPicture;                    // ImageThumbSmall; null when it holds none
 
     QString text(int fieldIndex) const { return texts.value(fieldIndex); }
@@ -53,9 +56,19 @@ QByteArray SkeletonXmpPacket();
 // without its leading "/", then its file name.
 QString BackupPathFor(const QString& saveFolder, const QString& imagePath);
 
+// The IIM forms of what the user typed, as every save writes them. A date: "yyyymmdd" from the
+// locale's forms or from the IIM form itself; "" when it is no date. A time: "hhnnss" followed
+// by the zone typed with it ("+0100"), from the locale's forms or the IIM form; a date alone
+// gives "000000"; "" when it is neither.
+QString IimDateOfTyped(const QString& typed);
+QString IimTimeOfTyped(const QString& typed);
+
 // Writes the editor's values into fileOut (the callers pass fileIn again) when flagWrite is
 // true; in preview mode only fills metadata.XmpPacket. Returns true on success. Every failure
-// of a write is shown in an error box, and the file on disk is then unchanged.
+// of a write is shown in an error box, and the file on disk is then unchanged. Values longer
+// than their dataset allows are cut in the IIM block only; the value set and the packet keep
+// them whole. A custom row whose number is not allowed is left out of the block and of
+// Customized, and a written file is followed by one warning box that names those numbers.
 bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool flagWrite,
                          const EditorFieldValues& values, const RewriteOptions& options,
                          ImageMetadata& metadata);

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "catalogue/Schemas.h"
+#include "catalogue/SqliteAccess.h"
 #include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
@@ -65,6 +66,49 @@ protected:
     {
         editor = frmEditIPTC::Open(main.get());
         return *editor;
+    }
+    frmEditIPTC& openTemplate(const QString& name)
+    {
+        TemplateEditMode = true;
+        TemplateEditName = QString(name).replace(u'\'', QStringLiteral("''"));
+        return open();
+    }
+    void close()
+    {
+        if (editor)
+            delete editor.data();
+    }
+    // Runs statements on a database of the program folder.
+    void exec(const QString& path, const QString& sql)
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(path, error, DbOpenMode::Create);
+        ASSERT_TRUE(db) << error.toStdString();
+        SqlResult r;
+        ASSERT_EQ(SQLITE_ExecuteDB(db.get(), sql, r), 0) << r.DbErrorText.toStdString();
+    }
+    // The first row a query gives, by column name; empty when there is none.
+    QMap<QString, QString> firstRow(const QString& path, const QString& sql)
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(path, error);
+        SqlResult r;
+        QMap<QString, QString> row;
+        if (db && SQLITE_ExecuteDB(db.get(), sql, r) == 0 && r.ResultRowCount >= 1)
+            for (int c = 0; c < r.ResultColCount; ++c)
+                row.insert(r.value(c, 0), r.value(c, 1));
+        return row;
+    }
+    // A template row with the given columns.
+    void addTemplate(const QString& name, const QList<std::pair<QString, QString>>& columns)
+    {
+        QStringList names{QStringLiteral("Name")}, values{SqlQuoted(name)};
+        for (const auto& [column, value] : columns) {
+            names << column;
+            values << SqlQuoted(value);
+        }
+        exec(ProgramPaths::templatesDbPath(),
+             QStringLiteral("insert into Templates (%1) values (%2);").arg(names.join(u','), values.join(u',')));
     }
     QStringList nodeKeys() const
     {

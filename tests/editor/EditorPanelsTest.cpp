@@ -34,32 +34,6 @@ namespace {
 
 class EditorPanelsTest : public EditorFixture {
 protected:
-    // Runs statements on a database of the program folder.
-    void exec(const QString& path, const QString& sql)
-    {
-        QString error;
-        DbHandle db = SQLITE_OpenDB(path, error, DbOpenMode::Create);
-        ASSERT_TRUE(db) << error.toStdString();
-        SqlResult r;
-        ASSERT_EQ(SQLITE_ExecuteDB(db.get(), sql, r), 0) << r.DbErrorText.toStdString();
-    }
-    // A template row with the given columns.
-    void addTemplate(const QString& name, const QList<std::pair<QString, QString>>& columns)
-    {
-        QStringList names{QStringLiteral("Name")}, values{SqlQuoted(name)};
-        for (const auto& [column, value] : columns) {
-            names << column;
-            values << SqlQuoted(value);
-        }
-        exec(ProgramPaths::templatesDbPath(),
-             QStringLiteral("insert into Templates (%1) values (%2);").arg(names.join(u','), values.join(u',')));
-    }
-    frmEditIPTC& openTemplate(const QString& name)
-    {
-        TemplateEditMode = true;
-        TemplateEditName = QString(name).replace(u'\'', QStringLiteral("''"));
-        return open();
-    }
     // Opens the editor on a template whose only value is field 6's (or 4's) text.
     frmEditIPTC& openWithColumn(const char* column, const QString& value)
     {
@@ -67,11 +41,6 @@ protected:
         const QString name = QStringLiteral("t%1").arg(++n);
         addTemplate(name, {{QLatin1String(column), value}});
         return openTemplate(name);
-    }
-    void close()
-    {
-        if (editor)
-            delete editor.data();
     }
     static QStringList items(const QListWidget* list)
     {

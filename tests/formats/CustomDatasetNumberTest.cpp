@@ -19,3 +19,14 @@ TEST(CustomDatasetNumber, acceptsFreeNumbersAfterRoundingHalfToEven)
     EXPECT_EQ(AllowedCustomDatasetNumber(24.5), 24);
     EXPECT_EQ(AllowedCustomDatasetNumber(25.5), 26);
 }
+
+TEST(CustomDatasetNumber, aTypedNumberMustBeANumberAsAWhole)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"200", 200}, {" 24.5 ", 24}, {"+201", 201}, {"2.5", 2}, {"121", 121},
+        {"200abc", std::nullopt}, {"1e2", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
+        {"1.2.3", std::nullopt}, {"0", std::nullopt}, {"25", std::nullopt}, {"-3", std::nullopt}, {".", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(AllowedTypedCustomDatasetNumber(QString(text)), expected) << text;
+}

@@ -38,7 +38,7 @@ TEST(IimWriter, oneShortDatasetGivesTheExactSegment)
               Hex("ffed0024 50686f746f73686f7020332e3000 3842494d 0404 0000 00000008 1c02050002416200"));
 }
 
-TEST(IimWriter, datasetCutsTheCallersTextAndCountsBytes)
+TEST(IimWriter, datasetIsCutButTheCallersTextStaysWhole)
 {
     const struct { int length; int cut; const char* lengthHex; } cases[] = {
         {256, 255, "00ff"}, {300, 255, "00ff"}, {6000, 5000, "1388"}, {600, 512, "0200"}, {10, 255, "000a"}};
@@ -47,7 +47,7 @@ TEST(IimWriter, datasetCutsTheCallersTextAndCountsBytes)
         QString text(c.length, QChar('x'));
         AppendIIMDataset(stream, text, c.cut, 120);
         const int written = std::min(c.length, c.cut);
-        EXPECT_EQ(text.size(), written);
+        EXPECT_EQ(text.size(), c.length);
         EXPECT_EQ(stream.mid(3, 2), Hex(c.lengthHex));
         EXPECT_EQ(stream.size(), 5 + written);
     }

@@ -100,19 +100,25 @@ TEST_F(JpegWriteTest, datasetsFollowTheirOrderAndCustomRowsComeLast)
     values.keywords = {"k1", "k2"};
     values.subjectTerms = {"s1"};
     values.supplementalCategories = {"c1", "c2"};
+    // Rows whose number is refused are left out and named in one warning after the write.
+    LanguageTexts::setText("Messages/ForbiddenNumber", "Forbidden number:");
     const char* rows[][2] = {{"200", "x"}, {"", "no number"}, {"abc", "not a number"}, {"300", "out of range"},
-                             {"150", "y"}, {"7", ""}, {"200", "z"}};
-    for (int i = 0; i < 7; ++i) {
+                             {"150", "y"}, {"7", ""}, {"200", "z"}, {"25", "keywords"}, {" 24.5", "half"}};
+    for (int i = 0; i < 9; ++i) {
         values.customNumbers[i] = rows[i][0];
         values.customValues[i] = rows[i][1];
     }
+    ui.answerBox(MsgResult::Ok);
     const QList<Dataset> datasets = IimDatasets(rewrite(JpegBuilder().build()));
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(ui.boxes()[0].text, "Forbidden number: abc\r\nForbidden number: 300\r\nForbidden number: 25");
 
     QList<int> numbers;
     for (const Dataset& d : datasets)
         numbers << d.number;
     EXPECT_EQ(numbers, QList<int>({5, 7, 10, 15, 20, 20, 22, 25, 25, 25, 30, 35, 40, 45, 47, 50, 55, 60, 65, 70, 75,
-                                   80, 85, 90, 95, 100, 101, 103, 105, 110, 115, 116, 118, 120, 121, 122, 130, 200, 150, 200}));
+                                   80, 85, 90, 95, 100, 101, 103, 105, 110, 115, 116, 118, 120, 121, 122, 130, 200, 150, 200, 24}));
     auto value = [&](int number) {
         for (const Dataset& d : datasets)
             if (d.number == number)
@@ -121,27 +127,30 @@ TEST_F(JpegWriteTest, datasetsFollowTheirOrderAndCustomRowsComeLast)
     };
     EXPECT_EQ(value(10), "5");
     EXPECT_EQ(value(30), "20111224");
-    EXPECT_EQ(value(35), "143000");
+    EXPECT_EQ(value(35), "143000+0100");
     EXPECT_EQ(value(55), "20111224");
     EXPECT_EQ(value(60), "143000+0100");
     EXPECT_EQ(value(75), "p");
     EXPECT_EQ(value(80), "Smith; Jones");
     EXPECT_EQ(md.Keywords, "k1; k2; s1");
-    EXPECT_EQ(md.Customized, "Field 200: x\r\nField abc: not a number\r\nField 300: out of range\r\nField 150: y\r\nField 200: z");
+    EXPECT_EQ(md.Customized, "Field 200: x\r\nField 150: y\r\nField 200: z\r\nField 24: half");
 }
 
 TEST_F(JpegWriteTest, typedDatesAndTimesAreReadThroughTheLocale)
 {
     const struct { const char* text; const char* date; const char* time; } cases[] = {
-        {"12/24/2011", "20111224", "000000"},
-        {"2011-12-24", "20111224", "000000"},
-        {"Saturday, December 24, 2011", "20111224", "000000"},
-        {"12/24/2011 2:30 PM", "20111224", "143000"},
-        {"14:30", "", "143000"},
-        {"2:30:05 PM", "", "143005"},
-        {"20111224", "20111224", "000000"},   // the IIM forms, as a file holds them
-        {"143000", "", "143000"},
-        {"143000+0100", "", "143000"},
+        // A time typed without a zone is local time: Paris is one hour ahead in December.
+        {"12/24/2011", "20111224", "000000+0100"},
+        {"2011-12-24", "20111224", "000000+0100"},
+        {"Saturday, December 24, 2011", "20111224", "000000+0100"},
+        {"12/24/2011 2:30 PM", "20111224", "143000+0100"},
+        {"14:30", "", "143000+0100"},
+        {"2:30:05 PM", "", "143005+0100"},
+        {"20111224", "20111224", "000000+0100"},   // the IIM forms, as a file holds them
+        {"143000", "", "143000+0100"},
+        {"07/01/2011 14:30", "20110701", "143000+0200"},
+        {"143000+0100", "", "143000+0100"},
+        {"2:30 PM -05:00", "", "143000-0500"},
         {"20111332", "", ""},
         {"tomorrow", "", ""},
     };
@@ -162,23 +171,39 @@ TEST_F(JpegWriteTest, typedDatesAndTimesAreReadThroughTheLocale)
         ASSERT_TRUE(write(path, false));
         EXPECT_EQ(md.CreatedTime, c.member) << c.text;
     }
+    // Times left as the editor showed them go back as the file held them.
+    values.storedTimes = {{8, "143512+0100"}, {14, "101500-0500"}};
+    values.texts[8] = values.texts[14] = "shown";
+    ASSERT_TRUE(write(path));
+    EXPECT_EQ(md.ReleaseTime, "143512+0100");
+    EXPECT_EQ(md.CreatedTime, "10:15:00-05:00");
+    QList<QByteArray> times;
+    for (const Dataset& d : IimDatasets(folder.read("x.jpg")))
+        if (d.number == 35 || d.number == 60)
+            times << d.value;
+    EXPECT_EQ(times, QList<QByteArray>({"143512+0100", "101500-0500"}));
 }
 
-TEST_F(JpegWriteTest, longValuesAreCutInTheFileAndInTheValueSet)
+TEST_F(JpegWriteTest, longValuesAreCutInTheIimBlockOnly)
 {
     values.texts[25] = QString(256, 'h');
     values.texts[30] = QString(6000, 'c');
+    values.texts[31] = QString(600, 'l');
     values.keywords = {QString(300, 'k')};
     const QByteArray out = rewrite(JpegBuilder().build());
     const QList<Dataset> datasets = IimDatasets(out);
-    ASSERT_EQ(datasets.size(), 3);
+    ASSERT_EQ(datasets.size(), 4);
     EXPECT_EQ(datasets[0].value.size(), 255); // 2:25
     EXPECT_EQ(datasets[1].value.size(), 255); // 2:105
     EXPECT_EQ(datasets[2].value.size(), 5000); // 2:120
-    EXPECT_EQ(md.Headline.size(), 255);
-    EXPECT_EQ(md.Caption.size(), 5000);
+    EXPECT_EQ(datasets[3].value.size(), 512); // 2:121
+    // The value set, and so the packet and the catalogue, keep the whole texts.
+    EXPECT_EQ(md.Headline.size(), 256);
+    EXPECT_EQ(md.Caption.size(), 6000);
+    EXPECT_EQ(md.LocalCaption.size(), 600);
     EXPECT_EQ(md.Keywords.size(), 300);
-    EXPECT_TRUE(out.contains("<photoshop:Headline>" + QByteArray(255, 'h') + "</photoshop:Headline>"));
+    EXPECT_TRUE(out.contains("<photoshop:Headline>" + QByteArray(256, 'h') + "</photoshop:Headline>"));
+    EXPECT_TRUE(out.contains(QByteArray(6000, 'c') + "</rdf:li>"));
 }
 
 TEST_F(JpegWriteTest, emptyValuesRemoveTheOldIimBlockAndKeepOtherResources)

@@ -50,6 +50,16 @@ inline void ExpectExiftoolValidates(const QString& path)
     EXPECT_FALSE(t.contains("Error")) << r.out.constData();
 }
 
+// exiv2 reads every value of the file without a warning or an error; gives what it printed
+// ("key value" lines).
+inline QByteArray ExpectExiv2ReadsCleanly(const QString& path)
+{
+    const ProgramRun r = RunProgram("exiv2", {"-Pkv", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+    return r.out;
+}
+
 // djpeg decodes both files to the same pixels, and the second without a warning.
 inline void ExpectSamePixels(const QString& before, const QString& after)
 {

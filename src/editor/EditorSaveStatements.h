@@ -1,0 +1,30 @@
+// The two statements of the editor's save: the update of a template's row of Templates from the
+// editor's fields, and the update of an image's row of Images from the values just written into
+// its file. Both name their columns in the table's order, "column='value'" joined by "," without
+// spaces, every value quoted with its apostrophes doubled. Plain logic, free of widgets.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+struct EditorFieldValues;
+struct ImageMetadata;
+
+// "Update Templates set ... where(Name = '...');" for the template of that name (as the user
+// sees it, single apostrophes). The fields are converted as the image save converts them (list
+// items joined by "; ", dates "yyyymmdd", times "hhnnss", the list positions, the by-line's
+// names once each) and stored whole; a template variable stays as typed except in the date
+// and time fields, where it is no date. Every custom row has its column: "number/text", or ""
+// for a row without number or text, so a cleared row stays cleared.
+QString TemplateSaveStatement(const EditorFieldValues& values, const QString& templateName, const QString& revisionDate);
+
+// "update Images set ... where (Folder='...') and (File='...');": the 34 IIM columns and
+// Customized as the save wrote them (written), the XMP-only columns from the fields, the
+// revision date and time, and XMPCustomized (the user-defined values that are not empty,
+// joined by "; ").
+QString ImageSaveStatement(const ImageMetadata& written, const EditorFieldValues& values, const QString& folder,
+                           const QString& file, const QString& revisionDate, const QString& revisionTime);
+
+// The revision date of a catalogue row: year, month and day of four, two and two digits,
+// separated by the locale's date separator ("2011/12/24", "2011.12.24").
+QString CatalogueRevisionDate(const QDate& date, const QString& separator);

@@ -1,0 +1,157 @@
+// Ending an edit: Save (the JPEG file and its catalogue row, or the template's row, then the
+// thumbnail's tooltip), and the packet saved as an .xmp file.
+// Save keeps the window open with the edits whenever nothing could be stored, so that no typing
+// is lost to a locked database or a read-only folder.
+#include "editor/frmEditIPTC.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "catalogue/SqliteAccess.h"
+#include "common/BusyGuard.h"
+#include "common/EditorSession.h"
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "common/TextBox.h"
+#include "common/TextHelpers.h"
+#include "common/cTooltip.h"
+#include "editor/EditorSaveStatements.h"
+#include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/frmMarbotane.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "search/ResultSet.h"
+#include "search/SearchCatalogue.h"
+
+namespace {
+
+constexpr int TooltipLength = 150;
+
+} // namespace
+
+// ---- Save ----
+
+void frmEditIPTC::cmdOK_Click()
+{
+    // A batch or scan holds the value set and the databases.
+    if (BusyGuard::refuseIfBusy())
+        return;
+    // 1. Nothing can be touched while the save runs; the panels get back the state they had
+    // (the read-only look disables some) when the window stays open.
+    QList<bool> frameEnabled;
+    for (int i = 0; i <= 16; ++i) {
+        frameEnabled << FrameIPTC[i]->isEnabled();
+        FrameIPTC[i]->setEnabled(false);
+    }
+    cmdOK->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    bool stored = false;
+    {
+        WaitCursor wait;
+        stored = TemplateEditMode ? SaveTemplateRow() : SaveImageFileAndRow();
+    }
+    // 4.-6.
+    for (int i = 0; i <= 16; ++i)
+        FrameIPTC[i]->setEnabled(frameEnabled.at(i));
+    cmdOK->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    if (stored)
+        close();
+}
+
+bool frmEditIPTC::SaveTemplateRow()
+{
+    SqlResult result;
+    DbHandle db = OpenDatabaseReporting(ProgramPaths::templatesDbPath(), result);
+    if (!db)
+        return false;
+    // The name as the user sees it; the statement doubles its apostrophes again.
+    const QString name = QString(TemplateEditName).replace(QStringLiteral("''"), QStringLiteral("'"));
+    const QString sql = TemplateSaveStatement(FieldValues(), name, Clock::instance().shortDateText(Clock::instance().today()));
+    const bool updated = ExecuteReporting(db.get(), sql, result, QStringLiteral("Cannot update data"));
+    SQLITE_CloseDB(db);
+    return updated;
+}
+
+bool frmEditIPTC::SaveImageFileAndRow()
+{
+    ImageMetadata& metadata = CurrentImageMetadata();
+    const ImageMetadata kept = metadata;
+    const QString path = EditedImageFolder + EditedImageFile;
+    // The engine shows its own box when it refuses or fails; the file is then as it was, and
+    // the window must go on knowing the file as it was read.
+    if (!WriteIPTC(path, path, true)) {
+        metadata = kept;
+        return false;
+    }
+    // The file holds the edits now: whatever becomes of the row, the window closes.
+    SqlResult result;
+    DbHandle db = OpenDatabaseReporting(CatalogueDbPath, result);
+    if (db) {
+        const Clock& clock = Clock::instance();
+        const QDateTime now = clock.now();
+        const QString sql = ImageSaveStatement(metadata, FieldValues(), EditedImageFolder, EditedImageFile,
+                                               CatalogueRevisionDate(now.date(), clock.dateSeparator()),
+                                               clock.timeText(now.time()));
+        ExecuteReporting(db.get(), sql, result, QStringLiteral("Cannot set data"));
+        SQLITE_CloseDB(db);
+    }
+    RefreshThumbnailTooltips();
+    return true;
+}
+
+void frmEditIPTC::RefreshThumbnailTooltips()
+{
+    frmMarbotane* main = frmMarbotane::instance();
+    const int slot = EditedImageSlot;
+    if (!main || !main->lblTxtImage[slot] || !main->ImageThumb[slot])
+        return;
+    const ImageMetadata& written = CurrentImageMetadata();
+    QString tip;
+    if (!written.Headline.isEmpty())
+        tip = AbbreviateText(written.Headline, TooltipLength);
+    else if (!written.Caption.isEmpty())
+        tip = AbbreviateText(written.Caption, TooltipLength);
+    else // what a search would show for the row now
+        tip = ResultTooltip(written.Headline, written.Caption, written.Keywords, SearchOptionsFromSettings());
+    main->lblTxtImage[slot]->setToolTip(tip);
+    if (cTooltip* tips = TooltipObject()) {
+        tips->AddTool(main->ImageThumb[slot], tip);
+        tips->setToolText(main->ImageThumb[slot], tip);
+    }
+}
+
+// ---- the .xmp file ----
+
+void frmEditIPTC::lblSaveXMP_Click()
+{
+    // 1. "my.photo.jpg" gives "my.photo.xmp", "photo" gives "photo.xmp".
+    const QString& file = EditedImageFile;
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString proposed = dot >= 0 ? file.left(dot + 1) + QStringLiteral("xmp") : file + QStringLiteral(".xmp");
+    // 2.
+    const QString path = UiServices::instance().saveFileName(lblSaveXMP->text(), EditedImageFolder + proposed,
+                                                             QStringLiteral("XMP (*.xmp)"), false);
+    if (path.isEmpty())
+        return;
+    // 3.
+    if (QFileInfo::exists(path) &&
+        ShowMessage(Txt(QStringLiteral("Messages/OverwriteXMP")) + QStringLiteral("\r\n") + path, MsgIcon::Question,
+                    MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    // 4. Through a flushed temporary file renamed over the old one, which stays whole on failure.
+    const QByteArray packet = CurrentImageMetadata().XmpPacket;
+    const QByteArray end("\r\n");
+    QString reason;
+    if (!WriteWholeFile(path, {QByteArrayView(packet), QByteArrayView(end)}, reason))
+        ShowMessage(QStringLiteral("Cannot write file '") + path + QStringLiteral("'\r\n") + reason, MsgIcon::Error);
+}

@@ -1,0 +1,508 @@
+// Ending an edit: Save into the file and its catalogue row or into a template's row, what each
+// failure leaves, the thumbnail's tooltip, the read-only mark, the .xmp file and Cancel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+#include <unistd.h>
+
+#include "EditorFixture.h"
+#include "common/BusyGuard.h"
+#include "common/TextBox.h"
+#include "common/cTooltip.h"
+#include "editor/EditorSaveStatements.h"
+#include "formats/JpegRewrite.h"
+#include "mainwindow/ClickLabel.h"
+#include "platform/Clock.h"
+#include "support/JpegBuilder.h"
+#include "support/ProgramRun.h"
+
+#include "formats/WriteTestHelpers.h"
+
+using namespace WriteTest;
+
+namespace {
+
+class EditorSaveTest : public EditorFixture {
+protected:
+    PinnedClock clock; // en_US, 2011-12-24 12:00
+    void SetUp() override { Clock::install(&clock); }
+
+    // The image a.jpg of the program folder with its catalogue row.
+    QString addImage(const QByteArray& jpeg = JpegBuilder().build())
+    {
+        const QString path = folder.write("a.jpg", jpeg);
+        exec(CatalogueDbPath, "insert into Images (Folder, File, Width, Height, CheckMark, FileSize) values (" +
+                                  SqlQuoted(folder.path()) + ", 'a.jpg', '16', '16', 'marked', '1234');");
+        return path;
+    }
+    QMap<QString, QString> imageRow(const QString& file = "a.jpg")
+    {
+        return firstRow(CatalogueDbPath, "select * from Images where File=" + SqlQuoted(file) + ";");
+    }
+    QMap<QString, QString> templateRow(const QString& name)
+    {
+        return firstRow(ProgramPaths::templatesDbPath(), "select * from Templates where Name=" + SqlQuoted(name) + ";");
+    }
+    static QByteArray dataset(const QByteArray& file, int number)
+    {
+        for (const Dataset& d : IimDatasets(file))
+            if (d.number == number)
+                return d.value;
+        return {};
+    }
+    bool editorOpen() const { return editor && editor->isVisible(); }
+};
+
+// The statements alone: column order, quoting and the condition.
+TEST(EditorSaveStatements, imageStatementQuotesEveryValueInColumnOrder)
+{
+    ImageMetadata written;
+    written.ObjectName = "O'Brien";
+    written.ImageType = "2A";
+    written.Customized = "Field 200: it's";
+    EditorFieldValues values;
+    values.texts = {{49, "a'b"}, {101, "one"}, {103, "three"}};
+    values.copyrightStatusPosition = 1;
+    const QString sql = ImageSaveStatement(written, values, "/tmp/a'b/", "c'd.jpg", "2011/12/24", "12:00:00 PM");
+    EXPECT_TRUE(sql.startsWith("update Images set ObjectName='O''Brien',EditStatus='',Urgency='',")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(",ImageType='2A',Customized='Field 200: it''s',XMPCopyrightStatus='1',XMPWebStatement='a''b',"
+                             "XMPUsageTerms='',CoreCiAdrExtadr=''"));
+    EXPECT_TRUE(sql.contains(",CoreCountryCode='',LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',"));
+    EXPECT_TRUE(sql.endsWith(",XMPCustomized='one; three' where (Folder='/tmp/a''b/') and (File='c''d.jpg');"));
+    EXPECT_EQ(sql.count("='"), 34 + 1 + 16 + 3 + 2);
+
+    const std::pair<QLocale, const char*> locales[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2011/12/24"},
+        {QLocale(QLocale::German, QLocale::Germany), "2011.12.24"},
+        {QLocale(QLocale::Dutch, QLocale::Netherlands), "2011-12-24"},
+    };
+    for (const auto& [locale, expected] : locales) {
+        PinnedClock clock(QTimeZone::utc(), locale);
+        EXPECT_EQ(CatalogueRevisionDate(QDate(2011, 12, 24), clock.dateSeparator()), expected) << expected;
+    }
+}
+
+TEST_F(EditorSaveTest, imageSaveRewritesTheFileAndOnlyItsOwnColumnsOfTheRow)
+{
+    // Another program's XMP property must survive.
+    const QByteArray foreign = JpegBuilder::xmpPacket(
+        "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'><xmp:Rating>4</xmp:Rating></rdf:Description>");
+    const QString sub = folder.path() + "a'b/";
+    const QString path = folder.write("a'b/c'd.jpg", JpegBuilder().addXmp(foreign).build());
+    exec(CatalogueDbPath, "insert into Images (Folder, File, Width, Height, CheckMark, FileSize, FileLastWriteDate) values (" +
+                              SqlQuoted(sub) + ", 'c''d.jpg', '16', '16', 'marked', '1234', '2011/01/01');");
+    EditedImageFolder = sub;
+    EditedImageFile = "c'd.jpg";
+    frmEditIPTC& w = open();
+    w.txtIPTC[0]->setText("O'Brien");
+    w.txtIPTC[13]->setText("12/24/2011");
+    w.txtIPTC[14]->setText("14:30:00");
+    w.cmdOK->click();
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(editorOpen());
+    EXPECT_TRUE(main->isEnabled());
+
+    QMap<QString, QString> row = firstRow(CatalogueDbPath, "select * from Images;");
+    EXPECT_EQ(row["ObjectName"], "O'Brien");
+    EXPECT_EQ(row["CreatedTime"], "14:30:00");
+    EXPECT_EQ(row["LastRevisionDate"], "2011/12/24");
+    EXPECT_EQ(row["LastRevisionTime"], "12:00:00 PM");
+    for (const auto& [column, value] : {std::pair{"Width", "16"}, {"Height", "16"}, {"CheckMark", "marked"},
+                                        {"FileSize", "1234"}, {"FileLastWriteDate", "2011/01/01"}})
+        EXPECT_EQ(row[column], value) << column;
+    QByteArray file = folder.read("a'b/c'd.jpg");
+    EXPECT_EQ(dataset(file, 5), "O'Brien");
+    // IIM times carry their zone: local time is UTC here.
+    EXPECT_EQ(dataset(file, 60), "143000+0000");
+
+    // Texts too long for their datasets are cut there only.
+    frmEditIPTC& again = open();
+    again.txtIPTC[30]->setText(QString(6000, 'c'));
+    again.txtIPTC[31]->setText(QString(600, 'l'));
+    again.cmdOK->click();
+    row = firstRow(CatalogueDbPath, "select * from Images;");
+    EXPECT_EQ(row["Caption"].size(), 6000);
+    EXPECT_EQ(row["LocalCaption"].size(), 600);
+    file = folder.read("a'b/c'd.jpg");
+    EXPECT_EQ(dataset(file, 120).size(), 5000);
+    EXPECT_EQ(dataset(file, 121).size(), 512);
+    EXPECT_TRUE(file.contains(QByteArray(6000, 'c')));
+    close();
+
+    SKIP_UNLESS_INSTALLED("exiftool");
+    const ProgramRun r = RunProgram("exiftool", {"-j", "-a", "-G1", "-n", path});
+    const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
+    EXPECT_EQ(t.value("IPTC:ObjectName"), "O'Brien");
+    EXPECT_EQ(t.value("XMP-dc:Title"), "O'Brien");
+    EXPECT_EQ(t.value("XMP-dc:Description").toString().size(), 6000);
+    EXPECT_EQ(t.value("XMP-xmp:Rating"), 4);
+    // Within the lengths of the IIM standard the file is valid for both readers.
+    frmEditIPTC& normal = open();
+    normal.txtIPTC[30]->setText("Caption");
+    normal.txtIPTC[31]->setText("Local");
+    normal.cmdOK->click();
+    ExpectExiftoolValidates(path);
+    SKIP_UNLESS_INSTALLED("exiv2");
+    const QByteArray exiv2 = ExpectExiv2ReadsCleanly(path);
+    EXPECT_TRUE(QString::fromLatin1(exiv2).contains(QRegularExpression("Iptc.Application2.ObjectName +O'Brien\n")))
+        << exiv2.constData();
+}
+
+TEST_F(EditorSaveTest, timesLeftAloneKeepTheFormTheFileHeld)
+{
+    addImage(JpegBuilder().addIim({{35, "101500-0500"}, {60, "143512+0100"}}).build());
+    frmEditIPTC& w = open();
+    ASSERT_EQ(w.txtIPTC[14]->text(), "2:35:12 PM");
+    w.txtIPTC[25]->setText("Headline");
+    w.cmdOK->click();
+    QByteArray file = folder.read("a.jpg");
+    EXPECT_EQ(dataset(file, 35), "101500-0500");
+    EXPECT_EQ(dataset(file, 60), "143512+0100");
+    // A changed time takes the typed form, with the zone typed or else the local one.
+    frmEditIPTC& again = open();
+    again.txtIPTC[8]->setText("9:00");
+    again.txtIPTC[14]->setText("14:35:12-0300");
+    again.cmdOK->click();
+    file = folder.read("a.jpg");
+    EXPECT_EQ(dataset(file, 35), "090000+0000");
+    EXPECT_EQ(dataset(file, 60), "143512-0300");
+}
+
+TEST_F(EditorSaveTest, templateSaveStoresTheConvertedFieldsWholeInItsOwnRow)
+{
+    addTemplate("Photographer's", {{"Status", "1"}});
+    addTemplate("AxB", {{"Caption", "other"}});
+    addTemplate("A_B", {});
+    frmEditIPTC& w = openTemplate("Photographer's");
+    w.txtIPTC[30]->setText(QString(6000, 'c'));
+    w.txtIPTC[14]->setText("14:05");
+    w.txtIPTC[13]->setText("3/5/2011");
+    w.txtIPTC[7]->setText("$clear");
+    w.txtIPTC[9]->setText("$clear");
+    w.txtIPTC[18]->setText("Smith, Jones; Smith");
+    w.txtIPTC[101]->setText("it's mine");
+    w.lstUrgency->setCurrentIndex(9);
+    w.lstObjectCycle->setCurrentIndex(3);
+    w.lstCopyrightStatus->setCurrentIndex(2);
+    w.lstKeywords->addItems({"k1", "k2"});
+    w.lstAddSubjectTermsInKeywords->addItem("term");
+    w.txtIndexCustomized[0]->setText("200");
+    w.txtCustomized[0]->setText("x");
+    w.txtCustomized[1]->setText("no number");
+    const QString sql = TemplateSaveStatement(w.FieldValues(), "Photographer's", "12/24/2011");
+    // 34 IIM columns, 16 custom rows, 16 XMP columns, 30 user-defined fields, the date.
+    EXPECT_EQ(sql.count("='"), 34 + 16 + 16 + 30 + 1);
+    EXPECT_TRUE(sql.startsWith("Update Templates set ObjectName='',"));
+    EXPECT_TRUE(sql.contains(",ImageType='',Customized1='200/x',Customized2='',"));
+    EXPECT_TRUE(sql.contains(",Customized16='',XMPCopyrightStatus='2',"));
+    EXPECT_TRUE(sql.contains(",CoreCountryCode='',XMPCustomized1='it''s mine',XMPCustomized2='',"));
+    EXPECT_TRUE(sql.endsWith(",XMPCustomized30='',LastRevisionDate='12/24/2011' where(Name = 'Photographer''s');"));
+    w.cmdOK->click();
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(editorOpen());
+
+    const QMap<QString, QString> row = templateRow("Photographer's");
+    EXPECT_EQ(row["Caption"].size(), 6000);
+    const std::pair<const char*, const char*> expected[] = {
+        {"CreatedTime", "140500"}, {"CreatedDate", "20110305"}, {"ReleaseDate", ""}, {"SpecialInstructions", "$clear"},
+        {"Byline", "Smith; Jones"}, {"Urgency", ""}, {"ObjectCycle", ""}, {"Keywords", "k1; k2"},
+        {"Customized1", "200/x"}, {"Customized2", ""}, {"XMPCopyrightStatus", "2"}, {"XMPCustomized1", "it's mine"},
+        {"LastRevisionDate", "12/24/2011"}, {"Status", "1"}, {"Name", "Photographer's"},
+    };
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(row[column], value) << column;
+
+    // The name is compared exactly: "_" is no wildcard.
+    openTemplate("A_B").cmdOK->click();
+    EXPECT_EQ(templateRow("AxB")["Caption"], "other");
+    EXPECT_EQ(templateRow("AxB")["LastRevisionDate"], "");
+    EXPECT_EQ(templateRow("A_B")["LastRevisionDate"], "12/24/2011");
+}
+
+TEST_F(EditorSaveTest, customRowsWithRefusedNumbersAreLeftOutAndNamedInOneBox)
+{
+    addImage();
+    frmEditIPTC& w = open();
+    const std::pair<const char*, const char*> rows[] = {{"200", "x"}, {"201", ""}, {"", "y"}, {"0", "z"}, {"25", "k"}};
+    for (int i = 0; i < 5; ++i) {
+        w.txtIndexCustomized[i]->setText(rows[i].first);
+        w.txtCustomized[i]->setText(rows[i].second);
+    }
+    ui.answerBox(MsgResult::Ok);
+    w.cmdOK->click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "This dataset number cannot be used: 0\r\nThis dataset number cannot be used: 25");
+    QList<int> custom;
+    for (const Dataset& d : IimDatasets(folder.read("a.jpg")))
+        custom << d.number;
+    EXPECT_EQ(custom, QList<int>({200}));
+    EXPECT_EQ(dataset(folder.read("a.jpg"), 200), "x");
+    EXPECT_EQ(imageRow()["Customized"], "Field 200: x");
+    EXPECT_FALSE(editorOpen());
+}
+
+TEST_F(EditorSaveTest, nothingStoredKeepsTheEditorOpenWithItsEdits)
+{
+    const QString path = addImage();
+    const QByteArray before = folder.read("a.jpg");
+    // The engine refuses: the backup folder it must copy the original into has gone.
+    SaveOriginalFile = true;
+    SaveFolder = folder.path() + "gone/";
+    frmEditIPTC& w = open();
+    w.txtIPTC[25]->setText("Edited");
+    w.chkReadOnlyMetadata->setChecked(true);
+    ui.answerBox(MsgResult::Ok);
+    w.cmdOK->click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot write file '" + path + "'\r\n")) << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(folder.read("a.jpg"), before);
+    EXPECT_EQ(imageRow()["Headline"], "");
+    EXPECT_TRUE(editorOpen());
+    EXPECT_EQ(w.txtIPTC[25]->text(), "Edited");
+    EXPECT_TRUE(ControlEnabled(w.cmdOK));
+    EXPECT_TRUE(ControlEnabled(w.cmdCancel));
+    // The panels are as the read-only look left them.
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_EQ(w.FrameIPTC[i]->isEnabled(), i == 14) << i;
+    EXPECT_EQ(CurrentImageMetadata().Headline, "");
+    SaveOriginalFile = false;
+
+    // A folder that cannot be written (not for the superuser, who may write anywhere).
+    if (geteuid() != 0) {
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ui.clearRecords();
+        ui.answerBox(MsgResult::Ok);
+        w.cmdOK->click();
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(ui.boxes().size(), 1);
+        EXPECT_EQ(folder.read("a.jpg"), before);
+        EXPECT_TRUE(editorOpen());
+    }
+
+    // During a batch: a beep, nothing else.
+    {
+        BusyGuard batch;
+        ui.clearRecords();
+        w.cmdOK->click();
+        EXPECT_EQ(ui.beeps(), 1);
+        EXPECT_TRUE(ui.boxes().isEmpty());
+        EXPECT_EQ(folder.read("a.jpg"), before);
+        EXPECT_TRUE(editorOpen());
+    }
+    close();
+
+    // A locked templates database.
+    addTemplate("t", {{"Caption", "old"}});
+    frmEditIPTC& t = openTemplate("t");
+    t.txtIPTC[30]->setText("new");
+    QString error;
+    DbHandle lock = SQLITE_OpenDB(ProgramPaths::templatesDbPath(), error);
+    SqlResult r;
+    ASSERT_EQ(SQLITE_ExecuteDB(lock.get(), "begin exclusive;", r), 0);
+    ui.clearRecords();
+    ui.answerBox(MsgResult::Ok);
+    t.cmdOK->click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot update data\r\n")) << ui.boxes()[0].text.toStdString();
+    EXPECT_TRUE(editorOpen());
+    EXPECT_EQ(t.txtIPTC[30]->text(), "new");
+    SQLITE_ExecuteDB(lock.get(), "rollback;", r);
+    SQLITE_CloseDB(lock);
+    EXPECT_EQ(templateRow("t")["Caption"], "old");
+    // Once the lock is gone the same window saves.
+    ui.clearRecords();
+    t.cmdOK->click();
+    EXPECT_EQ(templateRow("t")["Caption"], "new");
+    EXPECT_FALSE(editorOpen());
+}
+
+TEST_F(EditorSaveTest, aWrittenFileClosesTheEditorWhateverBecomesOfTheRow)
+{
+    addImage();
+    const struct {
+        const char* catalogue;
+        const char* box;
+    } cases[] = {
+        {"gone.db", "Cannot open '%1'\r\n"},
+        {"noimages.db", "Cannot set data\r\nno such table: Images"},
+    };
+    exec(folder.path() + "noimages.db", "create table Folders(Folder);");
+    for (const auto& c : cases) {
+        frmEditIPTC& w = open();
+        const QString catalogue = folder.path() + c.catalogue;
+        CatalogueDbPath = catalogue;
+        w.txtIPTC[25]->setText(c.catalogue);
+        ui.clearRecords();
+        ui.answerBox(MsgResult::Ok);
+        w.cmdOK->click();
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_TRUE(ui.boxes()[0].text.startsWith(QString::fromLatin1(c.box).arg(catalogue))) << ui.boxes()[0].text.toStdString();
+        EXPECT_EQ(dataset(folder.read("a.jpg"), 105), c.catalogue);
+        EXPECT_FALSE(editorOpen());
+        close();
+        CatalogueDbPath = ProgramPaths::defaultCatalogueDbPath();
+    }
+    EXPECT_FALSE(QFile::exists(folder.path() + "gone.db"));
+    EXPECT_EQ(imageRow()["Headline"], "");
+}
+
+TEST_F(EditorSaveTest, thumbnailTooltipShowsTheWrittenHeadlineOrCaption)
+{
+    addImage();
+    cTooltip& tips = RenewTooltipObject();
+    tips.Create(main.get());
+    tips.AddTool(main->ImageThumb[0], "before");
+    const QString h150 = " " + QString(148, 'h') + "!"; // 150 characters
+    const QString w151 = QString("word ").repeated(30) + "w"; // 151 characters
+    const struct {
+        QString headline, caption, keywords;
+        bool keywordTips;
+        QString tip;
+    } cases[] = {
+        {h150, "caption", "", false, h150.trimmed()},
+        {w151, "", "", false, QString("word ").repeated(30).trimmed() + " [...]"},
+        {"one\r\ntwo\\nthree", "caption", "", false, "one two three"},
+        {"", "the caption", "", false, "the caption"},
+        {"", "", "k1; k2", true, "k1; k2"},
+        {"", "", "k1; k2", false, ""},
+    };
+    for (const auto& c : cases) {
+        DisplayTooltipsKeywords = c.keywordTips;
+        frmEditIPTC& w = open();
+        w.txtIPTC[25]->setText(c.headline);
+        w.txtIPTC[30]->setText(c.caption);
+        w.txtIPTC[6]->setText(c.keywords);
+        w.PutKeywordsInList();
+        w.cmdOK->click();
+        EXPECT_EQ(main->lblTxtImage[0]->toolTip(), c.tip) << c.headline.toStdString();
+        EXPECT_EQ(tips.ToolText(main->ImageThumb[0]), c.tip) << c.headline.toStdString();
+        close();
+    }
+    ReleaseTooltipObject();
+}
+
+TEST_F(EditorSaveTest, readOnlyLookLocksThePanelsAndTheSaveWritesTheTrailer)
+{
+    addImage();
+    CustomizedFieldNumbers[0] = "200";
+    CustomizedFieldLabels[0] = "Job";
+    frmEditIPTC& w = open();
+    w.txtIndexCustomized[1]->setText("200");
+    const QColor window = w.palette().color(QPalette::Window);
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    QList<QWidget*> boxes{w.lstCopyrightStatus, w.lstKeywords, w.rtfKeyword, w.rtfScenes, w.txtIPTC[0], w.txtIPTC[77],
+                          w.txtIPTC[130], w.txtCustomized[15], w.txtIndexCustomized[0]};
+    w.chkReadOnlyMetadata->setChecked(true);
+    for (QWidget* box : boxes)
+        EXPECT_EQ(box->palette().color(QPalette::Base), window) << box->objectName().toStdString();
+    EXPECT_EQ(w.txtIndexCustomized[1]->palette().color(QPalette::Base), window);
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_EQ(w.FrameIPTC[i]->isEnabled(), i == 14) << i;
+    EXPECT_EQ(w.lblStatus->text(), "The metadata of this image is read-only.\r\nUntick the read-only box to change it.");
+    EXPECT_EQ(w.lblStatus->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(w.lblStatus->font().pointSizeF(), 8);
+
+    w.chkReadOnlyMetadata->setChecked(false);
+    for (QWidget* box : boxes)
+        EXPECT_EQ(box->palette().color(QPalette::Base), base) << box->objectName().toStdString();
+    EXPECT_EQ(w.txtIndexCustomized[1]->palette().color(QPalette::Base), face);
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_TRUE(w.FrameIPTC[i]->isEnabled()) << i;
+    EXPECT_EQ(w.lblStatus->text(), "");
+
+    w.chkReadOnlyMetadata->setChecked(true);
+    w.cmdOK->click();
+    const QByteArray packet = XmpSegmentOf(folder.read("a.jpg"));
+    EXPECT_TRUE(packet.trimmed().endsWith("<?xpacket end='r'?>")) << packet.right(40).constData();
+}
+
+TEST_F(EditorSaveTest, packetSavedAsAnXmpFileBesideTheImage)
+{
+    const struct {
+        const char* image;
+        const char* proposed;
+    } names[] = {{"photo.jpg", "photo.xmp"}, {"photo", "photo.xmp"}, {"my.photo.jpg", "my.photo.xmp"}};
+    for (const auto& n : names) {
+        folder.write(n.image, JpegBuilder().build());
+        EditedImageFile = n.image;
+        frmEditIPTC& w = open();
+        ui.clearRecords();
+        ui.answerSaveFile("");
+        w.lblSaveXMP_Click();
+        ASSERT_EQ(ui.dialogs().size(), 1);
+        EXPECT_EQ(ui.dialogs()[0].detail, folder.path() + n.proposed);
+        EXPECT_EQ(ui.dialogs()[0].title, "Save as .xmp file");
+        EXPECT_EQ(ui.dialogs()[0].extra, "XMP (*.xmp)");
+        close();
+    }
+
+    // The packet the Advanced panel showed last, then CR LF.
+    EditedImageFile = "photo.jpg";
+    frmEditIPTC& w = open();
+    w.txtIPTC[0]->setText("Shown");
+    w.treePanels_NodeClick(w.NodeByKey("AdvancedXMP"));
+    const QByteArray shown = CurrentImageMetadata().XmpPacket;
+    ASSERT_TRUE(shown.contains("Shown"));
+    w.txtIPTC[0]->setText("Typed later");
+    const QString target = folder.path() + "out.xmp";
+    ui.answerSaveFile(target);
+    w.lblSaveXMP_Click();
+    EXPECT_EQ(folder.read("out.xmp"), shown + "\r\n");
+
+    // An existing file: No leaves it, Yes replaces it whole.
+    folder.write("out.xmp", "old");
+    ui.clearRecords();
+    ui.answerSaveFile(target).answerBox(MsgResult::No);
+    w.lblSaveXMP_Click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(ui.boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ui.boxes()[0].text, "This file already exists. Replace it?\r\n" + target);
+    EXPECT_EQ(folder.read("out.xmp"), "old");
+    ui.answerSaveFile(target).answerBox(MsgResult::Yes);
+    w.lblSaveXMP_Click();
+    EXPECT_EQ(folder.read("out.xmp"), shown + "\r\n");
+
+    // A folder that is not there: the box, nothing else.
+    ui.clearRecords();
+    ui.answerSaveFile(folder.path() + "missing/out.xmp").answerBox(MsgResult::Ok);
+    w.lblSaveXMP_Click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot write file '" + folder.path() + "missing/out.xmp'\r\n"));
+    EXPECT_TRUE(editorOpen());
+}
+
+TEST_F(EditorSaveTest, cancelLeavesFileRowAndTemplateAsTheyWere)
+{
+    addImage(JpegBuilder().addIim({{120, "Caption"}}).build());
+    addTemplate("t", {{"Caption", "kept"}});
+    const QByteArray file = folder.read("a.jpg");
+    const QMap<QString, QString> row = imageRow();
+    const QMap<QString, QString> templ = templateRow("t");
+    for (bool onTemplate : {false, true}) {
+        frmEditIPTC& w = onTemplate ? openTemplate("t") : open();
+        w.txtIPTC[30]->setText("changed");
+        w.cmdCancel->click();
+        EXPECT_FALSE(editorOpen());
+        EXPECT_TRUE(main->isEnabled());
+        close();
+    }
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(folder.read("a.jpg"), file);
+    EXPECT_EQ(imageRow(), row);
+    EXPECT_EQ(templateRow("t"), templ);
+}
+
+} // namespace
