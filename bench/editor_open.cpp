@@ -102,6 +102,9 @@ Setup& setup()
 void CloseNow(QWidget* window)
 {
     window->close();
+    // Everything the opening posted is handled, as the program's event loop would: left queued,
+    // every later destruction scans the growing queue and the figures measure that instead.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -1,6 +1,8 @@
 // The window kit: twips, own Enabled/Visible flags and option groups that allow none selected.
 #include "common/WindowKit.h"
 
+#include <QWindow>
+
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -113,3 +115,12 @@ const char* const TagProperty = "marbotaneTag";
 
 QString ControlTag(const QObject* control) { return control->property(TagProperty).toString(); }
 void SetControlTag(QObject* control, const QString& tag) { control->setProperty(TagProperty, tag); }
+
+void SetTransientOwner(QWidget* window, QWidget* owner)
+{
+    QWidget* top = owner->window();
+    top->winId();
+    window->winId();
+    window->windowHandle()->setTransientParent(top->windowHandle());
+    QObject::connect(owner, &QObject::destroyed, window, [window] { delete window; });
+}

@@ -124,6 +124,11 @@ private:
     int value_ = -1;
 };
 
+// Makes owner's window the transient parent of a top-level window (kept above it, centred on
+// it) without making it a Qt child, so that disabling the owner leaves the window usable; the
+// window is deleted when its owner goes.
+void SetTransientOwner(QWidget* window, QWidget* owner);
+
 // The free text that the program keeps on a control (its Tag): the editor's panels and tree
 // nodes are found by it, template fields carry their directives in it.
 QString ControlTag(const QObject* control);

@@ -24,6 +24,7 @@
 #include "common/TextBox.h"
 #include "common/cTooltip.h"
 #include "editor/EditorFields.h"
+#include "editor/EditorKeywordCatalogSide.h"
 #include "editor/EditorPictures.h"
 #include "editor/EditorVocabularySide.h"
 #include "mainwindow/ClickLabel.h"
@@ -267,16 +268,8 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     BuildFields();
     BindControls();
     SetEditorPictures(*this);
-    if (owner) {
-        // The opener is this window's transient parent (kept above it, centred on it), while
-        // staying out of its Qt children.
-        QWidget* top = owner->window();
-        top->winId();
-        winId();
-        windowHandle()->setTransientParent(top->windowHandle());
-        // Not a Qt child, so the editor goes when its opener goes (the end of the program).
-        connect(owner, &QObject::destroyed, this, [this] { delete this; });
-    }
+    if (owner)
+        SetTransientOwner(this, owner);
     txtIPTC.connectEach(&TextBox::Change, this, [this](int i) { txtIPTC_Change(i); });
     txtIndexCustomized.connectEach(&TextBox::Change, this, [this](int i) { txtIndexCustomized_Change(i); });
     txtCustomized.connectEach(&TextBox::Change, this, [this](int i) { txtCustomized_Change(i); });
@@ -287,6 +280,7 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     connect(ImageThumbSmall, &ClickLabel::doubleClicked, this, &frmEditIPTC::OpenImageFile);
     connect(&optMetadata, &OptionGroup::changed, this, &frmEditIPTC::optMetadata_Click);
     connect(chkReadOnlyMetadata, &QCheckBox::toggled, this, &frmEditIPTC::chkReadOnlyMetadata_Click);
+    ConnectEditorKeywordCatalogLinks(this);
 }
 
 frmEditIPTC::~frmEditIPTC()

@@ -23,6 +23,7 @@
 #include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/SearchWindowsLink.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/KeywordCatalogLink.h"
 #include "mainwindow/ResultToolsLink.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
@@ -635,6 +636,7 @@ void frmMarbotane::connectHandlers()
     WireCatalogueWindowCommands(this);
     WireResultToolCommands(this);
     WireSearchWindowCommands(this);
+    WireKeywordCatalogCommands(this);
     wireToolCommands();
     wireImageCommands();
 }

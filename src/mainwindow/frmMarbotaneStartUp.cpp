@@ -166,6 +166,7 @@ void frmMarbotane::Form_Load()
     ReadEditIPTCOptionsSettings();
     EnableCommand(mnuUseKeywordCatalog, UseKeywordCatalog);
     EnableCommand(mnuEditKeywordCatalog, UseKeywordCatalog);
+    EnableCommand(lblUseKeywordCatalog, UseKeywordCatalog);
     lblUseKeywordCatalog->setVisible(UseKeywordCatalog);
     EnableCommand(mnuXMPCustomizedFieldNames, ShowXMPCustomizedPanels);
 

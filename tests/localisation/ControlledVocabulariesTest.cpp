@@ -204,7 +204,7 @@ TEST(ShippedVocabularies, lieInTheProgramFolderUnchangedAndLoadInEnglishFrenchAn
         EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(file);
         ++files;
     }
-    EXPECT_EQ(files, 10); // nine vocabularies and their credits
+    EXPECT_EQ(files, 11); // nine vocabularies, the sample keyword catalogue and their credits
 
     TempProgramFolder folder;
     QDir().mkpath(folder.path() + "Controlled Vocabularies");

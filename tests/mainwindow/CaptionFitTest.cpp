@@ -9,6 +9,7 @@
 // it runs (ModalOpenedBy), and a window of several panels once per panel (EveryPanel).
 // Captions are read as they stand: a caption set later (a count, a file name) is not checked.
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -32,6 +33,7 @@
 #include "common/cTooltip.h"
 #include "editor/frmEditIPTC.h"
 #include "mainwindow/MainWindowSearchView.h"
+#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/frmMarbotane.h"
@@ -40,6 +42,7 @@
 #include "search/frmSQLQuery.h"
 #include "tools/frmSelections.h"
 #include "tools/frmSlideshow.h"
+#include "vocabularies/frmKeywordCatalog.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
@@ -62,6 +65,16 @@ struct OpenedWindow {
     const char* name;
     std::function<QWidget*(StartedProgram&)> open;
 };
+
+// The catalogue window on the shipped sample, with its first level of Organisms loaded.
+QWidget* OpenKeywordCatalog(StartedProgram& p, const std::function<void()>& command)
+{
+    QFile sample(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Controlled Vocabularies/Keyword Catalog/English (sample).db"));
+    sample.open(QIODevice::ReadOnly);
+    p.folder.write(QStringLiteral("Controlled Vocabularies/Keyword Catalog/English (sample).db"), sample.readAll());
+    command();
+    return frmKeywordCatalog::instance();
+}
 
 // Runs a command that shows a modal window, looks at the window while it runs, then closes it;
 // nothing is left to look at afterwards.
@@ -129,6 +142,12 @@ QList<OpenedWindow> OpenedWindows()
                 page->ImageThumb_Click(0);
                 return page->PreviewWindow();
             }},
+        {"frmKeywordCatalog_use",
+            [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { p.main.mnuUseKeywordCatalog->trigger(); }); }},
+        {"frmKeywordCatalog_edit",
+            [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); }); }},
+        {"frmKeywordCatalog_search",
+            [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { emit p.main.lblUseKeywordCatalog->clicked(); }); }},
         {"frmSearchOptions",
             [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuSearchOptions->trigger(); }); }},
         {"frmSQLQuery",

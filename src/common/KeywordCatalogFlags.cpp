@@ -1,0 +1,4 @@
+#include "common/KeywordCatalogFlags.h"
+
+bool KCEditMode = false;
+bool KCSearchMode = false;
