@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -34,4 +35,14 @@ inline void SetBoxBackground(QWidget* box, const QColor& colour)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, colour);
     box->setPalette(p);
+}
+
+// The editor's status line as its handlers write it: 8-point text in the given colour.
+inline void SetStatusText(QLabel* status, const QString& text, const QColor& colour)
+{
+    QFont font = status->font();
+    font.setPointSizeF(8);
+    status->setFont(font);
+    status->setText(text);
+    SetForeColour(status, colour);
 }

@@ -281,10 +281,13 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     connect(&optMetadata, &OptionGroup::changed, this, &frmEditIPTC::optMetadata_Click);
     connect(chkReadOnlyMetadata, &QCheckBox::toggled, this, &frmEditIPTC::chkReadOnlyMetadata_Click);
     ConnectEditorKeywordCatalogLinks(this);
+    ConnectDateControls();
 }
 
 frmEditIPTC::~frmEditIPTC()
 {
+    // Fields losing the focus while the window is torn down must not reach its handlers.
+    delete focusWatcher_;
     if (theWindow() == this)
         theWindow() = nullptr;
 }

@@ -21,6 +21,7 @@
 
 class ClickLabel;
 class QCalendarWidget;
+class QDate;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -182,6 +183,19 @@ public:
     // Saves the packet of the Advanced panel as an .xmp file the user chooses.
     void lblSaveXMP_Click();
     void txtIPTC_Change(int Index);
+    // Entering a field hides the value-list window; leaving it remembers its value, rebuilds
+    // the keyword list from field 6 and checks the dates and the release time.
+    void txtIPTC_GotFocus(int Index);
+    void txtIPTC_LostFocus(int Index);
+    // The calendars: their buttons show or hide them, a day clicked goes into the date field,
+    // and "Now" puts today (and on Origin the time) into it.
+    void cmdDate_Click(int Index);
+    void MonthView1_DateClick(int Index, const QDate& DateClicked);
+    void lblNow_Click(int Index);
+    // The check of a date field (7, 11, 13) or of the release time (8) as it is left: an
+    // unreadable text is reported in red with a beep and kept; a readable or empty one clears
+    // the report and makes Save usable again unless the window withheld it.
+    void CheckDateField(int Index);
     void txtIndexCustomized_Change(int Index);
     void txtCustomized_Change(int Index);
     void treePanels_NodeClick(QTreeWidgetItem* Node);
@@ -242,6 +256,9 @@ private:
     void BuildControls();
     void BuildFields();
     void BindControls();
+    void ConnectDateControls();
+    // Disables Save for the rest of the session: nothing this window shows may be written.
+    void WithholdSave();
     void Register(const QString& name, int index, QObject* object);
     QWidget* Container(const char* name, int index) const;
 
@@ -287,4 +304,7 @@ private:
     QList<Control> controls_;
     QList<QWidget*> containers_;
     bool unloaded_ = false;
+    bool saveWithheld_ = false;
+    // Turns the fields' focus events into the focus handlers; gone before the fields are.
+    QObject* focusWatcher_ = nullptr;
 };

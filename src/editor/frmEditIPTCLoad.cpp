@@ -81,7 +81,7 @@ void frmEditIPTC::Form_Load()
         ShowMessage(QStringLiteral("parser MSXML v. 6.0 not installed"), MsgIcon::Error);
         SharedXmlDocument() = XmlDocument();
         // Saving now would write the catalogue's values over a file that was never read.
-        cmdOK->setEnabled(false);
+        WithholdSave();
         UiServices::instance().setWaitCursor(false);
         FormLoading = false;
         EditorLoaded = true;

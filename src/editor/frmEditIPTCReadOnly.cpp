@@ -43,13 +43,8 @@ void frmEditIPTC::chkReadOnlyMetadata_Click()
     for (int i : FrameIPTC.indexes())
         if (i != AdvancedPanel)
             FrameIPTC[i]->setEnabled(!readOnly);
-    QFont font = lblStatus->font();
-    font.setPointSizeF(8);
-    lblStatus->setFont(font);
-    if (readOnly) {
-        lblStatus->setText(WithLineBreaks(Txt(QStringLiteral("Messages/ReadOnlyMetadata"))));
-        SetForeColour(lblStatus, QColor(255, 0, 0));
-    } else {
-        lblStatus->setText(QString());
-    }
+    if (readOnly)
+        SetStatusText(lblStatus, WithLineBreaks(Txt(QStringLiteral("Messages/ReadOnlyMetadata"))), QColor(255, 0, 0));
+    else
+        SetStatusText(lblStatus, QString(), ForeColour(lblStatus));
 }

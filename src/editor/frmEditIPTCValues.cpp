@@ -105,7 +105,7 @@ void frmEditIPTC::LoadTemplateStage()
     SqlResult result;
     DbHandle db = OpenDatabaseReporting(ProgramPaths::templatesDbPath(), result);
     if (!db) {
-        cmdOK->setEnabled(false);
+        WithholdSave();
         return;
     }
     const bool read = ExecuteReporting(db.get(), QStringLiteral("select * from Templates where(Name = ") + SqlQuoted(name) +
@@ -113,7 +113,7 @@ void frmEditIPTC::LoadTemplateStage()
                                        result, QStringLiteral("Cannot get data"));
     SQLITE_CloseDB(db);
     if (!read) {
-        cmdOK->setEnabled(false);
+        WithholdSave();
         return;
     }
     ShowTemplateRow(result);
@@ -242,7 +242,7 @@ void frmEditIPTC::ReadImageFile()
     ReadImageMetadata(EditedImageFolder + EditedImageFile, metadata);
     // Only JPEG content is ever written.
     if (metadata.SupportIptcValue != QLatin1String("1")) {
-        cmdOK->setEnabled(false);
+        WithholdSave();
         setWindowTitle(windowTitle() + QStringLiteral(" [") + Text("ReadOnly") + u']');
         metadata.ReadOnlyMetadata = true;
         chkReadOnlyMetadata->setEnabled(false);

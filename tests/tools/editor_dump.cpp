@@ -249,6 +249,21 @@ bool RunAction(frmEditIPTC* editor, ConsoleUi& ui, const QString& action)
         box->setText(argument.mid(eq + 1));
         return true;
     }
+    if (verb == QLatin1String("leave") && argument.startsWith(QLatin1String("txtIPTC("))) {
+        const int i = argument.mid(8).chopped(1).toInt();
+        if (!editor->txtIPTC[i])
+            return false;
+        editor->txtIPTC_LostFocus(i);
+        return true;
+    }
+    if (verb == QLatin1String("day") && argument.startsWith(QLatin1String("MonthView1("))) {
+        const int k = argument.mid(11, argument.indexOf(u')') - 11).toInt();
+        const QDate day = QDate::fromString(argument.mid(argument.indexOf(u'=') + 1), Qt::ISODate);
+        if (!editor->MonthView1[k] || !day.isValid())
+            return false;
+        editor->MonthView1_DateClick(k, day);
+        return true;
+    }
     if (verb == QLatin1String("option")) {
         editor->optMetadata.setValue(argument.toInt());
         return true;
