@@ -3,6 +3,8 @@
 // back to the opener.
 #include "editor/frmEditIPTC.h"
 
+#include <algorithm>
+
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -17,7 +19,9 @@
 #include "common/Settings.h"
 #include "common/TextBox.h"
 #include "editor/EditorFields.h"
+#include "formats/MetadataField.h"
 #include "formats/XmlDocument.h"
+#include "mainwindow/MainWindowState.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Shell.h"
@@ -130,10 +134,37 @@ void frmEditIPTC::EndLoad()
 
 void frmEditIPTC::txtIPTC_Change(int Index)
 {
-    // Nothing that the load step puts into the fields is mirrored into their twins.
+    // 1. The spell button follows the text, also while the window loads.
+    const QString text = txtIPTC[Index]->text();
+    if (QToolButton* spell = cmdSpellChecker[Index]) {
+        const bool usable = !text.isEmpty() && SpellCheckerAvailable;
+        spell->setEnabled(usable);
+        spell->setIcon(QIcon((usable ? picSpellCheckerEnabled : picSpellCheckerDisabled)->pixmap()));
+    }
+    // 2. Nothing that the load step puts into the fields is mirrored into their twins.
     if (!EditorLoaded)
         return;
-    Q_UNUSED(Index);
+    // 3. The other members of the field's twin group, in ascending order; each assignment runs
+    // this handler for that member, which finds the rest already holding the text.
+    for (int row = 0; row < IimFieldCount; ++row) {
+        const MetadataField& f = FieldAt(row);
+        QList<int> group{f.FieldIndex};
+        for (qint16 twin : f.MirroredFields)
+            if (twin >= 0)
+                group << twin;
+        if (group.size() < 2 || !group.contains(Index))
+            continue;
+        std::sort(group.begin(), group.end());
+        for (int member : group)
+            if (member != Index && txtIPTC[member]->text() != text)
+                txtIPTC[member]->setText(text);
+        break;
+    }
+    // 4.
+    const std::pair<int, int> links[] = {{49, 0}, {44, 1}, {43, 2}};
+    for (const auto& [field, link] : links)
+        if (Index == field)
+            lblLink[link]->setEnabled(!text.isEmpty());
 }
 
 void frmEditIPTC::Form_Activate()

@@ -504,6 +504,8 @@ TEST_F(EditorPanelsTest, dateCreatedTakesTheShortFormOnlyWhenItIsADate)
         {"20111305", false, ""},            {"2011125", false, ""},            {"20111205", true, ""},
         {"2011-12-05", false, ""},          {"2011-1x-05", true, ""},
     };
+    // As the load step runs it: the twins are not mirrored yet.
+    EditorLoaded = false;
     for (const Case& c : cases) {
         for (int i : {13, 50, 65})
             w.txtIPTC[i]->setText(i == 13 ? QString::fromLatin1(c.stored) : QStringLiteral("before"));
@@ -514,6 +516,7 @@ TEST_F(EditorPanelsTest, dateCreatedTakesTheShortFormOnlyWhenItIsADate)
         EXPECT_EQ(w.txtIPTC[50]->text(), changed ? c.shown : "before") << c.stored;
         EXPECT_EQ(w.txtIPTC[65]->text(), changed ? c.shown : "before") << c.stored;
     }
+    EditorLoaded = true;
 }
 
 TEST_F(EditorPanelsTest, imageModeShowsTheCatalogueRowThenReadsTheFile)
