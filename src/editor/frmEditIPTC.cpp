@@ -129,8 +129,8 @@ constexpr ControlRow Design[] = {
     {"lblNow", 0, Kind::Link, "FrameIPTC", 3, 5160, 2250, 1500, 300, "", false},
     // Technical
     {"lstObjectCycle", -1, Kind::DropDown, "FrameIPTC", 4, FieldBoxLeft, 3870, 1800, 300, "", false},
-    {"cmdDate", 1, Kind::SmallButton, "FrameIPTC", 4, 4740, 1140, 360, 300, "...", false},
-    {"lblNow", 1, Kind::Link, "FrameIPTC", 4, 5160, 1140, 1500, 300, "", false},
+    {"cmdDate", 1, Kind::SmallButton, "FrameIPTC", 4, 4740, 2310, 360, 300, "...", false},
+    {"lblNow", 1, Kind::Link, "FrameIPTC", 4, 5160, 2310, 1500, 300, "", false},
     // IPTC Core Contact
     {"lblLink", 2, Kind::Link, "FrameIPTC", 6, 7200, 3480, 600, 300, "", false},
     {"lblLink", 1, Kind::Link, "FrameIPTC", 6, 7200, 3870, 600, 300, "", false},
@@ -163,7 +163,7 @@ constexpr ControlRow Design[] = {
     {"lblXMPCustomizedFieldNames", -1, Kind::Link, "FrameIPTC", 15, 3600, HelpTops[3], 3300, HelpLineHeight, "", false},
     // Calendars last, so they open above the fields they overlay.
     {"MonthView1", 0, Kind::Calendar, "FrameIPTC", 3, FieldBoxLeft, 2580, 3900, 2700, "", true},
-    {"MonthView1", 1, Kind::Calendar, "FrameIPTC", 4, FieldBoxLeft, 1470, 3900, 2700, "", true},
+    {"MonthView1", 1, Kind::Calendar, "FrameIPTC", 4, FieldBoxLeft, 2640, 3900, 2700, "", true},
     {"MonthView1", 2, Kind::Calendar, "FrameIPTC", 8, FieldBoxLeft, 690, 3900, 2700, "", true},
     {"MonthView1", 3, Kind::Calendar, "FrameIPTC", 10, FieldBoxLeft, 690, 3900, 2700, "", true},
 };

@@ -4,6 +4,8 @@
 // its field.
 #include "editor/frmEditIPTC.h"
 
+#include <algorithm>
+
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFocusEvent>
@@ -86,8 +88,11 @@ void frmEditIPTC::ConnectDateControls()
 {
     cmdDate.connectEach(&QToolButton::clicked, this, [this](int i) { cmdDate_Click(i); });
     lblNow.connectEach(&ClickLabel::clicked, this, [this](int i) { lblNow_Click(i); });
-    for (int i : MonthView1.indexes())
+    for (int i : MonthView1.indexes()) {
+        // A month of days, as the calendars of the system show it: no week numbers.
+        MonthView1[i]->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         connect(MonthView1[i], &QCalendarWidget::clicked, this, [this, i](QDate day) { MonthView1_DateClick(i, day); });
+    }
     focusWatcher_ = new FieldFocusWatcher(this);
     for (int i : txtIPTC.indexes())
         txtIPTC[i]->installEventFilter(focusWatcher_);
@@ -105,7 +110,14 @@ void frmEditIPTC::cmdDate_Click(int Index)
 {
     QCalendarWidget* calendar = MonthView1[Index];
     QToolButton* button = cmdDate[Index];
-    calendar->move(button->x() + button->width(), button->y());
+    // Beside the button; where the panel is too narrow for that, under it, inside the panel.
+    const int room = calendar->parentWidget()->width() - calendar->width() - 2;
+    const int right = button->x() + button->width();
+    if (right <= room)
+        calendar->move(right, button->y());
+    else
+        calendar->move(std::max(0, room), button->y() + button->height());
+    calendar->setLocale(Clock::instance().locale());
     const QString text = txtIPTC[CalendarField[Index]]->text();
     if (text.isEmpty())
         calendar->setSelectedDate(Clock::instance().today());

@@ -37,7 +37,10 @@ TEST_F(EditorDatesTest, aDayClickedFillsTheFieldAndItsTwinsAndTheButtonTogglesTh
     QCalendarWidget* calendar = w.MonthView1[2];
     EXPECT_TRUE(shown(calendar));
     EXPECT_EQ(calendar->selectedDate(), QDate(2011, 12, 24));
-    EXPECT_EQ(calendar->pos(), QPoint(w.cmdDate[2]->x() + w.cmdDate[2]->width(), w.cmdDate[2]->y()));
+    // It lies whole inside its panel, beside its button or else under it.
+    const QRect button = w.cmdDate[2]->geometry(), placed = calendar->geometry();
+    EXPECT_TRUE(calendar->parentWidget()->rect().contains(placed));
+    EXPECT_TRUE(placed.topLeft() == button.topRight() + QPoint(1, 0) || placed.top() == button.bottom() + 1);
     w.cmdDate[2]->click();
     EXPECT_FALSE(shown(calendar));
     for (int f : {13, 50, 65})
