@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include "EditorFixture.h"
 #include "catalogue/SqliteAccess.h"
+#include "formats/WriteTestHelpers.h"
 #include "common/TextBox.h"
 #include "mainwindow/ClickLabel.h"
 #include "platform/Clock.h"
@@ -385,6 +387,25 @@ TEST_F(EditorSwitchTest, switchingShowsTheOtherTwinsAndKeepsEverythingElse)
         for (const char* kept : {"desk@example.org", "04000000", "http://example.org/rights"})
             EXPECT_TRUE(packet.contains(kept)) << kept << view;
     }
+}
+
+TEST_F(EditorSwitchTest, anUnchangedSaveAfterSwitchingKeepsTheValuesNoViewShows)
+{
+    differingImage();
+    frmEditIPTC& w = open();
+    choose(0, MsgResult::Yes);
+    choose(1, MsgResult::Yes);
+    w.cmdOK->click();
+    const QByteArray file = folder.read("a.jpg");
+    QMap<int, QByteArray> iim;
+    for (const WriteTest::Dataset& d : WriteTest::IimDatasets(file))
+        iim.insert(d.number, d.value);
+    EXPECT_EQ(iim.value(7), "Status");
+    EXPECT_EQ(iim.value(30), "20111231");
+    EXPECT_EQ(iim.value(118), "Desk");
+    const QByteArray packet = WriteTest::XmpSegmentOf(file);
+    for (const char* kept : {"desk@example.org", "04000000", "http://example.org/rights", "PARIS"})
+        EXPECT_TRUE(packet.contains(kept)) << kept;
 }
 
 TEST_F(EditorSwitchTest, aReadOnlyPacketLocksTheXmpViewOnly)
