@@ -461,10 +461,5 @@ void frmCodes::SaveOnUnload()
 void OpenCodeChooser(qint16 currentField)
 {
     CurrentField = currentField;
-    if (theChooser)
-        return BringForward(theChooser);
-    VocabularyEditor* editor = VocabularyEditorSide();
-    theChooser = new frmCodes(editor ? editor->window() : nullptr, currentField);
-    theChooser->Form_Load();
-    theChooser->show();
+    ShowVocabularyWindow(theChooser, currentField);
 }

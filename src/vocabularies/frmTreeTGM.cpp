@@ -567,10 +567,5 @@ void frmTreeTGM::SaveOnUnload()
 void OpenTgmBrowser(qint16 selectedTgm)
 {
     SelectedTgm = selectedTgm;
-    if (theBrowser)
-        return BringForward(theBrowser);
-    VocabularyEditor* editor = VocabularyEditorSide();
-    theBrowser = new frmTreeTGM(editor ? editor->window() : nullptr, selectedTgm);
-    theBrowser->Form_Load();
-    theBrowser->show();
+    ShowVocabularyWindow(theBrowser, selectedTgm);
 }

@@ -74,7 +74,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend void OpenTgmBrowser(qint16 selectedTgm);
+    friend void ShowVocabularyWindow<frmTreeTGM, qint16>(QPointer<frmTreeTGM>& open, qint16 arg);
     frmTreeTGM(QWidget* owner, qint16 tgm);
     void AddTermNode(const XmlNode& item, bool highlight, QTreeWidgetItem** target);
     void SetTermCount();
