@@ -439,9 +439,8 @@ void frmKeywordCatalog::connectHandlers()
         treeTerms_BeforeLabelEdit(Cancel);
     });
     connect(treeTerms, &KcTreeView::LabelEdited, this, [this](QTreeWidgetItem* node, const QString& text) {
-        // The edit ends on the node it started on.
-        if (node != WorkNode)
-            return;
+        // The edit ends on the node it started on, also when a click elsewhere ended it.
+        WorkNode = node;
         bool Cancel = false;
         AfterLabelEdit(Cancel, text);
     });
