@@ -107,7 +107,8 @@ frmStatistics* frmStatistics::Open(QWidget* owner)
     if (const ResultToolsHost& host = ResultTools(); host.enableAnalysisCommands)
         host.enableAnalysisCommands(false);
     QPointer<frmStatistics>& window = openWindow();
-    if (!window) {
+    // A window closed a moment ago waits for its deletion: a new one takes its place.
+    if (!window || window->unloaded_) {
         window = new frmStatistics(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -534,7 +535,3 @@ void frmStatistics::chkDisplayUnknownOnly_Click()
     lvWords[1]->setVisible(unknownOnly);
     lvWords[0]->setVisible(!unknownOnly);
 }
-
-void frmStatistics::lblUnknownWords_Click() {}
-
-void frmStatistics::lblBuildKeywordCatalog_Click() {}

@@ -107,6 +107,11 @@ private:
     int markedHeader_[2] = {ColCount, ColCount};
 };
 
+// Creates the keyword catalogue file with the words as its top level, in the order given; on
+// success records it as the catalogue in use. Failures are shown in boxes; false when the
+// catalogue could not be completed.
+bool BuildKeywordCatalog(const QString& path, const QStringList& words);
+
 // The status text after a run: CountWords with # and % replaced, " - ", ElapsedTime, the whole
 // seconds and " s".
 QString AnalysisStatusText(qsizetype words, qint32 images, qint64 seconds);

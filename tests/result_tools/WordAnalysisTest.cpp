@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -13,8 +14,13 @@
 #include "ResultToolsFixture.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
+#include "common/KeywordCatalogFlags.h"
+#include "localisation/LanguageFile.h"
+#include "support/TinyDictionary.h"
 #include "tools/WordCount.h"
 #include "tools/frmStatistics.h"
+#include "vocabularies/KeywordCatalogFiles.h"
+#include "vocabularies/frmKeywordCatalog.h"
 
 namespace {
 
@@ -351,4 +357,192 @@ TEST_F(WordAnalysisTest, theFirstActivationAnalysesOnceAndTheCommandShowsTheOpen
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmStatistics::instance(), nullptr);
+}
+
+namespace {
+
+class UnknownWordsTest : public WordAnalysisTest {
+protected:
+    UnknownWordsTest()
+    {
+        keyTexts({"Messages/WordNotInstalled", "Messages/ForbiddenChars", "Messages/AlreadyExists",
+                  "Messages/OverwriteKeywordCatalog", "Interface/BuildKeywordCatalog", "Interface/UnknownFolder"});
+        CurrentLanguageCode = QStringLiteral("en");
+        SpellCheckerAvailable = true;
+        KCEditMode = false;
+        KCSearchMode = true;
+    }
+    ~UnknownWordsTest() override
+    {
+        if (frmKeywordCatalog* kc = frmKeywordCatalog::instance())
+            delete kc;
+        KCDatabaseHandle.reset();
+        SpellEngine::ForgetLoaded();
+        CurrentLanguageCode.clear();
+        SpellCheckerAvailable = true;
+    }
+    QString catalogFolder() const { return folder.path() + "Controlled Vocabularies/Keyword Catalog/"; }
+    QStringList terms(const QString& file)
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(catalogFolder() + file, error);
+        SqlResult r;
+        EXPECT_EQ(SQLITE_ExecuteDB(db.get(), "select rowid, Path, Term, typeof(Synonyms) from Terms order by rowid;", r), 0);
+        QStringList rows;
+        for (int i = 1; i <= r.ResultRowCount; ++i)
+            rows << r.value(1, i) + u'|' + r.value(2, i) + u'|' + r.value(3, i);
+        SqlResult idx;
+        SQLITE_ExecuteDB(db.get(), "select name from sqlite_master where type='index' order by name;", idx);
+        for (int i = 1; i <= idx.ResultRowCount; ++i)
+            rows << "index " + idx.value(0, i);
+        return rows;
+    }
+    QStringList shownTerms() const
+    {
+        QStringList shown;
+        const frmKeywordCatalog* kc = frmKeywordCatalog::instance();
+        if (QTreeWidgetItem* root = kc ? kc->RootNode() : nullptr)
+            for (int i = 0; i < root->childCount(); ++i)
+                shown << root->child(i)->text(0);
+        return shown;
+    }
+    frmStatistics* analysed(const QString& keywords)
+    {
+        addRow("a.jpg", {{"Keywords", keywords}});
+        frmStatistics* w = frmStatistics::Open(nullptr);
+        w->cmdAnalyse_Click();
+        return w;
+    }
+    HiddenSystemDictionaries hidden;
+};
+
+} // namespace
+
+TEST_F(UnknownWordsTest, wordsTheCheckerRejectsTurnRedAndFormTheSecondList)
+{
+    WriteTinyDictionary(folder);
+    QPointer<frmStatistics> w = analysed("cat; cat; zzkx; Paris; qqwv");
+    w->lblUnknownWords_Click();
+    EXPECT_EQ(listed(*w, 1), QStringList({"qqwv 1", "zzkx 1"}));
+    QTreeWidget* all = w->lvWords[0];
+    for (int i = 0; i < all->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* e = all->topLevelItem(i);
+        const bool unknown = e->text(0) == "zzkx" || e->text(0) == "qqwv";
+        EXPECT_EQ(e->foreground(0).color() == QColor(255, 0, 0), unknown) << e->text(0).toStdString();
+        EXPECT_EQ(e->foreground(1).color() == QColor(255, 0, 0), unknown);
+        EXPECT_EQ(!e->icon(0).isNull(), unknown);
+    }
+    EXPECT_TRUE(w->chkDisplayUnknownOnly->isEnabled());
+    w->chkDisplayUnknownOnly->setChecked(true);
+    w->chkDisplayUnknownOnly_Click();
+    EXPECT_TRUE(w->lvWords[0]->isHidden());
+    EXPECT_FALSE(w->lvWords[1]->isHidden());
+    // A new analysis shows the full list again.
+    w->cmdAnalyse_Click();
+    EXPECT_FALSE(w->chkDisplayUnknownOnly->isChecked());
+    EXPECT_FALSE(w->chkDisplayUnknownOnly->isEnabled());
+    EXPECT_FALSE(w->lvWords[0]->isHidden());
+    EXPECT_TRUE(w->ListedWords(1).isEmpty());
+    w->close();
+}
+
+TEST_F(UnknownWordsTest, withoutADictionaryTheCheckIsSwitchedOff)
+{
+    QPointer<frmStatistics> w = analysed("cat");
+    w->lblUnknownWords_Click();
+    EXPECT_EQ(w->lblStatus->text(), "WordNotInstalled");
+    EXPECT_FALSE(SpellCheckerAvailable);
+    EXPECT_FALSE(w->chkDisplayUnknownOnly->isEnabled());
+    w->close();
+}
+
+TEST_F(UnknownWordsTest, theSystemEnglishDictionaryKnowsHouse)
+{
+    if (!QFile::exists("/usr/share/hunspell/en_US.dic"))
+        GTEST_SKIP() << "hunspell-en-us is not installed";
+    SetSystemDictionaryFolder("/usr/share/hunspell/");
+    QPointer<frmStatistics> w = analysed("house; zzkx");
+    w->lblUnknownWords_Click();
+    EXPECT_EQ(w->ListedWords(1), QStringList({"zzkx"}));
+    w->close();
+}
+
+TEST_F(UnknownWordsTest, aBuiltCatalogueHoldsTheWordsInAlphabeticalOrderAndOpensForEditing)
+{
+    QDir().mkpath(catalogFolder());
+    QPointer<frmStatistics> w = analysed("zebra; zebra; Apple; mango; mango; mango");
+    ui.answerInput("my/words");
+    ui.answerInput("  mywords ");
+    w->lblBuildKeywordCatalog_Click();
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(terms("mywords.db"), QStringList({".|Apple|null", ".|mango|null", ".|zebra|null", "index IndexPath",
+                                                "index IndexTerm"}));
+    EXPECT_EQ(ReadTextSetting("Configuration", "KCDatabase"), "mywords.db");
+    EXPECT_TRUE(KCEditMode);
+    EXPECT_FALSE(KCSearchMode);
+    ASSERT_NE(frmKeywordCatalog::instance(), nullptr);
+    EXPECT_EQ(shownTerms(), QStringList({"Apple", "mango", "zebra"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_FALSE(StatisticsOpen);
+}
+
+TEST_F(UnknownWordsTest, onlyTheUnknownWordsWhenTheyAreShown)
+{
+    QDir().mkpath(catalogFolder());
+    WriteTinyDictionary(folder);
+    QPointer<frmStatistics> w = analysed("cat; zzkx; Paris; qqwv");
+    w->lblUnknownWords_Click();
+    w->chkDisplayUnknownOnly->setChecked(true);
+    w->chkDisplayUnknownOnly_Click();
+    ui.answerInput("unknown");
+    w->lblBuildKeywordCatalog_Click();
+    EXPECT_EQ(terms("unknown.db").mid(0, 2), QStringList({".|qqwv|null", ".|zzkx|null"}));
+}
+
+TEST_F(UnknownWordsTest, anExistingCatalogueIsReplacedOnlyOnYes)
+{
+    QDir().mkpath(catalogFolder());
+    const QString old = folder.write("Controlled Vocabularies/Keyword Catalog/MyWords.db", QByteArray());
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(old, error);
+        SqlResult r;
+        SQLITE_ExecuteDB(db.get(), "create table Terms(Path,Term,Synonyms); insert into Terms values('.','Old',NULL);", r);
+    }
+    const QByteArray before = folder.read("Controlled Vocabularies/Keyword Catalog/MyWords.db");
+    QPointer<frmStatistics> w = analysed("zebra");
+    ui.answerInput("mywords");
+    ui.answerBox(MsgResult::No);
+    w->lblBuildKeywordCatalog_Click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "OverwriteKeywordCatalog\r\nmywords.db");
+    EXPECT_EQ(w->lblStatus->text(), "AlreadyExists");
+    EXPECT_EQ(folder.read("Controlled Vocabularies/Keyword Catalog/MyWords.db"), before);
+    EXPECT_TRUE(w);
+    EXPECT_EQ(frmKeywordCatalog::instance(), nullptr);
+
+    // The catalogue window holds the old file open; it lets go and shows the new one.
+    KCDatabaseFile = "MyWords.db";
+    WriteTextSetting("Configuration", "KCDatabase", "MyWords.db");
+    ASSERT_NE(frmKeywordCatalog::Open(KeywordCatalogOpener::MainWindowEdit, nullptr), nullptr);
+    EXPECT_EQ(shownTerms(), QStringList({"Old"}));
+    ui.answerInput("mywords");
+    ui.answerBox(MsgResult::Yes);
+    w->lblBuildKeywordCatalog_Click();
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_EQ(terms("mywords.db").first(), ".|zebra|null");
+    EXPECT_EQ(shownTerms(), QStringList({"zebra"}));
+}
+
+TEST_F(UnknownWordsTest, aMissingCatalogueFolderIsReported)
+{
+    QPointer<frmStatistics> w = analysed("zebra");
+    ui.answerBox(MsgResult::Ok);
+    w->lblBuildKeywordCatalog_Click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "UnknownFolder:\r\n" + folder.path() + "Controlled Vocabularies/Keyword Catalog");
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_TRUE(w);
+    w->close();
 }
