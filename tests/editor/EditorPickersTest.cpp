@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "EditorFixture.h"
 #include "common/TextBox.h"
@@ -154,9 +155,33 @@ TEST_F(EditorPickersTest, linksOpenTheRealWindowsOnTheirField)
     // A second link meanwhile leaves the open chooser on its field.
     w.lblCodes_Click(0);
     EXPECT_EQ(frmCodes::instance()->windowTitle(), w.lblTxtIPTC[57]->text());
-    w.lblTGM[2]->clicked();
-    ASSERT_NE(frmTreeTGM::instance(), nullptr);
-    EXPECT_EQ(frmTreeTGM::instance()->windowTitle().contains("II"), true);
+    frmCodes::instance()->nodeByKey("SDE")->setCheckState(0, Qt::Checked);
+    frmCodes::instance()->cmdOK_Click();
+    EXPECT_EQ(w.txtIPTC[57]->text(), "DE");
+    EXPECT_EQ(w.txtIPTC[56]->text(), "GERMANY");
+
+    // TGM I from the keywords panel: the ticked term joins the keyword list and its field.
+    w.rtfKeyword->setPlainText("birds");
+    w.cmdAddKeyword_Click();
+    w.lblTGM[0]->clicked();
+    frmTreeTGM* browser = frmTreeTGM::instance();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->windowTitle(), w.lblTGM[0]->text());
+    QTreeWidgetItem* section = nullptr;
+    for (QTreeWidgetItemIterator it(browser->treeTGMSections); *it; ++it)
+        if ((*it)->parent() && (*it)->text(0) == "E")
+            section = *it;
+    ASSERT_NE(section, nullptr);
+    browser->treeTGMSections_NodeClick(section);
+    for (int i = 0; i < browser->treeTGM->topLevelItemCount(); ++i)
+        if (browser->treeTGM->topLevelItem(i)->text(0) == "Eagles") {
+            browser->treeTGM_MouseDown();
+            browser->treeTGM->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            browser->treeTGM_MouseUp();
+        }
+    browser->cmdOK_Click();
+    EXPECT_EQ(items(w.lstKeywords), (QStringList{"birds", "Eagles"}));
+    EXPECT_EQ(w.txtIPTC[6]->text(), "birds; Eagles");
 }
 
 TEST_F(EditorPickersTest, anUnlockedCodeViewGivesWayToItsTextBox)
