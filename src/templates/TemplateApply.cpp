@@ -4,6 +4,7 @@
 #include "catalogue/FolderScan.h"
 #include "catalogue/ScanImage.h"
 #include "catalogue/Schemas.h"
+#include "catalogue/SqliteAccess.h"
 #include "common/LanguageTexts.h"
 #include "common/TextHelpers.h"
 #include "formats/CustomDatasetNumber.h"
@@ -470,4 +471,18 @@ QList<QPair<QString, QString>> TemplateCatalogueValues(const ImageMetadata& md)
     }
     values.append({QStringLiteral("XMPCustomized"), md.XMPCustomized});
     return values;
+}
+
+QString TemplateCatalogueUpdate(const ImageMetadata& md, const QString& folder, const QString& file,
+                                const QString& revisionDate, const QString& revisionTime)
+{
+    QList<QPair<QString, QString>> values = TemplateCatalogueValues(md);
+    // The revision stamp stands just before XMPCustomized, the last column.
+    values.insert(values.size() - 1, {QStringLiteral("LastRevisionDate"), revisionDate});
+    values.insert(values.size() - 1, {QStringLiteral("LastRevisionTime"), revisionTime});
+    QStringList assignments;
+    for (const auto& [column, value] : values)
+        assignments << column + u'=' + SqlQuoted(value);
+    return QStringLiteral("update Images set ") + assignments.join(u',') + QStringLiteral(" where (Folder=") +
+           SqlQuoted(folder) + QStringLiteral(") and (File=") + SqlQuoted(file) + QStringLiteral(");");
 }

@@ -298,7 +298,8 @@ void frmApplyTemplate::closeEvent(QCloseEvent* event)
         return;
     }
     Form_Unload();
-    QDialog::closeEvent(event);
+    // Not QDialog's, which would go back through reject().
+    QWidget::closeEvent(event);
 }
 
 void frmApplyTemplate::Form_Unload()

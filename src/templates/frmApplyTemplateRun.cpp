@@ -217,16 +217,8 @@ void frmApplyTemplate::showWritten(const QString& path)
 bool frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
 {
     const Clock& clock = Clock::instance();
-    QList<QPair<QString, QString>> values = TemplateCatalogueValues(Metadata);
-    // The revision stamp stands just before XMPCustomized, the last column.
-    values.insert(values.size() - 1, {QStringLiteral("LastRevisionTime"), clock.timeText(clock.currentTime())});
-    values.insert(values.size() - 2, {QStringLiteral("LastRevisionDate"),
-                                      CatalogueRevisionDate(clock.today(), clock.dateSeparator())});
-    QStringList assignments;
-    for (const auto& [column, value] : values)
-        assignments << column + u'=' + SqlQuoted(value);
-    const QString sql = QStringLiteral("update Images set ") + assignments.join(u',') + QStringLiteral(" where (Folder=") +
-                        SqlQuoted(d) + QStringLiteral(") and (File=") + SqlQuoted(f) + QStringLiteral(");");
+    const QString sql = TemplateCatalogueUpdate(Metadata, d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
+                                                clock.timeText(clock.currentTime()));
     SqlResult r;
     return ExecuteReporting(catalogue, sql, r, QStringLiteral("Cannot set data"));
 }

@@ -329,7 +329,8 @@ void frmTemplates::reject() { cmdCancel_Click(); }
 void frmTemplates::closeEvent(QCloseEvent* event)
 {
     Form_Unload();
-    QDialog::closeEvent(event);
+    // Not QDialog's, which would go back through reject().
+    QWidget::closeEvent(event);
 }
 
 void frmTemplates::Form_Unload()
