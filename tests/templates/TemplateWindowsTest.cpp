@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
+#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsFixture.h"
 #include "mainwindow/TemplateWindowsLink.h"
 #include "platform/Clock.h"
@@ -349,6 +351,219 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot open '" + templates + "'\r\n"));
     EXPECT_EQ(a->lblStatus->text(), "0 images processed");
     EXPECT_TRUE(a->cmdOK->isVisible());
+}
+
+QStringList ListRows(const frmTemplates* list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->lvTemplates->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->lvTemplates->topLevelItem(i);
+        rows << (item->checkState(0) == Qt::Checked ? "[x] " : "[ ] ") + item->text(0) + " " + item->text(1) +
+                    (item->isSelected() ? " *" : "");
+    }
+    return rows;
+}
+
+QTreeWidgetItem* ListRow(const frmTemplates* list, const QString& name)
+{
+    for (int i = 0; i < list->lvTemplates->topLevelItemCount(); ++i)
+        if (list->lvTemplates->topLevelItem(i)->text(0) == name)
+            return list->lvTemplates->topLevelItem(i);
+    return nullptr;
+}
+
+void Tick(frmTemplates* list, const QString& name, bool on)
+{
+    ListRow(list, name)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    QCoreApplication::processEvents();
+}
+
+void Select(frmTemplates* list, const QString& name)
+{
+    QTreeWidgetItem* item = ListRow(list, name);
+    item->setSelected(true);
+    list->lvTemplates_ItemClick(item);
+}
+
+TEST_F(TemplateWindowsTest, theListAddsRenamesTicksAndRemovesTemplatesByTheirExactNames)
+{
+    w->mnuDefineTemplates->trigger();
+    frmTemplates* list = frmTemplates::instance();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(ListRows(list).isEmpty());
+    EXPECT_EQ(list->lblStatus->text(), "No template in use");
+    EXPECT_EQ(list->lblStatus->font().pointSize(), 12);
+    EXPECT_EQ(list->lblStatus->palette().color(QPalette::WindowText), Red);
+    EXPECT_FALSE(list->cmdEditTemplate->isEnabled());
+
+    list->rtfTemplate->setText("  Sport  ");
+    list->cmdAddTemplate_Click();
+    EXPECT_EQ(list->rtfTemplate->text(), "Sport");
+    EXPECT_EQ(ListRows(list), QStringList{"[ ] Sport 12/24/2011 *"});
+    EXPECT_EQ(templateRows("Name||'|'||ifnull(Status,'NULL')||'|'||LastRevisionDate"), QStringList{"Sport|NULL|12/24/2011"});
+    EXPECT_EQ(list->cmdEditTemplate->text(), "Edit template\nSport");
+    EXPECT_TRUE(list->cmdEditTemplate->isEnabled());
+
+    // A name taken in another letter case is refused, as is a rename to one.
+    list->rtfTemplate->setText("sport");
+    list->cmdAddTemplate_Click();
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(list->lblStatus->text(), "This value is already in the list.");
+    EXPECT_EQ(list->lblStatus->font().pointSize(), 8);
+    EXPECT_EQ(list->lblStatus->palette().color(QPalette::WindowText), Red);
+    EXPECT_EQ(ListRows(list), QStringList{"[ ] Sport 12/24/2011"});
+    Select(list, "Sport");
+    list->rtfTemplate->setText("SPORT");
+    list->cmdReplaceTemplate_Click();
+    EXPECT_EQ(ui.beeps(), 2);
+    EXPECT_EQ(templateRows("Name"), QStringList{"Sport"});
+
+    // "_" is no wildcard: a_b and axb are told apart by every statement.
+    for (const char* name : {"axb", "a_b", "Photographer's"}) {
+        list->rtfTemplate->setText(name);
+        list->cmdAddTemplate_Click();
+    }
+    EXPECT_EQ(templateRows("Name"), QStringList({"Sport", "axb", "a_b", "Photographer's"}));
+    Tick(list, "a_b", true);
+    EXPECT_EQ(ListRows(list), QStringList({"[ ] Photographer's 12/24/2011", "[ ] Sport 12/24/2011",
+                                           "[x] a_b 12/24/2011", "[ ] axb 12/24/2011"}));
+    EXPECT_EQ(list->lblStatus->text(), "Template in use: a_b");
+    EXPECT_EQ(list->lblStatus->palette().color(QPalette::WindowText), Blue);
+    Tick(list, "Photographer's", true);
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's|1"}));
+
+    // Renaming the template in use keeps it in use, apostrophe and all.
+    Select(list, "Photographer's");
+    list->rtfTemplate->setText("Photographer's own");
+    list->cmdReplaceTemplate_Click();
+    EXPECT_EQ(list->lblStatus->text(), "Template in use: Photographer's own");
+    Tick(list, "Photographer's own", false);
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's own|"}));
+
+    Select(list, "a_b");
+    ui.answerBox(MsgResult::Yes);
+    list->cmdRemoveTemplate_Click();
+    EXPECT_EQ(ui.boxes().last().text, "Remove this template?\r\na_b");
+    Select(list, "Photographer's own");
+    ui.answerBox(MsgResult::Yes);
+    list->lvTemplates_KeyDown(Qt::Key_Delete);
+    EXPECT_EQ(templateRows("Name"), QStringList({"Sport", "axb"}));
+}
+
+TEST_F(TemplateWindowsTest, theListDisablesTheMainWindowAndClosingRefreshesTheApplier)
+{
+    resultOf({"a.jpg"});
+    onTemplates("insert into Templates (Name) values('Sport');");
+    frmApplyTemplate* applier = openApplier();
+    applier->show();
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "No template in use");
+    emit applier->lblDefineTemplates->clicked();
+    frmTemplates* list = frmTemplates::instance();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(applier->isEnabled());
+    Tick(list, "Sport", true);
+    list->cmdCancel_Click();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Sport");
+    EXPECT_TRUE(applier->cmdOK->isEnabled());
+}
+
+TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApplier)
+{
+    resultOf({"a.jpg"});
+    onTemplates("insert into Templates (Name,Status) values('Sport','1');");
+    const QByteArray before = folder.read("Templates.db");
+
+    // An empty text empties the key and leaves the dialog open; a "/" is refused when added.
+    writeSettings("[Configuration]\nQuickAddCaption=old\n");
+    {
+        frmQuickAddCaption dialog(w.get());
+        EXPECT_EQ(dialog.txtNewCaption->toPlainText(), "old");
+        EXPECT_EQ(dialog.txtNewCaption->textCursor().selectedText(), "old");
+        dialog.txtNewCaption->setPlainText(QString());
+        dialog.cmdOK_Click();
+        EXPECT_EQ(setting("Configuration", "QuickAddCaption"), "");
+        EXPECT_FALSE(dialog.TemplateWritten);
+        dialog.txtNewCaption->setPlainText("a/b");
+        ui.answerBox(MsgResult::Ok);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(ui.boxes().last().text, "The text cannot contain \"/\" when it is added before or after the caption.");
+        EXPECT_EQ(ui.boxes().last().icon, MsgIcon::Warning);
+        EXPECT_EQ(setting("Configuration", "QuickAddCaption"), "a/b");
+        EXPECT_FALSE(dialog.TemplateWritten);
+    }
+    EXPECT_EQ(folder.read("Templates.db"), before);
+
+    ui.driveModal([](QDialog& d) {
+        auto& dialog = static_cast<frmQuickAddCaption&>(d);
+        dialog.txtNewCaption->setPlainText("a\nb");
+        dialog.cmdOK_Click();
+    });
+    frmQuickAddCaption::Show(w.get());
+    EXPECT_TRUE(folder.read("Marbotane.ini").contains("QuickAddCaption=a\\nb\n"));
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "Caption|1"}));
+    QStringList columns = TemplatesColumnNames();
+    QStringList nulls;
+    for (const QString& c : columns)
+        nulls << "(" + c + " is null)";
+    onTemplates("create table Counted as select " + nulls.join('+') + " as n from Templates where Name='Caption';");
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(templates, error);
+        SqlResult r;
+        SQLITE_ExecuteDB(db.get(), "select n from Counted;", r);
+        EXPECT_EQ(r.value(0, 1), "95");
+    }
+    EXPECT_EQ(templateRows("Caption"), QStringList({"", "$addafter/a\r\nb/"}));
+    frmApplyTemplate* applier = frmApplyTemplate::instance();
+    ASSERT_TRUE(applier);
+    EXPECT_EQ(applier->windowTitle(), "Apply template to selected images");
+    EXPECT_EQ(applier->optKeepOriginalIPTC.value(), 1);
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Caption\n$addafter/a\nb/");
+
+    // What was typed comes back whole, a typed backslash and n included.
+    const QString typed = QString(300, u'x') + "\\n";
+    {
+        frmQuickAddCaption dialog(w.get());
+        dialog.txtNewCaption->setPlainText(typed);
+        dialog.optAddCaption.setValue(2);
+        dialog.cmdOK_Click();
+    }
+    frmQuickAddCaption dialog(w.get());
+    EXPECT_EQ(dialog.txtNewCaption->toPlainText(), typed);
+    EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
+    EXPECT_EQ(frmQuickAddCaption::CaptionTemplateValue("t", 1), "$addbefore/t/");
+}
+
+TEST_F(TemplateWindowsTest, aQuickCaptionRunAddsTheTextToEveryMarkedImage)
+{
+    addImage("x.jpg", "X");
+    addImage("y.jpg");
+    onTemplates("insert into Templates (Name,Status) values('Sport','1');");
+    for (const char* f : {"x.jpg", "y.jpg"})
+        queryColumn(QStringLiteral("update Images set CheckMark='12/1/2011 9:00:00 AM' where File='%1';").arg(f));
+    resultOf({"x.jpg", "y.jpg"});
+    CurrentSearch().results.ResultCheckMarks = {"12/1/2011 9:00:00 AM", "12/1/2011 9:00:00 AM"};
+    page->ShowResultsPage();
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+
+    PopupImageIndex = 0;
+    ui.driveModal([](QDialog& d) {
+        auto& dialog = static_cast<frmQuickAddCaption&>(d);
+        dialog.txtNewCaption->setPlainText(" (c) AFP");
+        dialog.cmdOK_Click();
+    });
+    w->mnuPopupSelectAndAddCaption_Click();
+    frmApplyTemplate* applier = frmApplyTemplate::instance();
+    ASSERT_TRUE(applier);
+    applier->cmdOK_Click();
+    EXPECT_EQ(applier->lblStatus->text(), "2 images processed");
+    EXPECT_EQ(readFile("x.jpg").Caption, "X (c) AFP");
+    EXPECT_EQ(readFile("x.jpg").XmpCaption, "X (c) AFP");
+    EXPECT_EQ(readFile("y.jpg").Caption, "(c) AFP");
+    EXPECT_EQ(readFile("y.jpg").XmpCaption, "(c) AFP");
+    EXPECT_EQ(queryColumn("select Caption from Images order by File;"), QStringList({"X (c) AFP", "(c) AFP"}));
 }
 
 } // namespace
