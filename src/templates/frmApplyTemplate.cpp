@@ -141,15 +141,15 @@ void frmApplyTemplate::createControls()
     lblCurrent->setVisible(false);
 
     chkConfirmProcess =
-        MakeCheckBox(this, "chkConfirmProcess", QStringLiteral("Ask for confirmation before processing"), 120, 6060, 3300);
+        MakeCheckBox(this, "chkConfirmProcess", QStringLiteral("Ask for confirmation before processing"), 120, 6060, 3480);
     chkConfirmProcess->setChecked(true);
-    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), 3540, 6180, 1530, 420);
-    cmdCancelProcess = MakeButton(this, "cmdCancelProcess", QStringLiteral("Stop"), 3540, 6180, 1530, 420);
+    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), 3660, 6180, 1500, 420);
+    cmdCancelProcess = MakeButton(this, "cmdCancelProcess", QStringLiteral("Stop"), 3660, 6180, 1500, 420);
     QFont stopFont = cmdCancelProcess->font();
     stopFont.setBold(true);
     cmdCancelProcess->setFont(stopFont);
     cmdCancelProcess->setVisible(false);
-    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), 5265, 6180, 1530, 420);
+    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), 5280, 6180, 1500, 420);
     cmdOK->setAutoDefault(false);
     cmdCancelProcess->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);

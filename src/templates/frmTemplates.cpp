@@ -94,11 +94,11 @@ void frmTemplates::createControls()
     lvTemplates->header()->setStretchLastSection(false);
     lvTemplates->installEventFilter(this);
 
-    cmdAddTemplate = MakeButton(this, "cmdAddTemplate", QStringLiteral("Add"), 4455, 120, 1530, 400);
-    cmdReplaceTemplate = MakeButton(this, "cmdReplaceTemplate", QStringLiteral("Replace"), 4455, 600, 1530, 400);
-    cmdRemoveTemplate = MakeButton(this, "cmdRemoveTemplate", QStringLiteral("Remove"), 4455, 1080, 1530, 400);
-    cmdEditTemplate = MakeButton(this, "cmdEditTemplate", QStringLiteral("Edit template"), 4455, 1680, 1530, 660);
-    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), 4455, 3845, 1530, 400);
+    cmdAddTemplate = MakeButton(this, "cmdAddTemplate", QStringLiteral("Add"), 4425, 120, 1590, 400);
+    cmdReplaceTemplate = MakeButton(this, "cmdReplaceTemplate", QStringLiteral("Replace"), 4425, 600, 1590, 400);
+    cmdRemoveTemplate = MakeButton(this, "cmdRemoveTemplate", QStringLiteral("Remove"), 4425, 1080, 1590, 400);
+    cmdEditTemplate = MakeButton(this, "cmdEditTemplate", QStringLiteral("Edit template"), 4425, 1680, 1590, 660);
+    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), 4425, 3845, 1590, 400);
     for (QPushButton* b : {cmdAddTemplate, cmdReplaceTemplate, cmdRemoveTemplate, cmdEditTemplate})
         b->setAutoDefault(false);
     cmdCancel->setDefault(true);
