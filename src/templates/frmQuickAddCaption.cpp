@@ -40,21 +40,8 @@ frmQuickAddCaption::~frmQuickAddCaption() = default;
 
 void frmQuickAddCaption::Show(QWidget* owner)
 {
-    bool written = false;
-    {
-        frmQuickAddCaption dialog(owner);
-        UiServices::instance().execModal(&dialog);
-        written = dialog.TemplateWritten;
-    }
-    if (!written)
-        return;
-    // The dialog has gone before the applier shows.
-    QCoreApplication::processEvents();
-    ApplyTemplateCaption = Txt(QStringLiteral("Interface/ApplyTemplateSelection"));
-    frmApplyTemplate* applier = frmApplyTemplate::Open(owner);
-    // Only the template's caption is set: its empty fields must leave the images' values.
-    applier->optKeepOriginalIPTC.setValue(1);
-    applier->ShowActiveTemplate();
+    frmQuickAddCaption dialog(owner);
+    UiServices::instance().execModal(&dialog);
 }
 
 void frmQuickAddCaption::createControls()
@@ -141,6 +128,15 @@ void frmQuickAddCaption::cmdOK_Click()
     TemplateWritten = WriteQuickTemplate(ProgramPaths::templatesDbPath(), Txt(QStringLiteral("Interface/IPTCCaption")),
                                          QStringLiteral("Caption"), CaptionTemplateValue(text, option));
     accept();
+    if (!TemplateWritten)
+        return;
+    // The dialog has gone before the applier shows.
+    QCoreApplication::processEvents();
+    ApplyTemplateCaption = Txt(QStringLiteral("Interface/ApplyTemplateSelection"));
+    frmApplyTemplate* applier = frmApplyTemplate::Open(parentWidget());
+    // Only the template's caption is set: its empty fields must leave the images' values.
+    applier->optKeepOriginalIPTC.setValue(1);
+    applier->ShowActiveTemplate();
 }
 
 void frmQuickAddCaption::cmdCancel_Click() { reject(); }

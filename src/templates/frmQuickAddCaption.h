@@ -18,8 +18,7 @@ public:
     explicit frmQuickAddCaption(QWidget* owner = nullptr);
     ~frmQuickAddCaption() override;
 
-    // Shows the dialog modal over owner and waits until it closes; then opens the applier when
-    // the template was written.
+    // Shows the dialog modal over owner and waits until it closes.
     static void Show(QWidget* owner);
 
     // ---- handlers ----
@@ -38,7 +37,7 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-    // The template was written: the applier opens once the dialog has gone.
+    // OK wrote the template; the applier, owned by the dialog's owner, opens once it has gone.
     bool TemplateWritten = false;
 
 private:
