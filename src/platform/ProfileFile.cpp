@@ -65,8 +65,12 @@ bool writeLines(const QString& path, const QStringList& lines)
         bytes += line.toUtf8();
         bytes += '\n';
     }
-    if (file.write(bytes) != bytes.size())
+    // QSaveFile's commit does not notice a buffered write that failed (a full disk): flush first,
+    // or a cut-off settings file would replace the whole one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
         return false;
+    }
     return file.commit();
 }
 

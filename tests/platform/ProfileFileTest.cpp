@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "platform/ProfileFile.h"
 #include "support/TempProgramFolder.h"
@@ -72,6 +74,25 @@ TEST_F(ProfileFileTest, writeFailsWhenTheFolderIsMissing)
 {
     ProfileFile f(folder.file(QStringLiteral("no/such/Marbotane.ini")));
     EXPECT_FALSE(f.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")));
+}
+
+TEST_F(ProfileFileTest, aWriteTheDiskCannotHoldFailsAndKeepsTheWholeFile)
+{
+    put(kSample);
+    // A file-size limit stands in for a full disk; it binds root too.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = ProfileFile(ini()).writeString(QStringLiteral("Configuration"), QStringLiteral("Big"),
+                                                         QString(4000, QLatin1Char('x')));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(bytes(), kSample);
 }
 
 TEST_F(ProfileFileTest, valuesRoundTripWhole)
