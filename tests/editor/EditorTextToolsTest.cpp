@@ -1,5 +1,6 @@
 // The editor's text tools: the accent conversion both ways, the check of the legacy IIM
 // lengths, and the case change of a field.
+#include <QAction>
 #include <QGroupBox>
 #include <QListWidget>
 
@@ -99,6 +100,23 @@ TEST_F(EditorTextToolsTest, caseChangeReachesTheKeywordAndCategoryLists)
     w.lstSupplementalCategories->addItems({"Sport", "News"});
     w.ChangeCase(4, frmEditIPTC::CaseChange::Upper);
     EXPECT_EQ(items(w.lstSupplementalCategories), (QStringList{"SPORT", "NEWS"}));
+}
+
+TEST_F(EditorTextToolsTest, caseItemsOfTheFieldMenuActOnTheFieldOfItsTag)
+{
+    frmEditIPTC& w = openImage();
+    w.txtIPTC[6]->setText("night; Paris");
+    w.PutKeywordsInList();
+    SetControlTag(w.PopupMenuField, "6");
+    w.PopupMenuFieldUppercase->trigger();
+    EXPECT_EQ(items(w.lstKeywords), (QStringList{"NIGHT", "PARIS"}));
+    SetControlTag(w.PopupMenuField, "6");
+    w.PopupMenuFieldLowercase->trigger();
+    EXPECT_EQ(w.txtIPTC[6]->text(), "night; paris");
+    // A menu opened for no field.
+    SetControlTag(w.PopupMenuField, "");
+    w.PopupMenuFieldUppercase->trigger();
+    EXPECT_EQ(w.txtIPTC[6]->text(), "night; paris");
 }
 
 } // namespace
