@@ -2,6 +2,7 @@
 // lengths, and the case change of a field.
 #include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QListWidget>
 
 #include "EditorFixture.h"
