@@ -24,7 +24,6 @@
 #include "common/TextBox.h"
 #include "common/cTooltip.h"
 #include "editor/EditorFields.h"
-#include "editor/EditorKeywordCatalogSide.h"
 #include "editor/EditorPictures.h"
 #include "editor/EditorVocabularySide.h"
 #include "mainwindow/ClickLabel.h"
@@ -280,14 +279,15 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     connect(ImageThumbSmall, &ClickLabel::doubleClicked, this, &frmEditIPTC::OpenImageFile);
     connect(&optMetadata, &OptionGroup::changed, this, &frmEditIPTC::optMetadata_Click);
     connect(chkReadOnlyMetadata, &QCheckBox::toggled, this, &frmEditIPTC::chkReadOnlyMetadata_Click);
-    ConnectEditorKeywordCatalogLinks(this);
     ConnectDateControls();
+    ConnectListControls();
 }
 
 frmEditIPTC::~frmEditIPTC()
 {
     // Fields losing the focus while the window is torn down must not reach its handlers.
     delete focusWatcher_;
+    delete listWatcher_;
     if (theWindow() == this)
         theWindow() = nullptr;
 }

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include "search/SearchCatalogue.h"
 #include "search/frmSQLQuery.h"
 #include "tools/frmSelections.h"
+#include "tools/frmStatistics.h"
 #include "tools/frmSlideshow.h"
 #include "vocabularies/frmKeywordCatalog.h"
 #include "support/QtPrinters.h"
@@ -148,6 +150,25 @@ QList<OpenedWindow> OpenedWindows()
             [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); }); }},
         {"frmKeywordCatalog_search",
             [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { emit p.main.lblUseKeywordCatalog->clicked(); }); }},
+        {"frmKeywordCatalog_hits",
+            [](StartedProgram& p) {
+                QWidget* shown = OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); });
+                if (auto* w = qobject_cast<frmKeywordCatalog*>(shown)) {
+                    w->lstTxtSearch->setEditText(QStringLiteral("natural disasters"));
+                    w->cmdSearch_Click();
+                }
+                return shown;
+            }},
+        {"frmKeywordCatalog_refusedName",
+            [](StartedProgram& p) {
+                QWidget* shown = OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); });
+                if (auto* w = qobject_cast<frmKeywordCatalog*>(shown)) {
+                    w->WorkNode = w->RootNode()->child(0);
+                    QString name = QStringLiteral("a/b");
+                    w->RenameTerm(name);
+                }
+                return shown;
+            }},
         {"frmSearchOptions",
             [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuSearchOptions->trigger(); }); }},
         {"frmSQLQuery",
@@ -164,6 +185,18 @@ QList<OpenedWindow> OpenedWindows()
             }},
         {"frmEmptyWordsList",
             [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuEmptyWordsList->trigger(); }); }},
+        {"frmStatistics",
+            [](StartedProgram& p) -> QWidget* {
+                OneResult(p);
+                MainWindowSearchView(&p.main).setResultToolsEnabled(true);
+                p.main.mnuStatistics->trigger();
+                return frmStatistics::instance();
+            }},
+        {"frmExportXML",
+            [](StartedProgram& p) {
+                OneResult(p);
+                return ModalOpenedBy(p, [&p] { p.main.mnuExportxML->trigger(); });
+            }},
         {"frmSlideshow",
             [](StartedProgram& p) {
                 // Its only captions are on the pause panel.

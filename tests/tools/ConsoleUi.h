@@ -2,6 +2,9 @@
 // is printed on standard error as "[title] text" and answered with the tool's fixed choice.
 #pragma once
 
+#include <QAction>
+#include <QMenu>
+#include <QStringList>
 #include <cstdio>
 
 #include "platform/UiServices.h"
@@ -26,11 +29,25 @@ public:
     // An input box gets this answer; none cancels it.
     void setInputAnswer(std::optional<QString> answer) { input_ = std::move(answer); }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return input_; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, bool) override { return {}; }
+    // The next file dialog (open or save) gets this path; without one it is cancelled.
+    void queueFileAnswer(const QString& path) { files_ << path; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
+    QString saveFileName(const QString&, const QString&, const QString&, bool) override { return nextFile(); }
     QString folderName(const QString&, const QString&) override { return {}; }
     std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
-    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
+    // Nobody picks an item: the menu closes without a choice. Verbose: its items are printed,
+    // "[menu] caption|caption", a disabled one in brackets.
+    QAction* popupMenu(QMenu* menu, const QPoint&) override
+    {
+        if (verbose_ && menu) {
+            QStringList items;
+            for (const QAction* a : menu->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    items << (a->isEnabled() ? a->text() : QLatin1Char('(') + a->text() + QLatin1Char(')'));
+            std::fprintf(stderr, "[menu] %s\n", qUtf8Printable(items.join(QLatin1Char('|'))));
+        }
+        return nullptr;
+    }
     int execModal(QDialog*) override { return 0; }
     void beep() override
     {
@@ -42,7 +59,10 @@ public:
     int boxCount = 0; // boxes shown so far
 
 private:
+    QString nextFile() { return files_.isEmpty() ? QString() : files_.takeFirst(); }
+
     MsgResult answer_;
     bool verbose_;
+    QStringList files_;
     std::optional<QString> input_;
 };

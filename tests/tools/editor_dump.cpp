@@ -7,6 +7,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +24,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
@@ -33,6 +39,7 @@
 #include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Clock.h"
+#include "platform/Shell.h"
 #include "tools/ConsoleUi.h"
 
 namespace {
@@ -47,6 +54,11 @@ QString Colour(const QColor& c) { return QStringLiteral("%1,%2,%3").arg(c.red())
 void Line(const QString& owner, const char* property, const QString& value)
 {
     std::printf("%s.%s=%s\n", qUtf8Printable(owner), property, qUtf8Printable(Escaped(value)));
+}
+
+QString ControlName(const frmEditIPTC::Control& c)
+{
+    return c.index < 0 ? c.name : QStringLiteral("%1(%2)").arg(c.name).arg(c.index);
 }
 
 QString Caption(QObject* o)
@@ -99,16 +111,16 @@ void DumpRuns(const QString& owner, const QTextEdit* rich)
     Line(owner, "SelStart", QString::number(rich->textCursor().position()));
 }
 
-void DumpControl(const frmEditIPTC* editor, const frmEditIPTC::Control& c)
+// One control's properties; owner is its name as printed, tips the editor's label tips.
+void DumpControl(const cTooltip* tips, const QString& owner, QObject* object)
 {
-    const QString owner = c.index < 0 ? c.name : QStringLiteral("%1(%2)").arg(c.name).arg(c.index);
-    if (auto* action = qobject_cast<QAction*>(c.object)) {
+    if (auto* action = qobject_cast<QAction*>(object)) {
         Line(owner, "Caption", action->text());
         Line(owner, "Visible", Flag(action->isVisible()));
         Line(owner, "Enabled", Flag(action->isEnabled()));
         return;
     }
-    auto* w = qobject_cast<QWidget*>(c.object);
+    auto* w = qobject_cast<QWidget*>(object);
     if (!w || qobject_cast<QMenu*>(w))
         return;
     Line(owner, "Text", Caption(w));
@@ -118,7 +130,7 @@ void DumpControl(const frmEditIPTC* editor, const frmEditIPTC::Control& c)
     Line(owner, "FontBold", Flag(w->font().bold()));
     Line(owner, "FontSize", QString::number(w->font().pointSizeF()));
     // A field label's tip lives in the editor's own tooltip object.
-    const QString labelTip = editor->LabelTooltips ? editor->LabelTooltips->ToolText(w) : QString();
+    const QString labelTip = tips ? tips->ToolText(w) : QString();
     Line(owner, "ToolTip", labelTip.isEmpty() ? w->toolTip() : labelTip);
     Line(owner, "Tag", ControlTag(w));
     const QRect g = TwipsGeometry(w).isValid() ? TwipsGeometry(w) : GeometryTwips(w);
@@ -163,7 +175,7 @@ void Dump(int step, frmEditIPTC* editor)
     std::printf("# step %d\n", step);
     if (editor) {
         for (const frmEditIPTC::Control& c : editor->Controls())
-            DumpControl(editor, c);
+            DumpControl(editor->LabelTooltips.get(), ControlName(c), c.object);
         DumpTree(editor->treePanels);
         const QRect g = GeometryTwips(editor);
         Line("frmEditIPTC", "Caption", editor->windowTitle());
@@ -201,6 +213,47 @@ void Dump(int step, frmEditIPTC* editor)
     std::fflush(stdout);
 }
 
+// The windows that --window opens, each as its opener does, but shown modeless so that the
+// actions can work it. A new window is one line here.
+struct WindowOpener {
+    const char* name;
+    std::function<QWidget*(QWidget* owner)> open;
+};
+const std::vector<WindowOpener>& WindowOpeners()
+{
+    static const std::vector<WindowOpener> openers = {
+    };
+    return openers;
+}
+
+// The named controls of a window opened by --window, in the order they were made.
+QList<QObject*> WindowControls(QWidget* window)
+{
+    QList<QObject*> controls;
+    for (QObject* o : window->findChildren<QObject*>()) {
+        if (!o->objectName().isEmpty() && (o->isWidgetType() || qobject_cast<QAction*>(o)))
+            controls << o;
+    }
+    return controls;
+}
+
+void DumpWindow(const QString& className, QWidget* window)
+{
+    if (!window) {
+        Line(className, "Loaded", Flag(false));
+        return;
+    }
+    for (QObject* o : WindowControls(window))
+        DumpControl(nullptr, className + u'.' + o->objectName(), o);
+    const QRect g = GeometryTwips(window);
+    Line(className, "Caption", window->windowTitle());
+    Line(className, "Left", QString::number(g.x()));
+    Line(className, "Top", QString::number(g.y()));
+    Line(className, "Width", QString::number(g.width()));
+    Line(className, "Height", QString::number(g.height()));
+    Line(className, "Visible", Flag(window->isVisible()));
+}
+
 // Every panel that a node of the tree opens, as a picture of the whole window.
 void Screenshots(frmEditIPTC* editor, const QString& folder)
 {
@@ -212,53 +265,196 @@ void Screenshots(frmEditIPTC* editor, const QString& folder)
     }
 }
 
-bool RunAction(frmEditIPTC* editor, ConsoleUi& ui, const QString& action)
+// The control an action names: in the window opened by --window first, then in the editor
+// ("frmEditIPTC.NAME" only there).
+QObject* FindControl(frmEditIPTC* editor, QWidget* window, QString name)
+{
+    const bool editorOnly = name.startsWith(QLatin1String("frmEditIPTC."));
+    if (editorOnly)
+        name = name.mid(12);
+    if (window && !editorOnly) {
+        for (QObject* o : WindowControls(window))
+            if (o->objectName() == name)
+                return o;
+    }
+    if (editor) {
+        for (const frmEditIPTC::Control& c : editor->Controls())
+            if (ControlName(c) == name)
+                return c.object;
+    }
+    return nullptr;
+}
+
+// Where a mouse event lands on a control: the current row of a list, else the middle.
+std::pair<QWidget*, QPoint> MouseTarget(QWidget* w)
+{
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        const QRect r = view->visualRect(view->currentIndex());
+        if (r.isValid())
+            return {view->viewport(), r.center()};
+        return {view->viewport(), view->viewport()->rect().center()};
+    }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        return {area->viewport(), area->viewport()->rect().center()};
+    return {w, w->rect().center()};
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, const QPoint& at)
+{
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    QMouseEvent e(type, QPointF(at), global, button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A click as the user makes it: press and release (and for the right button the context menu
+// request that follows); a double-click adds the second press as a double-click.
+void MouseClick(QWidget* control, Qt::MouseButton button, bool twice)
+{
+    auto [w, at] = MouseTarget(control);
+    QPointer<QWidget> guard(w);
+    SendMouse(w, QEvent::MouseButtonPress, button, at);
+    if (guard)
+        SendMouse(w, QEvent::MouseButtonRelease, button, at);
+    if (twice && guard) {
+        SendMouse(w, QEvent::MouseButtonDblClick, button, at);
+        if (guard)
+            SendMouse(w, QEvent::MouseButtonRelease, button, at);
+    }
+    if (button == Qt::RightButton && guard && w->contextMenuPolicy() != Qt::NoContextMenu) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+bool TypeText(QObject* control, const QString& text)
+{
+    auto* w = qobject_cast<QWidget*>(control);
+    if (!w)
+        return false;
+    w->setFocus();
+    if (auto* box = qobject_cast<TextBox*>(w))
+        box->setText(text);
+    else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->setPlainText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setPlainText(text);
+    else if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
+        combo->setEditText(text);
+    else
+        return false;
+    return true;
+}
+
+bool PressKey(QObject* control, const QString& key)
+{
+    auto* w = qobject_cast<QWidget*>(control);
+    const int code = key == QLatin1String("Enter") ? Qt::Key_Return : key == QLatin1String("Delete") ? Qt::Key_Delete : 0;
+    if (!w || !code)
+        return false;
+    w->setFocus();
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, code == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    return true;
+}
+
+bool SelectRow(QObject* control, int row)
+{
+    if (auto* list = qobject_cast<QListWidget*>(control)) {
+        if (row < -1 || row >= list->count())
+            return false;
+        list->setCurrentRow(row);
+        return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (row < -1 || row >= combo->count())
+            return false;
+        combo->setCurrentIndex(row);
+        return true;
+    }
+    return false;
+}
+
+bool RunAction(frmEditIPTC* editor, QWidget* window, ConsoleUi& ui, const QString& action)
 {
     const qsizetype colon = action.indexOf(u':');
     const QString verb = action.left(colon);
     const QString argument = action.mid(colon + 1);
+    // NAME=VALUE arguments: the name ends at the first "=".
+    const qsizetype eq = argument.indexOf(u'=');
+    const QString target = eq < 0 ? argument : argument.left(eq);
+    const QString value = eq < 0 ? QString() : argument.mid(eq + 1);
     if (verb == QLatin1String("answer")) {
         ui.setAnswer(argument == QLatin1String("yes") ? MsgResult::Yes : MsgResult::No);
         return true;
     }
-    if (!editor)
-        return false;
+    if (verb == QLatin1String("file")) {
+        ui.queueFileAnswer(argument);
+        return true;
+    }
+    if (verb == QLatin1String("press") || verb == QLatin1String("right") || verb == QLatin1String("dblclick")) {
+        auto* w = qobject_cast<QWidget*>(FindControl(editor, window, argument));
+        if (!w)
+            return false;
+        MouseClick(w, verb == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton, verb == QLatin1String("dblclick"));
+        return true;
+    }
+    if (verb == QLatin1String("type"))
+        return eq >= 0 && TypeText(FindControl(editor, window, target), value);
+    if (verb == QLatin1String("key"))
+        return eq >= 0 && PressKey(FindControl(editor, window, target), value);
+    if (verb == QLatin1String("select")) {
+        bool ok = false;
+        const int row = value.toInt(&ok);
+        return eq >= 0 && ok && SelectRow(FindControl(editor, window, target), row);
+    }
     if (verb == QLatin1String("click")) {
-        if (QTreeWidgetItem* node = editor->NodeByKey(argument)) {
+        if (QTreeWidgetItem* node = editor ? editor->NodeByKey(argument) : nullptr) {
             editor->treePanels_NodeClick(node);
             return true;
         }
-        for (const frmEditIPTC::Control& c : editor->Controls()) {
-            const QString name = c.index < 0 ? c.name : QStringLiteral("%1(%2)").arg(c.name).arg(c.index);
-            if (name != argument)
-                continue;
-            if (auto* button = qobject_cast<QAbstractButton*>(c.object))
-                button->click();
-            else if (auto* link = qobject_cast<ClickLabel*>(c.object))
-                emit link->clicked();
-            return true;
-        }
-        return false;
+        QObject* control = FindControl(editor, window, argument);
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->click();
+        else if (auto* link = qobject_cast<ClickLabel*>(control))
+            emit link->clicked();
+        else if (auto* item = qobject_cast<QAction*>(control))
+            item->trigger();
+        return control != nullptr;
     }
-    if (verb == QLatin1String("set")) {
-        const qsizetype eq = argument.indexOf(u'=');
-        TextBox* box = editor->txtIPTC[argument.left(eq).toInt()];
-        if (!box || eq < 0)
-            return false;
-        box->setFocus();
-        box->setText(argument.mid(eq + 1));
-        return true;
-    }
-    if (verb == QLatin1String("leave") && argument.startsWith(QLatin1String("txtIPTC("))) {
+    if (verb == QLatin1String("leave") && editor && argument.startsWith(QLatin1String("txtIPTC("))) {
         const int i = argument.mid(8).chopped(1).toInt();
         if (!editor->txtIPTC[i])
             return false;
         editor->txtIPTC_LostFocus(i);
         return true;
     }
+    if (verb == QLatin1String("leave")) {
+        // Any other control: the focus leaves it as a click elsewhere takes it.
+        auto* w = qobject_cast<QWidget*>(FindControl(editor, window, argument));
+        if (!w)
+            return false;
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(w, &out);
+        return true;
+    }
+    if (!editor)
+        return false;
+    if (verb == QLatin1String("set")) {
+        TextBox* box = editor->txtIPTC[target.toInt()];
+        if (!box || eq < 0)
+            return false;
+        box->setFocus();
+        box->setText(value);
+        return true;
+    }
     if (verb == QLatin1String("day") && argument.startsWith(QLatin1String("MonthView1("))) {
         const int k = argument.mid(11, argument.indexOf(u')') - 11).toInt();
-        const QDate day = QDate::fromString(argument.mid(argument.indexOf(u'=') + 1), Qt::ISODate);
+        const QDate day = QDate::fromString(value, Qt::ISODate);
         if (!editor->MonthView1[k] || !day.isValid())
             return false;
         editor->MonthView1_DateClick(k, day);
@@ -273,10 +469,31 @@ bool RunAction(frmEditIPTC* editor, ConsoleUi& ui, const QString& action)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: editor_dump --program-folder DIR (--image PATH | --template NAME) [--slot-picture PNG] "
-                         "[--locale NAME] [--do ACTION]... [--screenshots OUT]\n");
+    std::fprintf(stderr, "usage: editor_dump --program-folder DIR [--image PATH | --template NAME] [--window CLASS] "
+                         "[--slot-picture PNG] [--locale NAME] [--do ACTION]... [--screenshots OUT]\n");
     return 2;
 }
+
+// What the windows ask of the desktop is printed instead of done: "[open] address".
+class PrintingShell final : public DesktopShell {
+public:
+    PrintingShell() { DesktopShell::install(this); }
+    ~PrintingShell() override { DesktopShell::install(nullptr); }
+    bool openUrl(const QUrl& url) override
+    {
+        std::fprintf(stderr, "[open] %s\n", qUtf8Printable(url.isLocalFile() ? url.toLocalFile() : url.toString()));
+        return true;
+    }
+    void showProperties(const QString& path, QWidget*) override
+    {
+        std::fprintf(stderr, "[properties] %s\n", qUtf8Printable(path));
+    }
+    bool startProgram(const QString& program, const QStringList& arguments) override
+    {
+        std::fprintf(stderr, "[open] %s\n", qUtf8Printable(QStringList(QStringList{program} + arguments).join(u' ')));
+        return true;
+    }
+};
 
 } // namespace
 
@@ -286,7 +503,7 @@ int main(int argc, char** argv)
     // The program's own font, so that sizes and screenshots are the user's.
     ApplyInterfaceFont();
     QStringList args = app.arguments().mid(1);
-    QString folder, image, templateName, slotPicture, locale, screenshots;
+    QString folder, image, templateName, slotPicture, locale, screenshots, windowClass;
     QStringList actions;
     bool haveTemplate = false;
     while (!args.isEmpty()) {
@@ -304,6 +521,8 @@ int main(int argc, char** argv)
             slotPicture = value;
         else if (option == QLatin1String("--locale"))
             locale = value;
+        else if (option == QLatin1String("--window"))
+            windowClass = value;
         else if (option == QLatin1String("--do"))
             actions << value;
         else if (option == QLatin1String("--screenshots"))
@@ -311,11 +530,20 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (folder.isEmpty() || image.isEmpty() == !haveTemplate)
+    const WindowOpener* opener = nullptr;
+    for (const WindowOpener& o : WindowOpeners())
+        if (windowClass == QLatin1String(o.name))
+            opener = &o;
+    if (!windowClass.isEmpty() && !opener) {
+        std::fprintf(stderr, "editor_dump: no window %s\n", qUtf8Printable(windowClass));
+        return 2;
+    }
+    if (folder.isEmpty() || (!image.isEmpty() && haveTemplate) || (image.isEmpty() && !haveTemplate && !opener))
         return Usage();
 
     ConsoleUi ui(MsgResult::No, true);
     UiServices::install(&ui);
+    PrintingShell shell;
     std::unique_ptr<PinnedClock> clock;
     if (!locale.isEmpty()) {
         QLocale::setDefault(QLocale(locale));
@@ -330,29 +558,53 @@ int main(int argc, char** argv)
         main->ImageThumb[0]->setPixmap(QPixmap(slotPicture));
 
     // As the openers do: DisplayMetadata for an image, the templates window's Edit for a template.
-    if (haveTemplate) {
-        TemplateEditMode = true;
-        TemplateEditName = QString(templateName).replace(u'\'', QStringLiteral("''"));
-    } else {
-        const QFileInfo info(image);
-        TemplateEditMode = false;
-        EditedImageFolder = WithTrailingSlash(info.absolutePath());
-        EditedImageFile = info.fileName();
-        EditedImageSlot = 0;
+    QPointer<frmEditIPTC> editor;
+    if (haveTemplate || !image.isEmpty()) {
+        if (haveTemplate) {
+            TemplateEditMode = true;
+            TemplateEditName = QString(templateName).replace(u'\'', QStringLiteral("''"));
+        } else {
+            const QFileInfo info(image);
+            TemplateEditMode = false;
+            EditedImageFolder = WithTrailingSlash(info.absolutePath());
+            EditedImageFile = info.fileName();
+            EditedImageSlot = 0;
+        }
+        editor = frmEditIPTC::Open(main.get());
+        QApplication::processEvents();
     }
-    QPointer<frmEditIPTC> editor = frmEditIPTC::Open(main.get());
-    QApplication::processEvents();
+    QPointer<QWidget> window;
+    if (opener) {
+        window = opener->open(editor ? static_cast<QWidget*>(editor.data()) : main.get());
+        QApplication::processEvents();
+    }
+    auto dumpAll = [&](int step) {
+        if (haveTemplate || !image.isEmpty())
+            Dump(step, editor);
+        else
+            std::printf("# step %d\n", step);
+        if (opener)
+            DumpWindow(windowClass, window);
+        std::fflush(stdout);
+    };
     int step = 0;
-    Dump(step++, editor);
+    dumpAll(step++);
     int status = 0;
     for (const QString& action : actions) {
-        if (!RunAction(editor, ui, action)) {
+        if (!RunAction(editor, window, ui, action)) {
             std::fprintf(stderr, "editor_dump: cannot run %s\n", qUtf8Printable(action));
             status = 1;
         }
         QApplication::processEvents();
-        Dump(step++, editor);
+        dumpAll(step++);
     }
+    if (window && !screenshots.isEmpty()) {
+        QDir().mkpath(screenshots);
+        window->grab().save(QDir(screenshots).filePath(windowClass + QStringLiteral(".png")));
+    }
+    if (window)
+        window->close();
+    delete window.data();
     if (editor && !screenshots.isEmpty())
         Screenshots(editor, screenshots);
     if (editor)

@@ -1,0 +1,98 @@
+// The editor_dump tool as its users drive it: mouse, typing, list and file-dialog actions reach
+// the editor's real handlers, shell requests are printed instead of done, and bad actions or
+// windows are refused with their exit codes.
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QMap>
+
+#include "EditorFixture.h"
+#include "formats/MetadataReader.h"
+#include "support/JpegBuilder.h"
+#include "support/ProgramRun.h"
+
+namespace {
+
+QString DumpTool() { return QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/editor_dump"); }
+
+class EditorDumpToolTest : public EditorFixture {
+protected:
+    QString image;
+    EditorDumpToolTest()
+    {
+        image = folder.write("a.jpg", JpegBuilder().addIim({{5, "Old title"}}).build());
+        exec(CatalogueDbPath, "insert into Images (Folder, File) values (" + SqlQuoted(folder.path()) + ", 'a.jpg');");
+    }
+    ProgramRun run(const QStringList& actions, const QStringList& extra = {})
+    {
+        QStringList args{"--program-folder", folder.path(), "--image", image};
+        args << extra;
+        for (const QString& a : actions)
+            args << "--do" << a;
+        return RunProgram(DumpTool(), args);
+    }
+    // The lines "name.Property=value" printed after the load (step 0) or an action, by name.
+    static QMap<QString, QString> step(const QByteArray& out, int n)
+    {
+        QMap<QString, QString> lines;
+        bool inside = false;
+        for (const QByteArray& raw : out.split('\n')) {
+            const QString line = QString::fromUtf8(raw);
+            if (line.startsWith("# step "))
+                inside = line.mid(7).toInt() == n;
+            else if (inside && line.contains(u'='))
+                lines.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+        }
+        return lines;
+    }
+};
+
+TEST_F(EditorDumpToolTest, actionsReachTheEditorsHandlers)
+{
+    const QString xmp = folder.path() + "out.xmp";
+    const ProgramRun r = run({"type:txtIPTC(60)=Smith", "select:lstUrgency=2", "dblclick:ImageThumbSmall", "click:AdvancedXMP",
+                              "file:" + xmp, "press:lblSaveXMP", "press:lblSaveXMP", "type:txtIPTC(0)=New title", "press:cmdOK"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // Typing in a field runs its change handler: the twins follow.
+    const QMap<QString, QString> typed = step(r.out, 1);
+    EXPECT_EQ(typed.value("txtIPTC(60).Text"), "Smith");
+    EXPECT_EQ(typed.value("txtIPTC(9).Text"), "Smith");
+    EXPECT_EQ(typed.value("txtIPTC(75).Text"), "Smith");
+    EXPECT_EQ(step(r.out, 2).value("lstUrgency.ListIndex"), "2");
+    // The double-click on the small picture asks the desktop to open the image.
+    EXPECT_TRUE(r.err.contains("[open] " + image.toUtf8() + "\n")) << r.err.constData();
+    // The file dialog took the queued path; the packet went there. The answer served one
+    // dialog: the second is cancelled, so no overwrite question comes.
+    QFile packet(xmp);
+    ASSERT_TRUE(packet.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(packet.readAll().contains("Smith"));
+    EXPECT_FALSE(r.err.contains("[question]")) << r.err.constData();
+    // A press on Save is a real click: the file is written and the editor closes.
+    EXPECT_EQ(step(r.out, 9).value("frmEditIPTC.Loaded"), "False");
+    ImageMetadata written;
+    ReadImageMetadata(image, written);
+    EXPECT_EQ(written.ObjectName, "New title");
+}
+
+TEST_F(EditorDumpToolTest, refusesUnknownControlsAndWindows)
+{
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {{"--do", "press:noSuchControl"}, 1, "cannot run press:noSuchControl"},
+        {{"--do", "select:lstUrgency=40"}, 1, "cannot run select:lstUrgency=40"},
+        {{"--do", "type:cmdOK=text"}, 1, "cannot run type:cmdOK=text"},
+        {{"--do", "key:txtIPTC(0)=Tab"}, 1, "cannot run key:txtIPTC(0)=Tab"},
+        {{"--window", "frmNoSuchWindow"}, 2, "no window frmNoSuchWindow"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = run({}, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+    }
+}
+
+} // namespace
