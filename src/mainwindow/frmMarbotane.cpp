@@ -25,6 +25,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/KeywordCatalogLink.h"
 #include "mainwindow/ResultToolsLink.h"
+#include "mainwindow/TemplateWindowsLink.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
 #include "mainwindow/TwipsLayout.h"
@@ -637,6 +638,7 @@ void frmMarbotane::connectHandlers()
     WireResultToolCommands(this);
     WireSearchWindowCommands(this);
     WireKeywordCatalogCommands(this);
+    WireTemplateCommands(this);
     wireToolCommands();
     wireImageCommands();
 }
