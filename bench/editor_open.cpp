@@ -12,6 +12,7 @@
 #include "editor/frmEditIPTC.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
+#include "support/BenchUi.h"
 #include "support/CorpusGenerator.h"
 
 #include <QApplication>
@@ -284,24 +285,10 @@ BENCHMARK(BM_OpenEditorOnTwinnedFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 // The view switch on the all-differing file, as the user's (1, answered at once) and as the
 // load's own fill without a question (0).
-class YesUi : public UiServices {
-public:
-    MsgResult messageBox(MsgIcon, const QString&, const QString&, MsgButtons) override { return MsgResult::Yes; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
-    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
-    int execModal(QDialog*) override { return 0; }
-    void beep() override {}
-    void setWaitCursor(bool) override {}
-};
-
 void BM_ViewSwitch(benchmark::State& state)
 {
     Setup& s = setup();
-    YesUi yes;
+    BenchUi yes(MsgResult::Yes, false);
     UiServices::install(&yes);
     EditedImageFile = TwinnedFile(true);
     frmEditIPTC* editor = frmEditIPTC::Open(s.main.get());

@@ -469,8 +469,8 @@ void WriteCustomizedFieldNames(const std::array<QString, CustomizedFieldCount>& 
     ProfileEntries entries;
     for (int i = 0; i < CustomizedFieldCount; ++i) {
         bool numeric = false;
-        const qint64 number = numbers[i].trimmed().toLongLong(&numeric);
-        if (numbers[i].isEmpty() || labels[i].isEmpty() || !numeric || number <= 0)
+        const double number = numbers[i].trimmed().toDouble(&numeric);
+        if (numbers[i].isEmpty() || labels[i].isEmpty() || !numeric || !(number > 0))
             continue;
         entries.append({numberedKey("Index", i), numbers[i]});
         entries.append({numberedKey("Name", i), labels[i]});

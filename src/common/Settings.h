@@ -174,7 +174,7 @@ void WriteSearchHistory(const QString& section, const QStringList& entries);
 QStringList ReadEmptyWords();
 void WriteEmptyWords(const QStringList& words);
 // [CustomizedFieldNames] as the custom-field dialog saves it: the section is replaced by the
-// rows whose number and name are both set and whose number is a whole number above 0, each
+// rows whose number and name are both set and whose number is a number above 0, each
 // under its own index (gaps stay).
 void WriteCustomizedFieldNames(const std::array<QString, CustomizedFieldCount>& numbers,
                                const std::array<QString, CustomizedFieldCount>& labels);

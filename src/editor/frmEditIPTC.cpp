@@ -280,6 +280,7 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     connect(&optMetadata, &OptionGroup::changed, this, &frmEditIPTC::optMetadata_Click);
     connect(chkReadOnlyMetadata, &QCheckBox::toggled, this, &frmEditIPTC::chkReadOnlyMetadata_Click);
     ConnectDateControls();
+    ConnectCustomRowsAndTextTools();
     ConnectListControls();
 }
 
@@ -325,7 +326,8 @@ void frmEditIPTC::BuildControls()
     QWidget* custom = Container("FrameIPTC", 5);
     for (int i = 0; i < 16; ++i) {
         const int top = 360 + i * 390;
-        QWidget* label = MakeControl(Kind::Label, custom, QString());
+        // A click on the label clears or restores the row.
+        QWidget* label = MakeControl(Kind::FieldLabel, custom, QString());
         Place(label, FieldLabelLeft, top, FieldLabelWidth, FieldRowHeight, false);
         Register(QStringLiteral("lblCustomized"), i, label);
         QWidget* number = MakeControl(Kind::Box, custom, QString());

@@ -101,7 +101,7 @@ public:
     ControlArray<QToolButton> cmdDate;          // 0..3
     ControlArray<ClickLabel> lblNow;            // 0..3
     // Custom IIM datasets
-    ControlArray<QLabel> lblCustomized;         // 0..15
+    ControlArray<ClickLabel> lblCustomized;     // 0..15
     ControlArray<TextBox> txtIndexCustomized;
     ControlArray<TextBox> txtCustomized;
     ControlArray<QToolButton> cmdSpellCheckerCustomized;
@@ -198,8 +198,24 @@ public:
     // unreadable text is reported in red with a beep and kept; a readable or empty one clears
     // the report and makes Save usable again unless the window withheld it.
     void CheckDateField(int Index);
+    // The custom rows (frmEditIPTCCustomFields.cpp): a number's change names the row from the
+    // label definitions, leaving it checks the number (reported only), and the row label clears
+    // or restores the row through the Tags.
     void txtIndexCustomized_Change(int Index);
+    void txtIndexCustomized_LostFocus(int Index);
     void txtCustomized_Change(int Index);
+    void lblCustomized_Click(int Index);
+
+    // ---- text tools (frmEditIPTCTextTools.cpp) ----
+    // Converts the accents of fields 0 to 34 and of the keyword and category items between Mac
+    // Roman and Windows, in the direction the link names, then turns the direction round.
+    void lblAccents_Click();
+    // Reports on the status line every IIM text longer than its legacy limit (FieldMaxLength).
+    void lblControlFieldsLength_Click();
+    // Puts the whole text of a field into lower or upper case: the keyword list follows field
+    // 6, and on field 4 the category items change.
+    enum class CaseChange { Lower, Upper };
+    void ChangeCase(int Index, CaseChange mode);
     void treePanels_NodeClick(QTreeWidgetItem* Node);
     // The view switch: 0 shows the file's IIM values in the twin fields, 1 its XMP values.
     void optMetadata_Click(int Index);
@@ -302,6 +318,7 @@ private:
     void BuildFields();
     void BindControls();
     void ConnectDateControls();
+    void ConnectCustomRowsAndTextTools();
     void ConnectListControls();
     // Shows the field menu for a field (-1: both items greyed) while `label` stays disabled.
     void ShowFieldMenu(QWidget* label, int field);
@@ -355,7 +372,8 @@ private:
     QList<QWidget*> containers_;
     bool unloaded_ = false;
     bool saveWithheld_ = false;
-    // Turns the fields' focus events into the focus handlers; gone before the fields are.
+    // Turns the focus events of the fields and of the custom rows' number boxes into their
+    // handlers; gone before the fields are.
     QObject* focusWatcher_ = nullptr;
     // Turns the keys, presses and focus of the lists, entry boxes, list buttons and code views
     // into their handlers; gone before the controls are.

@@ -69,8 +69,13 @@ protected:
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
         const int index = window_->txtIPTC.indexOf(watched);
-        if (index < 0)
+        if (index < 0) {
+            // A custom row's number box: only leaving it is handled.
+            const int row = window_->txtIndexCustomized.indexOf(watched);
+            if (row >= 0 && type == QEvent::FocusOut)
+                window_->txtIndexCustomized_LostFocus(row);
             return false;
+        }
         if (type == QEvent::FocusIn)
             window_->txtIPTC_GotFocus(index);
         else
@@ -96,6 +101,8 @@ void frmEditIPTC::ConnectDateControls()
     focusWatcher_ = new FieldFocusWatcher(this);
     for (int i : txtIPTC.indexes())
         txtIPTC[i]->installEventFilter(focusWatcher_);
+    for (int i : txtIndexCustomized.indexes())
+        txtIndexCustomized[i]->installEventFilter(focusWatcher_);
 }
 
 void frmEditIPTC::WithholdSave()

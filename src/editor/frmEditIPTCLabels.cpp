@@ -116,6 +116,16 @@ void frmEditIPTC::lblCopyright_Click(int Index)
     field->moveCursor(QTextCursor::End);
 }
 
-// The case change itself belongs to the text tools; until it is there, the items do nothing.
-void frmEditIPTC::PopupMenuFieldLowercase_Click() {}
-void frmEditIPTC::PopupMenuFieldUppercase_Click() {}
+// The case items change the field named by the menu's Tag, as the text tools do; a menu opened
+// for no field has an empty Tag and changes nothing.
+void frmEditIPTC::PopupMenuFieldLowercase_Click()
+{
+    if (const QString tag = ControlTag(PopupMenuField); !tag.isEmpty())
+        ChangeCase(tag.toInt(), CaseChange::Lower);
+}
+
+void frmEditIPTC::PopupMenuFieldUppercase_Click()
+{
+    if (const QString tag = ControlTag(PopupMenuField); !tag.isEmpty())
+        ChangeCase(tag.toInt(), CaseChange::Upper);
+}

@@ -20,6 +20,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextBox.h"
+#include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "mainwindow/ClickLabel.h"
@@ -306,8 +307,15 @@ void frmEditIPTC::txtIndexCustomized_Change(int Index)
     lblCustomized[Index]->setText(Text("Field"));
     SetBackground(txtIndexCustomized[Index], QPalette::Base);
     const QString number = txtIndexCustomized[Index]->text();
-    if (number.isEmpty())
+    if (number.isEmpty()) {
+        // The save drops a row without a number: said at once, not when the box is left. The
+        // load's own filling is no such edit.
+        if (!FormLoading)
+            SetStatusText(lblStatus, Txt(QStringLiteral("Messages/RemoveCustomizedField")), QColor(255, 0, 0));
         return;
+    }
+    if (isVisible())
+        lblStatus->clear();
     for (int j = 0; j < CustomizedFieldCount; ++j) {
         if (CustomizedFieldNumbers[size_t(j)] == number) {
             lblCustomized[Index]->setText(CustomizedFieldLabels[size_t(j)]);

@@ -1,6 +1,7 @@
 // The custom dataset number rule (see CustomDatasetNumber.h).
 #include "formats/CustomDatasetNumber.h"
 
+#include "common/LanguageTexts.h"
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 
@@ -56,4 +57,24 @@ std::optional<int> AllowedTypedCustomDatasetNumber(const QString& text)
     if (digits == 0 || points > 1)
         return std::nullopt;
     return AllowedCustomDatasetNumber(t.toDouble());
+}
+
+CustomNumberCheck CheckCustomRowNumber(const QStringList& numbers, int row)
+{
+    const QString number = numbers.value(row);
+    if (number.isEmpty())
+        return CustomNumberCheck::Passed;
+    if (!AllowedTypedCustomDatasetNumber(number))
+        return CustomNumberCheck::Forbidden;
+    const QString trimmed = number.trimmed();
+    for (int i = 0; i < numbers.size(); ++i)
+        if (i != row && !numbers.at(i).isEmpty() && numbers.at(i).trimmed() == trimmed)
+            return CustomNumberCheck::Duplicate;
+    return CustomNumberCheck::Passed;
+}
+
+QString CustomNumberRefusal(CustomNumberCheck check, const QString& number)
+{
+    const char* key = check == CustomNumberCheck::Forbidden ? "Messages/ForbiddenNumber" : "Messages/DuplicateNumber";
+    return Txt(QLatin1String(key)) + u' ' + number;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -25,3 +26,13 @@ std::optional<int> AllowedCustomDatasetNumber(const QString& text);
 // allowed, must be a number (an optional sign, digits with at most one decimal point, "." or the
 // locale's separator); "200abc", "" and "1e2" are no numbers and so are refused.
 std::optional<int> AllowedTypedCustomDatasetNumber(const QString& text);
+
+// What the check of a custom row's number finds when the user leaves the box: the numbers of
+// every row of the window, the row left. An empty number is never checked (Passed).
+enum class CustomNumberCheck { Passed, Forbidden, Duplicate };
+// Forbidden when the rule above refuses the text; Duplicate when another row holds the same
+// text once blanks at both ends are trimmed (empty rows never match).
+CustomNumberCheck CheckCustomRowNumber(const QStringList& numbers, int row);
+// What a window says of a refused number: the language text of the refusal, a space and the
+// number as typed.
+QString CustomNumberRefusal(CustomNumberCheck check, const QString& number);

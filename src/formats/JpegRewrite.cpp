@@ -296,7 +296,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         // dataset that other programs read as that field (or as garbage).
         const std::optional<int> dataset = AllowedTypedCustomDatasetNumber(number);
         if (!dataset) {
-            refusedNumbers << Txt("Messages/ForbiddenNumber") + " " + number;
+            refusedNumbers << CustomNumberRefusal(CustomNumberCheck::Forbidden, number);
             continue;
         }
         customLines << Txt("Interface/Field") + " " + QString::number(*dataset) + ": " + value;

@@ -231,8 +231,10 @@ TEST_F(SettingsTest, customFieldNamesKeepOnlyCompleteNumberedRows)
     numbers[9] = "0"; // not above 0
     labels[9] = "y";
     numbers[10] = "202"; // no name
+    numbers[11] = "2.5"; // the number check reads it as 2
+    labels[11] = "Half";
     WriteCustomizedFieldNames(numbers, labels);
-    EXPECT_EQ(ini(), QByteArray("[CustomizedFieldNames]\nIndex3=200\nName3=Desk\nIndex7=201\nName7=Shift\n"));
+    EXPECT_EQ(ini(), QByteArray("[CustomizedFieldNames]\nIndex3=200\nName3=Desk\nIndex7=201\nName7=Shift\nIndex11=2.5\nName11=Half\n"));
 }
 
 TEST_F(SettingsTest, mainWindowPlacementFallsBackOnTheWindowsOwnValues)

@@ -74,6 +74,21 @@ TEST_F(EditorDumpToolTest, actionsReachTheEditorsHandlers)
     EXPECT_EQ(written.ObjectName, "New title");
 }
 
+TEST_F(EditorDumpToolTest, aDialogOpensByItsClassAndItsControlsTakeTheActions)
+{
+    const ProgramRun r = RunProgram(DumpTool(), {"--program-folder", folder.path(), "--window", "frmIPTCCustomizedFieldNames",
+                                                 "--do", "type:txtIndexCustomized(2)=25", "--do", "leave:txtIndexCustomized(2)"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QMap<QString, QString> opened = step(r.out, 0);
+    EXPECT_EQ(opened.value("frmIPTCCustomizedFieldNames.Visible"), "True");
+    EXPECT_EQ(opened.value("frmIPTCCustomizedFieldNames.cmdOK.Enabled"), "True");
+    EXPECT_FALSE(opened.contains("frmEditIPTC.Caption"));
+    const QMap<QString, QString> left = step(r.out, 2);
+    EXPECT_EQ(left.value("frmIPTCCustomizedFieldNames.cmdOK.Enabled"), "False");
+    EXPECT_EQ(left.value("frmIPTCCustomizedFieldNames.lblStatus.ForeColor"), "255,0,0");
+    EXPECT_TRUE(r.err.contains("[beep]"));
+}
+
 TEST_F(EditorDumpToolTest, refusesUnknownControlsAndWindows)
 {
     struct Case {

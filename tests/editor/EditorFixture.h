@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QListWidget>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -127,6 +128,14 @@ protected:
         return shown;
     }
     int frameOf(QWidget* control) const { return editor->FrameIPTC.indexOf(control->parentWidget()); }
+    // The texts of a list's items, first to last.
+    static QStringList items(const QListWidget* list)
+    {
+        QStringList r;
+        for (int i = 0; i < list->count(); ++i)
+            r << list->item(i)->text();
+        return r;
+    }
 
     ScriptedUi ui;
     std::unique_ptr<frmMarbotane> main;

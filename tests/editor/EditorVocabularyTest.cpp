@@ -44,13 +44,6 @@ protected:
         TemplateEditName = QStringLiteral("t");
         return open();
     }
-    static QStringList items(const QListWidget* list)
-    {
-        QStringList r;
-        for (int i = 0; i < list->count(); ++i)
-            r << list->item(i)->text();
-        return r;
-    }
 };
 
 TEST_F(EditorVocabularyTest, loadedSubjectCodesShowTheirNamesAndTerms)

@@ -33,6 +33,7 @@
 #include "common/EditorSession.h"
 #include "common/cTooltip.h"
 #include "editor/frmEditIPTC.h"
+#include "editor/frmIPTCCustomizedFieldNames.h"
 #include "mainwindow/MainWindowSearchView.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
@@ -186,6 +187,8 @@ QList<OpenedWindow> OpenedWindows()
                 p.main.mnuSelections->trigger();
                 return frmSelections::instance();
             }},
+        {"frmIPTCCustomizedFieldNames",
+            [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { frmIPTCCustomizedFieldNames::Show(&p.main); }); }},
         {"frmEmptyWordsList",
             [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuEmptyWordsList->trigger(); }); }},
         {"frmStatistics",

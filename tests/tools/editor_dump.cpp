@@ -35,6 +35,7 @@
 #include "common/WindowKit.h"
 #include "common/cTooltip.h"
 #include "editor/frmEditIPTC.h"
+#include "editor/frmIPTCCustomizedFieldNames.h"
 #include "formats/ImageMetadata.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/SearchPanel.h"
@@ -233,6 +234,13 @@ void Dump(int step, frmEditIPTC* editor)
 
 // The windows that --window opens, each as its opener does, but shown modeless so that the
 // actions can work it. A new window is one line here.
+QWidget* ShownModeless(QDialog* dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
 struct WindowOpener {
     const char* name;
     std::function<QWidget*(QWidget* owner)> open;
@@ -240,6 +248,7 @@ struct WindowOpener {
 const std::vector<WindowOpener>& WindowOpeners()
 {
     static const std::vector<WindowOpener> openers = {
+        {"frmIPTCCustomizedFieldNames", [](QWidget* owner) { return ShownModeless(new frmIPTCCustomizedFieldNames(owner)); }},
     };
     return openers;
 }

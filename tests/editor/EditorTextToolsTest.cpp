@@ -1,0 +1,123 @@
+// The editor's text tools: the accent conversion both ways, the check of the legacy IIM
+// lengths, and the case change of a field.
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+#include <QListWidget>
+
+#include "EditorFixture.h"
+#include "common/TextBox.h"
+#include "mainwindow/ClickLabel.h"
+#include "support/JpegBuilder.h"
+
+namespace {
+
+class EditorTextToolsTest : public EditorFixture {
+protected:
+    frmEditIPTC& openImage()
+    {
+        folder.write("a.jpg", JpegBuilder().build());
+        return open();
+    }
+    static QColor colour(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
+    static QString report(const QString& label, int limit)
+    {
+        return Txt("Messages/InvalidLength").replace('#', label).replace('%', QString::number(limit));
+    }
+};
+
+TEST_F(EditorTextToolsTest, accentsConvertFieldsAndListsBothWaysAndTheLinkNamesTheNextDirection)
+{
+    frmEditIPTC& w = openImage();
+    const QString mac = Txt("Interface/MacintoshAccents"), windows = Txt("Interface/WindowsAccents");
+    ASSERT_EQ(w.lblAccents->text(), mac + " -> " + windows);
+    // "Ž" is 0x8E in Windows, the byte of "é" in Mac Roman.
+    w.txtIPTC[30]->setText(QString::fromUtf8("caf\u017D"));
+    w.txtIPTC[18]->setText(QString::fromUtf8("Jos\u017D"));
+    w.txtIPTC[0]->setText("plain");
+    w.lstKeywords->addItem(QString::fromUtf8("\u017Dt\u017D"));
+    w.lstSupplementalCategories->addItem(QString::fromUtf8("Ca\u017D"));
+    emit w.lblAccents->clicked();
+    EXPECT_EQ(w.txtIPTC[30]->text(), QString::fromUtf8("caf\u00E9"));
+    EXPECT_EQ(w.txtIPTC[0]->text(), "plain");
+    // The IPTC Core byline is not converted itself: it follows its twin.
+    EXPECT_EQ(w.txtIPTC[35]->text(), QString::fromUtf8("Jos\u00E9"));
+    EXPECT_EQ(items(w.lstKeywords), QStringList{QString::fromUtf8("\u00E9t\u00E9")});
+    EXPECT_EQ(items(w.lstSupplementalCategories), QStringList{QString::fromUtf8("Ca\u00E9")});
+    EXPECT_EQ(w.lblAccents->text(), windows + " -> " + mac);
+    EXPECT_FALSE(w.AccentsToWindows);
+
+    emit w.lblAccents->clicked();
+    EXPECT_EQ(w.txtIPTC[30]->text(), QString::fromUtf8("caf\u017D"));
+    EXPECT_EQ(items(w.lstKeywords), QStringList{QString::fromUtf8("\u017Dt\u017D")});
+    EXPECT_EQ(w.lblAccents->text(), mac + " -> " + windows);
+
+    // Every character goes through the table, whatever set the text was written in.
+    w.txtIPTC[30]->setText(QString::fromUtf8("\u20AC"));
+    emit w.lblAccents->clicked();
+    EXPECT_EQ(w.txtIPTC[30]->text(), QString::fromUtf8("\u00C4"));
+}
+
+TEST_F(EditorTextToolsTest, lengthCheckReportsEachOverlongTextAgainstItsLimit)
+{
+    frmEditIPTC& w = openImage();
+    // Within every limit: blue, no beep.
+    w.txtIPTC[30]->setText(QString(5000, 'c'));
+    w.txtIPTC[31]->setText(QString(512, 'l'));
+    w.lstKeywords->addItem(QString(64, 'k'));
+    emit w.lblControlFieldsLength->clicked();
+    EXPECT_EQ(w.lblStatus->text(), Txt("Interface/ControlLengthsOK"));
+    EXPECT_EQ(colour(w.lblStatus), QColor(0, 0, 255));
+    EXPECT_EQ(ui.beeps(), 0);
+
+    // One over each: fields in index order, then keywords, then categories; one beep.
+    w.txtIPTC[30]->setText(QString(5001, 'c'));
+    w.txtIPTC[31]->setText(QString(513, 'l'));
+    w.lstKeywords->addItem(QString(65, 'k'));
+    w.lstSupplementalCategories->addItem(QString(33, 's'));
+    emit w.lblControlFieldsLength->clicked();
+    const QStringList lines = {report(w.lblTxtIPTC[30]->text(), 5000), report(w.lblTxtIPTC[31]->text(), 512),
+                               report(w.lblKeyword->text(), 64), report(w.lblTxtIPTC[4]->text(), 32)};
+    EXPECT_EQ(w.lblStatus->text(), lines.join("\r\n"));
+    EXPECT_EQ(colour(w.lblStatus), QColor(255, 0, 0));
+    EXPECT_EQ(w.lblStatus->font().pointSizeF(), 8);
+    EXPECT_EQ(ui.beeps(), 1);
+}
+
+TEST_F(EditorTextToolsTest, caseChangeReachesTheKeywordAndCategoryLists)
+{
+    frmEditIPTC& w = openImage();
+    w.txtIPTC[0]->setText(QString::fromUtf8("Quai d'Orsay à Paris"));
+    w.ChangeCase(0, frmEditIPTC::CaseChange::Upper);
+    EXPECT_EQ(w.txtIPTC[0]->text(), QString::fromUtf8("QUAI D'ORSAY À PARIS"));
+    w.ChangeCase(0, frmEditIPTC::CaseChange::Lower);
+    EXPECT_EQ(w.txtIPTC[0]->text(), QString::fromUtf8("quai d'orsay à paris"));
+
+    w.txtIPTC[6]->setText("night; Paris");
+    w.PutKeywordsInList();
+    w.ChangeCase(6, frmEditIPTC::CaseChange::Upper);
+    EXPECT_EQ(items(w.lstKeywords), (QStringList{"NIGHT", "PARIS"}));
+
+    w.lstSupplementalCategories->addItems({"Sport", "News"});
+    w.ChangeCase(4, frmEditIPTC::CaseChange::Upper);
+    EXPECT_EQ(items(w.lstSupplementalCategories), (QStringList{"SPORT", "NEWS"}));
+}
+
+TEST_F(EditorTextToolsTest, caseItemsOfTheFieldMenuActOnTheFieldOfItsTag)
+{
+    frmEditIPTC& w = openImage();
+    w.txtIPTC[6]->setText("night; Paris");
+    w.PutKeywordsInList();
+    SetControlTag(w.PopupMenuField, "6");
+    w.PopupMenuFieldUppercase->trigger();
+    EXPECT_EQ(items(w.lstKeywords), (QStringList{"NIGHT", "PARIS"}));
+    SetControlTag(w.PopupMenuField, "6");
+    w.PopupMenuFieldLowercase->trigger();
+    EXPECT_EQ(w.txtIPTC[6]->text(), "night; paris");
+    // A menu opened for no field.
+    SetControlTag(w.PopupMenuField, "");
+    w.PopupMenuFieldUppercase->trigger();
+    EXPECT_EQ(w.txtIPTC[6]->text(), "night; paris");
+}
+
+} // namespace
