@@ -3,7 +3,6 @@
 #include <QListWidget>
 
 #include "editor/frmEditIPTC.h"
-#include "mainwindow/ClickLabel.h"
 #include "vocabularies/KeywordCatalogHost.h"
 #include "vocabularies/frmKeywordCatalog.h"
 
@@ -42,11 +41,4 @@ KeywordCatalogEditor& EditorKeywordCatalogSide()
 {
     static RealEditorSide side;
     return side;
-}
-
-void ConnectEditorKeywordCatalogLinks(frmEditIPTC* editor)
-{
-    editor->lblUseKeywordCatalog.connectEach(&ClickLabel::clicked, editor, [](int) {
-        frmKeywordCatalog::Open(KeywordCatalogOpener::EditorLink, nullptr);
-    });
 }

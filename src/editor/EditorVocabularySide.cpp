@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "common/TextBox.h"
+#include "editor/EditorText.h"
 #include "editor/frmEditIPTC.h"
 #include "mainwindow/ClickLabel.h"
 #include "vocabularies/NewsCodes.h"
@@ -113,8 +114,8 @@ public:
         frmEditIPTC* e = frmEditIPTC::instance();
         if (!e || !e->lblStatus)
             return;
-        e->lblStatus->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-        e->lblStatus->setText(text);
+        // As the editor's own handlers write it, so that their later colours still show.
+        SetStatusText(e->lblStatus, text, colour);
     }
     QString tgmLinkCaption(int index) const override
     {

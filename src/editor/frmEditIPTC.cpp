@@ -25,7 +25,6 @@
 #include "common/TextBox.h"
 #include "common/cTooltip.h"
 #include "editor/EditorFields.h"
-#include "editor/EditorKeywordCatalogSide.h"
 #include "editor/EditorPictures.h"
 #include "editor/EditorVocabularySide.h"
 #include "mainwindow/ClickLabel.h"
@@ -281,8 +280,8 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     connect(ImageThumbSmall, &ClickLabel::doubleClicked, this, &frmEditIPTC::OpenImageFile);
     connect(&optMetadata, &OptionGroup::changed, this, &frmEditIPTC::optMetadata_Click);
     connect(chkReadOnlyMetadata, &QCheckBox::toggled, this, &frmEditIPTC::chkReadOnlyMetadata_Click);
-    ConnectEditorKeywordCatalogLinks(this);
     ConnectDateControls();
+    ConnectListControls();
     ConnectSpellingControls();
     ConnectLinks();
 }
@@ -291,6 +290,7 @@ frmEditIPTC::~frmEditIPTC()
 {
     // Fields losing the focus while the window is torn down must not reach its handlers.
     delete focusWatcher_;
+    delete listWatcher_;
     if (theWindow() == this)
         theWindow() = nullptr;
 }

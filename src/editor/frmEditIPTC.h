@@ -164,6 +164,8 @@ public:
 
     // ---- window state ----
     bool FormLoading = false;
+    // The last press on a value-list button was one of the right button.
+    bool FlagRightButton = false;
     bool AccentsToWindows = true;
     // Legacy IIM length of each field (0: no limit), filled by the load step.
     std::array<qint16, 201> FieldMaxLength{};
@@ -204,6 +206,49 @@ public:
     void optMetadata_Click(int Index);
     // The read-only box changed: greys or restores the fields and panels.
     void chkReadOnlyMetadata_Click();
+
+    // ---- the keyword and category lists (frmEditIPTCLists.cpp) ----
+    // Add splits the entry at "," and ";" and stops at the first piece already listed; each
+    // added or replacing value is remembered in the list's value list (M6, M4).
+    void cmdAddKeyword_Click();
+    void cmdReplaceKeyword_Click();
+    void cmdRemoveKeyword_Click();
+    void cmdSortKeywords_Click();
+    void lstKeywords_Click();
+    void lstKeywords_KeyDown(int KeyCode);
+    void rtfKeyword_KeyDown(int KeyCode);
+    void lblKeyword_MouseDown(int Button);
+    void lblKeyword_DblClick();
+    void cmdAddSupplementalCategory_Click();
+    void cmdReplaceSupplementalCategory_Click();
+    void cmdRemoveSupplementalCategory_Click();
+    void cmdRemoveAllSupplementalCategory_Click();
+    void lstSupplementalCategories_Click();
+    void lstSupplementalCategories_KeyDown(int KeyCode);
+    void rtfSupplementalCategory_KeyDown(int KeyCode);
+    // A list or entry box took the focus: the value list gives way.
+    void ListControl_GotFocus();
+
+    // ---- value lists and vocabulary pickers (frmEditIPTCPickers.cpp) ----
+    // Button: 1 left, 2 right, as the mouse events number them.
+    void cmdPopupList_MouseDown(int Index, int Button);
+    void cmdPopupList_Click(int Index);
+    void PopupMenuEditList_Click();
+    void lblCodes_Click(int Index);
+    void lblTGM_Click(int Index);
+    void lblUseKeywordCatalog_Click(int Index);
+    // The rich view of field 47, 51 or 52 got the focus: an unlocked one gives way to its box.
+    void CodeView_GotFocus(int Field);
+
+    // ---- field label actions (frmEditIPTCLabels.cpp) ----
+    // Exchanges the field's text with its Tag (put-aside value, or "$clear" in a template).
+    void lblTxtIPTC_DblClick(int Index);
+    void lblTxtIPTC_MouseDown(int Index, int Button);
+    void lblTxtCopyrightStatus_MouseDown(int Button);
+    void lblCopyright_Click(int Index);
+    // The case items act on the field named by the menu's Tag; an empty Tag changes nothing.
+    void PopupMenuFieldLowercase_Click();
+    void PopupMenuFieldUppercase_Click();
 
     // ---- spelling (frmEditIPTCSpelling.cpp): each click is one session of the spelling engine
     // in the program's language; the dialog asks about each unknown word ----
@@ -285,6 +330,11 @@ private:
     void BuildFields();
     void BindControls();
     void ConnectDateControls();
+    void ConnectListControls();
+    // Shows the field menu for a field (-1: both items greyed) while `label` stays disabled.
+    void ShowFieldMenu(QWidget* label, int field);
+    // The spelling button of the categories follows their list.
+    void FollowCategoryList();
     // Disables Save for the rest of the session: nothing this window shows may be written.
     void WithholdSave();
     void Register(const QString& name, int index, QObject* object);
@@ -350,4 +400,7 @@ private:
     bool saveWithheld_ = false;
     // Turns the fields' focus events into the focus handlers; gone before the fields are.
     QObject* focusWatcher_ = nullptr;
+    // Turns the keys, presses and focus of the lists, entry boxes, list buttons and code views
+    // into their handlers; gone before the controls are.
+    QObject* listWatcher_ = nullptr;
 };

@@ -7,8 +7,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDrag>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +27,7 @@
 #include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "search/UnicodeSqlFunctions.h"
 #include "tools/ToolsKit.h"
 #include "vocabularies/KeywordCatalogFiles.h"
 
@@ -51,10 +55,19 @@ constexpr int LegendHeight = 1350;
 constexpr int SelectedKeywordsDatabaseHeight = 2800;
 
 // Reports the user's own check-box changes (a click or the space bar) to the tree; a change made
-// by the program passes no delegate and so runs no check handler.
+// by the program passes no delegate and so runs no check handler. It also carries label edits to
+// the window: an edit may be refused before its editor opens, and the typed text is handed over
+// once the editor has closed, never written into the item by Qt.
 class UserCheckDelegate : public QStyledItemDelegate {
 public:
-    explicit UserCheckDelegate(KcTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+    explicit UserCheckDelegate(KcTreeView* tree) : QStyledItemDelegate(tree), tree_(tree)
+    {
+        connect(this, &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                    if (hint == QAbstractItemDelegate::RevertModelCache)
+                        later(editing_, QString(), false);
+                });
+    }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override
@@ -66,8 +79,43 @@ public:
         return handled;
     }
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        bool cancel = false;
+        emit tree_->BeforeLabelEdit(tree_->itemFromIndex(index), cancel);
+        if (cancel)
+            return nullptr;
+        editing_ = index;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            later(index, line->text(), true);
+    }
+
 private:
+    // The window may take the node out of the tree: it runs once the editor is gone.
+    void later(const QPersistentModelIndex& index, const QString& text, bool stored) const
+    {
+        QPointer<KcTreeView> tree = tree_;
+        QMetaObject::invokeMethod(
+            tree_,
+            [tree, index, text, stored] {
+                if (!tree || !index.isValid())
+                    return;
+                QTreeWidgetItem* node = tree->itemFromIndex(index);
+                if (stored)
+                    emit tree->LabelEdited(node, text);
+                else
+                    emit tree->LabelEditCancelled(node);
+            },
+            Qt::QueuedConnection);
+    }
+
     KcTreeView* tree_;
+    mutable QPersistentModelIndex editing_;
 };
 
 QLabel* Heading(QWidget* parent, const char* name)
@@ -138,7 +186,14 @@ void KcTreeView::mouseReleaseEvent(QMouseEvent* event)
 
 void KcTreeView::keyPressEvent(QKeyEvent* event)
 {
+    // A key the label editor passed on (Enter ends the edit) is no key of the tree's own.
+    if (state() == QAbstractItemView::EditingState) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
     emit KeyDown(event->key(), event->modifiers());
+    if (!event->text().isEmpty())
+        emit KeyPress(event->text().at(0).unicode());
     QTreeWidget::keyPressEvent(event);
 }
 
@@ -150,6 +205,34 @@ void KcTreeView::keyReleaseEvent(QKeyEvent* event)
 
 void KcTreeView::startDrag(Qt::DropActions) { emit StartDrag(); }
 
+void KcTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this && event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void KcTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->source() == this && event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+// The window moves the rows and reloads the tree; Qt moves no item itself.
+void KcTreeView::dropEvent(QDropEvent* event)
+{
+    if (event->source() != this || !event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat))) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit DragDrop(event->position().toPoint());
+}
+
 // ---- the window ----
 
 frmKeywordCatalog::frmKeywordCatalog(QWidget* owner)
@@ -158,6 +241,9 @@ frmKeywordCatalog::frmKeywordCatalog(QWidget* owner)
       owner_(owner)
 {
     theWindow() = this;
+    // The search folds letter case in every script; the program installs this for every
+    // connection at start, and the window makes sure of it for its own catalogue.
+    InstallUnicodeSqlFunctions();
     setObjectName(QStringLiteral("frmKeywordCatalog"));
     setWindowTitle(QStringLiteral("Keyword Catalog"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -259,6 +345,7 @@ void frmKeywordCatalog::createControls()
     QPalette statusPalette = txtStatus->palette();
     statusPalette.setColor(QPalette::Base, statusPalette.color(QPalette::Button));
     txtStatus->setPalette(statusPalette);
+    txtStatus->viewport()->installEventFilter(this);
     PlaceTwips(txtStatus, 0, 6490, 6510, StatusHeight);
     lblLegend = MakeLabel(this, "lblLegend", QStringLiteral("Legend"), 50, 7090, 3000);
     rtfLegend = new QTextEdit(this);
@@ -316,8 +403,6 @@ void frmKeywordCatalog::createControls()
     lstTxtSearch->setInsertPolicy(QComboBox::NoInsert);
     PlaceTwips(lstTxtSearch, 450, 0, 2850, ButtonHeight);
     cmdSearch = MakeButton(this, "cmdSearch", QStringLiteral("Search"), 3360, 0, 1200, ButtonHeight);
-    // The catalogue search comes with its own handler; until then the button stays disabled.
-    cmdSearch->setEnabled(false);
     cmdOK = MakeButton(this, "cmdOK", QStringLiteral("Add the selected keywords"), 0, 0, 3600, ButtonHeight);
     cmdOK->setEnabled(false);
     cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Exit"), 0, 0, 1200, ButtonHeight);
@@ -347,6 +432,36 @@ void frmKeywordCatalog::connectHandlers()
     connect(treeTerms, &KcTreeView::KeyUp, this, &frmKeywordCatalog::treeTerms_KeyUp);
     connect(treeTerms, &KcTreeView::MouseDown, this, &frmKeywordCatalog::treeTerms_MouseDown);
     connect(treeTerms, &KcTreeView::MouseUp, this, &frmKeywordCatalog::treeTerms_MouseUp);
+    connect(treeTerms, &KcTreeView::KeyPress, this, &frmKeywordCatalog::treeTerms_KeyPress);
+    connect(treeTerms, &KcTreeView::BeforeLabelEdit, this, [this](QTreeWidgetItem*, bool& Cancel) {
+        treeTerms_BeforeLabelEdit(Cancel);
+    });
+    connect(treeTerms, &KcTreeView::LabelEdited, this, [this](QTreeWidgetItem* node, const QString& text) {
+        // The edit ends on the node it started on.
+        if (node != WorkNode)
+            return;
+        bool Cancel = false;
+        AfterLabelEdit(Cancel, text);
+    });
+    connect(treeTerms, &KcTreeView::LabelEditCancelled, this, &frmKeywordCatalog::labelEditCancelled);
+    connect(treeTerms, &KcTreeView::StartDrag, this, [this] {
+        if (!treeTerms_OLEStartDrag())
+            return;
+        auto* drag = new QDrag(treeTerms);
+        auto* data = new QMimeData;
+        data->setData(QLatin1String(KeywordCatalogTermFormat), QByteArray());
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
+    });
+    connect(treeTerms, &KcTreeView::DragDrop, this,
+            [this](const QPoint& position) { treeTerms_OLEDragDrop(treeTerms->itemAt(position)); });
+    connect(mnuPopupAddSynonym, &QAction::triggered, this, &frmKeywordCatalog::mnuPopupAddSynonym_Click);
+    connect(mnuPopupAddTerm, &QAction::triggered, this, &frmKeywordCatalog::mnuPopupAddTerm_Click);
+    connect(mnuPopupRename, &QAction::triggered, this, &frmKeywordCatalog::mnuPopupRename_Click);
+    connect(mnuPopupRemove, &QAction::triggered, this, &frmKeywordCatalog::mnuPopupRemove_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmKeywordCatalog::cmdSearch_Click);
+    connect(lstTxtSearch->lineEdit(), &QLineEdit::returnPressed, this, [this] { lstTxtSearch_KeyPress(13); });
+    connect(treeSearchResult, &QTreeWidget::itemDoubleClicked, this, [this] { treeSearchResult_DblClick(); });
     connect(chkSelectSynonyms, &QCheckBox::toggled, this, [this] { chkSelectSynonyms_Click(); });
     connect(treeDatabase, &KcTreeView::NodeCheck, this, &frmKeywordCatalog::treeDatabase_NodeCheck);
     connect(treeSelectedKeywords, &KcTreeView::NodeCheck, this, &frmKeywordCatalog::treeSelectedKeywords_NodeCheck);
@@ -518,6 +633,10 @@ void frmKeywordCatalog::SetEditOrUse()
         w->setVisible(!edit);
     for (QWidget* w : std::initializer_list<QWidget*>{lblNewDB, lblRemoveDB, lblCompactDB})
         w->setVisible(edit);
+    // Labels are edited and terms dragged by the user in edit mode only.
+    treeTerms->setEditTriggers(edit ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
+    treeTerms->setDragDropMode(edit ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
     FrameAddOrSearch->setEnabled(!edit);
     for (int i = 0; i < 2; ++i)
         optAddOrSearch->button(i)->setEnabled(!edit);
@@ -613,6 +732,14 @@ void frmKeywordCatalog::setStatus(const QString& text, const QColor& colour)
     txtStatus->setPalette(p);
     txtStatus->setPlainText(text);
     txtStatus->setAlignment(Qt::AlignCenter);
+}
+
+bool frmKeywordCatalog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtStatus->viewport() && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        txtStatus_Click();
+    return QDialog::eventFilter(watched, event);
 }
 
 QString frmKeywordCatalog::StatusText() const { return txtStatus->toPlainText(); }

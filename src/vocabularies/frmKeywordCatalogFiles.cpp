@@ -74,6 +74,17 @@ bool frmKeywordCatalog::chooseCatalogAtLoad()
 void frmKeywordCatalog::OpenKCDatabase()
 {
     KCDatabaseTitle = KeywordCatalogTitle(KCDatabaseFile);
+    resetTreeToRoot();
+    // Closing and opening run straight on: nothing else may find the handle in between.
+    closeCatalog();
+    QString error;
+    KCDatabaseHandle = SQLITE_OpenDB(CatalogPath(KCDatabaseFile), error, DbOpenMode::ReadWrite);
+    if (!KCDatabaseHandle)
+        reportCannotOpen(error);
+}
+
+QTreeWidgetItem* frmKeywordCatalog::resetTreeToRoot()
+{
     WorkNode = nullptr;
     PressedNode = nullptr;
     treeTerms->clear();
@@ -85,12 +96,7 @@ void frmKeywordCatalog::OpenKCDatabase()
     root->setExpanded(true);
     root->setSelected(false);
     WorkNode = root;
-    // Closing and opening run straight on: nothing else may find the handle in between.
-    closeCatalog();
-    QString error;
-    KCDatabaseHandle = SQLITE_OpenDB(CatalogPath(KCDatabaseFile), error, DbOpenMode::ReadWrite);
-    if (!KCDatabaseHandle)
-        reportCannotOpen(error);
+    return root;
 }
 
 void frmKeywordCatalog::openAndLoadRoot()

@@ -16,18 +16,20 @@ constexpr int KeyRole = Qt::UserRole;
 constexpr int TagRole = Qt::UserRole + 1;
 // The order in which nodes were added to the tree: the order of the selected keywords.
 constexpr int SerialRole = Qt::UserRole + 2;
+constexpr int SynonymRole = Qt::UserRole + 3;
+constexpr int PlaceholderRole = Qt::UserRole + 4;
 
 const QColor Blue(0, 0, 255);
 
-bool Contains(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* node)
+} // namespace
+
+bool frmKeywordCatalog::IsUnder(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* node)
 {
     for (const QTreeWidgetItem* n = node; n; n = n->parent())
         if (n == ancestor)
             return true;
     return false;
 }
-
-} // namespace
 
 QString frmKeywordCatalog::NodeKey(const QTreeWidgetItem* node) { return node->data(0, KeyRole).toString(); }
 
@@ -44,9 +46,15 @@ QTreeWidgetItem* frmKeywordCatalog::RootNode() const { return treeTerms->topLeve
 
 bool frmKeywordCatalog::IsRoot(const QTreeWidgetItem* node) const { return node && !node->parent(); }
 
+// A synonym is told by its kind, not its empty tag: a new term has no tag either until stored.
 bool frmKeywordCatalog::IsSynonym(const QTreeWidgetItem* node)
 {
-    return node && node->parent() && NodeTag(node).isEmpty();
+    return node && node->parent() && node->data(0, SynonymRole).toBool();
+}
+
+bool frmKeywordCatalog::IsPlaceholder(const QTreeWidgetItem* node)
+{
+    return node && node->data(0, PlaceholderRole).toBool();
 }
 
 QTreeWidgetItem* frmKeywordCatalog::addNode(QTreeWidgetItem* parent, const QString& text, const QString& tag)
@@ -54,15 +62,37 @@ QTreeWidgetItem* frmKeywordCatalog::addNode(QTreeWidgetItem* parent, const QStri
     auto* node = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(treeTerms, QStringList(text));
     node->setData(0, TagRole, tag);
     node->setData(0, SerialRole, ++nextSerial_);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
     SetChecked(node, false);
     return node;
 }
 
+QTreeWidgetItem* frmKeywordCatalog::addSynonymNode(QTreeWidgetItem* term, const QString& text)
+{
+    QTreeWidgetItem* s = addNode(term, text, QString());
+    s->setData(0, SynonymRole, true);
+    s->setForeground(0, Blue);
+    return s;
+}
+
+void frmKeywordCatalog::setPlaceholder(QTreeWidgetItem* node, bool placeholder)
+{
+    node->setData(0, PlaceholderRole, placeholder);
+}
+
+void frmKeywordCatalog::setNodeTag(QTreeWidgetItem* node, const QString& tag) { node->setData(0, TagRole, tag); }
+
+QTreeWidgetItem* frmKeywordCatalog::selectedTerm() const
+{
+    const QList<QTreeWidgetItem*> selected = treeTerms->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void frmKeywordCatalog::removeNode(QTreeWidgetItem* node)
 {
-    if (Contains(node, WorkNode))
+    if (IsUnder(node, WorkNode))
         WorkNode = nullptr;
-    if (Contains(node, PressedNode))
+    if (IsUnder(node, PressedNode))
         PressedNode = nullptr;
     delete node;
 }
@@ -158,10 +188,8 @@ void frmKeywordCatalog::loadLevel(QTreeWidgetItem* node)
         }
         QStringList synonyms = SplitSynonyms(level.value(2, r));
         SortListTexts(synonyms);
-        for (const QString& synonym : synonyms) {
-            QTreeWidgetItem* s = addNode(child, synonym, QString());
-            s->setForeground(0, Blue);
-        }
+        for (const QString& synonym : synonyms)
+            addSynonymNode(child, synonym);
     }
 }
 
@@ -199,9 +227,21 @@ void frmKeywordCatalog::treeTerms_DblClick()
 
 void frmKeywordCatalog::treeTerms_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift)
 {
-    // Delete (edit mode) removes the selected term with the editing of terms.
-    Q_UNUSED(KeyCode);
+    if (KCEditMode && KeyCode == Qt::Key_Delete)
+        RemoveItem();
     CtrlDown = Shift.testFlag(Qt::ControlModifier);
+}
+
+void frmKeywordCatalog::treeTerms_KeyPress(int KeyAscii)
+{
+    if (!KCEditMode || KeyAscii != 13)
+        return;
+    WorkNode = selectedTerm();
+    if (!WorkNode)
+        return;
+    // The root counts as a term; nothing is added under a term whose name is not stored yet.
+    if (IsChecked(WorkNode) && !IsSynonym(WorkNode) && !IsPlaceholder(WorkNode))
+        mnuPopupAddTerm_Click();
 }
 
 void frmKeywordCatalog::treeTerms_KeyUp() { CtrlDown = false; }
@@ -214,15 +254,16 @@ void frmKeywordCatalog::treeTerms_MouseDown(Qt::MouseButton Button, Qt::Keyboard
     PressedNode = treeTerms->itemAt(position);
     if (Button != Qt::RightButton || !KCEditMode)
         return;
-    const QList<QTreeWidgetItem*> selected = treeTerms->selectedItems();
-    WorkNode = selected.isEmpty() ? nullptr : selected.first();
+    WorkNode = selectedTerm();
     if (!WorkNode)
         return;
     const bool root = IsRoot(WorkNode);
     const bool synonym = IsSynonym(WorkNode);
     const bool term = !root && !synonym;
-    mnuPopupAddSynonym->setEnabled(term);
-    mnuPopupAddTerm->setEnabled(root || (term && IsChecked(WorkNode)));
+    // Nothing goes under a term whose name is not stored yet.
+    const bool stored = !IsPlaceholder(WorkNode);
+    mnuPopupAddSynonym->setEnabled(term && stored);
+    mnuPopupAddTerm->setEnabled(root || (term && stored && IsChecked(WorkNode)));
     mnuPopupRename->setEnabled(!root);
     mnuPopupRemove->setEnabled(!root);
     UiServices::instance().popupMenu(mnuPopup, treeTerms->viewport()->mapToGlobal(position));

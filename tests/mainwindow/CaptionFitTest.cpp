@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -150,6 +151,25 @@ QList<OpenedWindow> OpenedWindows()
             [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); }); }},
         {"frmKeywordCatalog_search",
             [](StartedProgram& p) { return OpenKeywordCatalog(p, [&p] { emit p.main.lblUseKeywordCatalog->clicked(); }); }},
+        {"frmKeywordCatalog_hits",
+            [](StartedProgram& p) {
+                QWidget* shown = OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); });
+                if (auto* w = qobject_cast<frmKeywordCatalog*>(shown)) {
+                    w->lstTxtSearch->setEditText(QStringLiteral("natural disasters"));
+                    w->cmdSearch_Click();
+                }
+                return shown;
+            }},
+        {"frmKeywordCatalog_refusedName",
+            [](StartedProgram& p) {
+                QWidget* shown = OpenKeywordCatalog(p, [&p] { p.main.mnuEditKeywordCatalog->trigger(); });
+                if (auto* w = qobject_cast<frmKeywordCatalog*>(shown)) {
+                    w->WorkNode = w->RootNode()->child(0);
+                    QString name = QStringLiteral("a/b");
+                    w->RenameTerm(name);
+                }
+                return shown;
+            }},
         {"frmSearchOptions",
             [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuSearchOptions->trigger(); }); }},
         {"frmSQLQuery",

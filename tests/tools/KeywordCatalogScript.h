@@ -8,7 +8,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTextEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -203,6 +207,83 @@ private:
         print(QStringLiteral("field6 ") + field6_);
         print(QStringLiteral("searchbox ") + searchBox_);
         print(QStringLiteral("searches ") + QString::number(searches_));
+        if (win)
+            print(QStringLiteral("view ") + (win->treeSearchResult->isHidden() ? QStringLiteral("terms") : QStringLiteral("hits"))
+                  + (win->treeTerms->isHidden() ? QString() : QStringLiteral(" tree")));
+    }
+
+    void hits()
+    {
+        for (int i = 0; i < w()->treeSearchResult->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* hit = w()->treeSearchResult->topLevelItem(i);
+            print(hit->text(0));
+            for (int j = 0; j < hit->childCount(); ++j)
+                print(QStringLiteral("  ") + hit->child(j)->text(0)
+                      + (hit->child(j)->foreground(0).color() == QColor(0, 0, 255) ? QStringLiteral(" blue") : QString()));
+        }
+    }
+
+    static void sendKey(QWidget* to, int key)
+    {
+        const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(to, &release);
+    }
+
+    // Makes the node the tree's only selected one, as a click on it does.
+    void select(QTreeWidgetItem* n)
+    {
+        w()->treeTerms->clearSelection();
+        w()->treeTerms->setCurrentItem(n);
+        n->setSelected(true);
+        w()->treeTerms->scrollToItem(n);
+    }
+
+    // "PATH | NAME": NAME keeps its blanks inside double quotes.
+    static QPair<QString, QString> pathAndName(const QString& arg)
+    {
+        const qsizetype bar = arg.indexOf(QLatin1Char('|'));
+        if (bar < 0)
+            return {arg.trimmed(), QString()};
+        QString name = arg.mid(bar + 1);
+        if (name.startsWith(QLatin1Char(' ')))
+            name.remove(0, 1);
+        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+            name = name.mid(1, name.size() - 2);
+        return {arg.left(bar).trimmed(), name};
+    }
+
+    // A right click on the selected node, then the popup entry if it is enabled; the label edit
+    // it starts gets the name typed and Enter, or Esc for "--cancel".
+    bool popupEntry(QTreeWidgetItem* n, QAction* entry, const QString& name)
+    {
+        frmKeywordCatalog* win = w();
+        select(n);
+        win->treeTerms_MouseDown(Qt::RightButton, Qt::NoModifier, win->treeTerms->visualItemRect(n).center());
+        if (!entry->isEnabled()) {
+            print(QStringLiteral("entry disabled"));
+            return true;
+        }
+        entry->trigger();
+        QTreeWidgetItem* edited = win->treeTerms->currentItem();
+        auto* editor = edited ? qobject_cast<QLineEdit*>(win->treeTerms->indexWidget(win->treeTerms->indexFromItem(edited)))
+                              : nullptr;
+        if (!editor) {
+            print(QStringLiteral("no label edit"));
+            return true;
+        }
+        if (name == QLatin1String("--cancel")) {
+            sendKey(editor, Qt::Key_Escape);
+        } else {
+            editor->setText(name);
+            sendKey(editor, Qt::Key_Return);
+        }
+        // The delegate closes the editor, then the window takes the typed name, each a posted call.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::sendPostedEvents();
+        return true;
     }
 
     bool command(const QString& line)
@@ -315,6 +396,53 @@ private:
         } else if (verb == QLatin1String("drag")) {
             std::unique_ptr<QMimeData> data(win->treeSelectedKeywords_OLEStartDrag());
             print(QStringLiteral("drag ") + data->text());
+        } else if (verb == QLatin1String("search")) {
+            win->lstTxtSearch->setEditText(arg);
+            sendKey(win->lstTxtSearch, Qt::Key_Return);
+        } else if (verb == QLatin1String("hits")) {
+            hits();
+        } else if (verb == QLatin1String("hitdblclick")) {
+            const QStringList numbers = arg.split(QLatin1Char('.'));
+            QTreeWidgetItem* hit = win->treeSearchResult->topLevelItem(numbers.value(0).toInt() - 1);
+            if (hit && numbers.size() > 1)
+                hit = hit->child(numbers[1].toInt() - 1);
+            if (!hit)
+                return fault(line);
+            win->treeSearchResult->clearSelection();
+            hit->setSelected(true);
+            win->treeSearchResult_DblClick();
+        } else if (verb == QLatin1String("statusclick")) {
+            QWidget* viewport = win->txtStatus->viewport();
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &release);
+        } else if (verb == QLatin1String("addterm") || verb == QLatin1String("addsynonym") || verb == QLatin1String("rename")) {
+            const auto [path, name] = pathAndName(arg);
+            QTreeWidgetItem* n = node(path);
+            if (!n)
+                return fault(line);
+            popupEntry(n, verb == QLatin1String("addterm") ? win->mnuPopupAddTerm
+                          : verb == QLatin1String("addsynonym") ? win->mnuPopupAddSynonym : win->mnuPopupRename, name);
+        } else if (verb == QLatin1String("delete")) {
+            QTreeWidgetItem* n = node(arg);
+            if (!n)
+                return fault(line);
+            select(n);
+            sendKey(win->treeTerms, Qt::Key_Delete);
+        } else if (verb == QLatin1String("move")) {
+            const auto [path, targetPath] = pathAndName(arg);
+            QTreeWidgetItem* source = node(path);
+            QTreeWidgetItem* target = targetPath == QLatin1String("root") ? win->RootNode() : node(targetPath);
+            if (!source || !target)
+                return fault(line);
+            win->treeTerms->scrollToItem(source);
+            win->treeTerms_MouseDown(Qt::LeftButton, Qt::NoModifier, win->treeTerms->visualItemRect(source).center());
+            if (win->treeTerms_OLEStartDrag())
+                win->treeTerms_OLEDragDrop(target);
+            else
+                print(QStringLiteral("drag refused"));
         } else if (verb == QLatin1String("shot")) {
             QCoreApplication::processEvents();
             win->grab().save(arg, "PNG");

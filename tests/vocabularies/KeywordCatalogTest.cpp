@@ -20,90 +20,9 @@
 #include "support/TempProgramFolder.h"
 #include "tools/KeywordCatalogScript.h"
 #include "vocabularies/KeywordCatalogFiles.h"
+#include "vocabularies/KeywordCatalogFixture.h"
 
 namespace {
-
-const QString SampleSource =
-    QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Controlled Vocabularies/Keyword Catalog/English (sample).db");
-const QString CatalogFolder = QStringLiteral("Controlled Vocabularies/Keyword Catalog/");
-
-class KeywordCatalogTest : public ProgramFolderTest {
-protected:
-    KeywordCatalogTest()
-    {
-        ResetSettingsVariables();
-        KCEditMode = KCSearchMode = KeywordsDragFromCatalog = false;
-        QFile english(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Marbotane-Language/English.xml"));
-        english.open(QIODevice::ReadOnly);
-        folder.write(QStringLiteral("Marbotane-Language/English.xml"), english.readAll());
-        LoadLanguageFile();
-        QFile sample(SampleSource);
-        sample.open(QIODevice::ReadOnly);
-        folder.write(CatalogFolder + QStringLiteral("English (sample).db"), sample.readAll());
-    }
-    ~KeywordCatalogTest() override
-    {
-        script.reset();
-        KCDatabaseHandle.reset();
-        LanguageTexts::clear();
-        ResetSettingsVariables();
-    }
-
-    // Runs the lines and returns what they printed on standard output.
-    QStringList run(const QStringList& lines)
-    {
-        script->out.clear();
-        EXPECT_TRUE(script->run(lines)) << script->err.join(QLatin1Char('\n')).toStdString();
-        return script->out;
-    }
-    QStringList errors() const { return script->err; }
-    // The printed lines that start with this word, without it.
-    QStringList linesOf(const QStringList& out, const QString& word) const
-    {
-        QStringList found;
-        for (const QString& line : out)
-            if (line.startsWith(word + QLatin1Char(' ')))
-                found << line.mid(word.size() + 1);
-        return found;
-    }
-    QString catalog(const QString& file) const { return folder.file(CatalogFolder + file); }
-    // A small catalogue of these top-level rows (term, synonyms), made the current one.
-    void makeCurrentCatalog(const QString& file, const QList<QPair<QString, QString>>& rows) const
-    {
-        folder.write(CatalogFolder + file, QByteArray());
-        QString error;
-        DbHandle db = SQLITE_OpenDB(catalog(file), error);
-        SqlResult r;
-        SQLITE_ExecuteDB(db.get(), QLatin1String(CreateTermsTable), r);
-        for (const auto& [term, synonyms] : rows)
-            SQLITE_ExecuteDB(db.get(), QStringLiteral("insert into Terms values('.',%1,%2);").arg(SqlQuoted(term),
-                                 synonyms.isEmpty() ? QStringLiteral("NULL") : SqlQuoted(synonyms)), r);
-        ProfileFile(ProgramPaths::settingsIniPath()).writeString(QStringLiteral("Configuration"), QStringLiteral("KCDatabase"), file);
-    }
-    QString ini(const QString& section, const QString& key) const
-    {
-        return ProfileFile(ProgramPaths::settingsIniPath()).readString(section, key, QStringLiteral("<none>"));
-    }
-    QString sql(const QString& file, const QString& statement) const
-    {
-        QString error;
-        DbHandle db = SQLITE_OpenDB(catalog(file), error);
-        SqlResult r;
-        if (!db || SQLITE_ExecuteDB(db.get(), statement, r) != 0)
-            return QStringLiteral("error ") + error + r.DbErrorText;
-        QStringList rows;
-        for (int row = 1; row <= r.ResultRowCount; ++row) {
-            QStringList cells;
-            for (int c = 0; c < r.ResultColCount; ++c)
-                cells << r.value(c, row);
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows.join(QLatin1Char('\n'));
-    }
-
-    PinnedClock clock{QTimeZone::utc(), QLocale(QLocale::English, QLocale::UnitedStates)};
-    std::unique_ptr<KeywordCatalogScript> script = std::make_unique<KeywordCatalogScript>(false);
-};
 
 TEST_F(KeywordCatalogTest, theSampleHoldsTheTgmSubjectsWithTheirSynonyms)
 {
