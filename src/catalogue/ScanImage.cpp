@@ -15,17 +15,12 @@
 #include <vector>
 
 #include "formats/ExifOrientation.h"
+#include "formats/FreeImageHandles.h"
 #include "formats/JpegSegments.h"
 
 namespace {
-struct BitmapUnloader {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
-using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
+using Bitmap = FreeImageBitmap;
+using Memory = FreeImageMemory;
 
 // Larger files, and pictures that would need more memory even at the reduced scale (a header
 // can claim any size), are left to FreeImage, which reads the file as a stream.

@@ -27,6 +27,8 @@ const QCollator& collator()
 
 } // namespace
 
+const QCollator& ListCollator() { return collator(); }
+
 int CompareListTexts(const QString& a, const QString& b) { return collator().compare(a, b); }
 
 void SortListTexts(QStringList& texts)

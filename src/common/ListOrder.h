@@ -6,10 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+class QCollator;
+
 // Below 0 when a comes first, 0 when the two rank alike (they may differ in letter case), above 0
 // when b comes first.
 int CompareListTexts(const QString& a, const QString& b);
 inline bool ListTextLess(const QString& a, const QString& b) { return CompareListTexts(a, b) < 0; }
+// The collator behind that order, for callers that sort many texts of their own kind.
+const QCollator& ListCollator();
 // Sorts in that order; texts that rank alike keep their order.
 void SortListTexts(QStringList& texts);
 // The place at which text goes into a list already in that order: after every entry that ranks

@@ -7,13 +7,11 @@
 #include <memory>
 
 #include "formats/ExifOrientation.h"
+#include "formats/FreeImageHandles.h"
 
 namespace {
 
-struct BitmapUnloader {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
+using Bitmap = FreeImageBitmap;
 
 QImage ReadWithFreeImage(const QString& path, FREE_IMAGE_FORMAT format)
 {

@@ -2,17 +2,23 @@
 #include "mainwindow/ResultToolsLink.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
 
 #include "common/BusyGuard.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
+#include "mainwindow/SearchPanel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "search/SearchCatalogue.h"
 #include "tools/ResultToolsHost.h"
 #include "tools/frmDisplayOptions.h"
 #include "tools/frmEmptyWordsList.h"
+#include "tools/frmExportXML.h"
 #include "tools/frmSelections.h"
 #include "tools/frmSlideshow.h"
+#include "tools/frmStatistics.h"
 
 static void InitMarkPictures() { Q_INIT_RESOURCE(mainwindow); }
 
@@ -47,6 +53,25 @@ void WireResultToolCommands(frmMarbotane* window)
         ShowMarkOnSlots(window, folder, file, mark);
     };
     host.showMarkedImages = [window] { window->mnuDisplaySelected_Click(); };
+    // The analysis window may outlive the main window's own part while the program closes.
+    const QPointer<frmMarbotane> main(window);
+    host.searchText = [main](const QString& text) {
+        if (!main)
+            return;
+        main->lstTxtSearch->setEditText(text);
+        CurrentSearch().showCheckedOnly = false;
+        CurrentSearch().userSqlQueryMode = false;
+        if (SearchPanel* panel = SearchPanel::of(main))
+            panel->Search();
+    };
+    host.enableAnalysisCommands = [main](bool enabled) {
+        if (!main)
+            return;
+        const bool analysable = enabled && CurrentSearch().results.ResultCount > 0;
+        frmMarbotane::EnableCommand(main->mnuStatistics, analysable);
+        frmMarbotane::EnableCommand(main->cmdStatistics, analysable);
+        main->cmdSearch->setEnabled(enabled);
+    };
 
     QObject::connect(window->mnuDisplayOptions, &QAction::triggered, window, [window] { frmDisplayOptions::Show(window); });
     QObject::connect(window->mnuEmptyWordsList, &QAction::triggered, window, [window] { frmEmptyWordsList::Show(window); });
@@ -56,16 +81,30 @@ void WireResultToolCommands(frmMarbotane* window)
             return;
         frmSlideshow::Show(window);
     });
+    QObject::connect(window->mnuExportxML, &QAction::triggered, window, [window] {
+        if (!BusyGuard::refuseIfBusy())
+            frmExportXML::Show(window);
+    });
+    QObject::connect(window->mnuStatistics, &QAction::triggered, window, [window] {
+        if (!BusyGuard::refuseIfBusy())
+            frmStatistics::Open(window);
+    });
+    QObject::connect(window->cmdStatistics, &QPushButton::clicked, window, [window] {
+        if (!BusyGuard::refuseIfBusy())
+            frmStatistics::Open(window);
+    });
     for (QAction* item : {window->mnuSelections, window->mnuPopupSelections}) {
         QObject::connect(item, &QAction::triggered, window, [window] {
             if (!BusyGuard::refuseIfBusy())
                 frmSelections::Open(window);
         });
     }
-    for (QAction* item : {window->mnuDisplayOptions, window->mnuEmptyWordsList, window->mnuSlideshow,
-                          window->mnuSelections, window->mnuPopupSelections})
+    for (QObject* item : std::initializer_list<QObject*>{window->mnuDisplayOptions, window->mnuEmptyWordsList,
+                                                         window->mnuSlideshow, window->mnuSelections,
+                                                         window->mnuPopupSelections, window->mnuStatistics,
+                                                         window->cmdStatistics, window->mnuExportxML})
         frmMarbotane::WireCommand(item);
     for (QAction* item : {window->mnuDisplayOptions, window->mnuEmptyWordsList, window->mnuSelections,
-                          window->mnuPopupSelections})
+                          window->mnuPopupSelections, window->mnuExportxML})
         item->setEnabled(true);
 }

@@ -16,6 +16,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProcess>
+#include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
 
 #include "common/ProgramPaths.h" // the product name only
 #include "platform/UiServices.h"
@@ -108,27 +112,53 @@ int ShellOpenFile(const QString& pathOrAddress)
     return DesktopShell::instance().openUrl(url) ? ShellSuccess : ShellNoAssociation;
 }
 
-void ShellAndWait(const QString& program, const QStringList& arguments)
+ShellWaitResult ShellAndWait(const QString& program, const QStringList& arguments, int timeLimitSeconds)
 {
+    ShellWaitResult result;
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    // A group of its own, so that a stop at the time limit reaches what the program started.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart || error == QProcess::Crashed)
             loop.quit();
     });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &loop,
+                     [&process, &result] { result.errorOutput += QString::fromLocal8Bit(process.readAllStandardError()); });
     process.start(program, arguments);
     if (!process.waitForStarted(-1)) {
         const QString commandLine = QStringList(QStringList{program} + arguments).join(QLatin1Char(' '));
         ShowMessageTitled(QLatin1String(ProductName), QStringLiteral("Error starting App:\r\nApp: ") + commandLine +
                                                                QStringLiteral("\r\nErr Desc: ") + process.errorString(),
                           MsgIcon::None);
-        return;
+        return result;
     }
+    result.started = true;
+    const qint64 group = process.processId();
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&result, &loop, group] {
+        result.timedOut = true;
+        ::kill(-pid_t(group), SIGKILL);
+        loop.quit();
+    });
+    if (timeLimitSeconds > 0)
+        limit.start(std::chrono::seconds(timeLimitSeconds));
     // Paint the windows while waiting, but let no user input start other work meanwhile.
     if (process.state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (result.timedOut || process.state() != QProcess::NotRunning) {
+        ::kill(-pid_t(group), SIGKILL);
+        process.waitForFinished(-1);
+        result.errorOutput += QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+    result.errorOutput += QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
 }
 
 void ShowFileProperties(const QString& path, QWidget* owner) { DesktopShell::instance().showProperties(path, owner); }

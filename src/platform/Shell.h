@@ -60,9 +60,19 @@ inline constexpr int ShellNoAssociation = 31;
 // mailto. Any other text (file: or javascript: addresses, missing files) is refused.
 int ShellOpenFile(const QString& pathOrAddress);
 
+// How a program started by ShellAndWait ended.
+struct ShellWaitResult {
+    bool started = false;
+    bool timedOut = false; // stopped, with every process it started, at the time limit
+    int exitCode = -1;     // its exit status; -1 when it did not end by itself
+    QString errorOutput;   // what it wrote on its error output
+};
+
 // Starts a program with its arguments (never through a shell command line) and waits for its
-// end while the windows keep painting; a program that cannot start is reported in a box.
-void ShellAndWait(const QString& program, const QStringList& arguments = QStringList());
+// end while the windows keep painting; a program that cannot start is reported in a box. With a
+// time limit (seconds, above 0) a program still running then is stopped.
+ShellWaitResult ShellAndWait(const QString& program, const QStringList& arguments = QStringList(),
+                             int timeLimitSeconds = 0);
 
 // The properties dialog of a file.
 void ShowFileProperties(const QString& path, QWidget* owner);

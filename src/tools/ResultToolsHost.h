@@ -1,7 +1,7 @@
-// What the selections window and the slideshow need of the main window: its count of marked
-// images, the mark boxes of its result page and its listing of the marked images. The main
-// window fills these callbacks when it is built; the test tools and the tests fill their own.
-// A callback left empty does nothing.
+// What the selections window, the slideshow and the word analysis need of the main window: its
+// count of marked images, the mark boxes of its result page, its listing of the marked images,
+// its search and its analysis commands. The main window fills these callbacks when it is built;
+// the test tools and the tests fill their own. A callback left empty does nothing.
 #pragma once
 
 #include <QString>
@@ -19,6 +19,11 @@ struct ResultToolsHost {
     std::function<void(const QString& folder, const QString& file, const QString& mark)> showMark;
     // Empties the search box and lists the marked images (the search of marked images only).
     std::function<void()> showMarkedImages;
+    // Puts the text in the search box and searches it, as the Search button does.
+    std::function<void(const QString& text)> searchText;
+    // Enables the Search button and the two analysis commands (these only when there is a
+    // result), or disables all three while the word analysis is open.
+    std::function<void(bool enabled)> enableAnalysisCommands;
 };
 
 ResultToolsHost& ResultTools();

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -48,6 +50,21 @@ ClickLabel* MakeLink(QWidget* parent, const char* name, const QString& caption, 
     link->setFont(f);
     link->setCursor(Qt::PointingHandCursor);
     return link;
+}
+
+QTreeWidget* MakeReportList(QWidget* parent, const char* name, int columns)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->setColumnCount(columns);
+    list->header()->setStretchLastSection(false);
+    return list;
 }
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)

@@ -14,6 +14,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTreeWidget;
 class QWidget;
 
 // A fixed dialog border with a close box and no minimise or maximise box.
@@ -27,6 +28,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
                   int height = 255);
 // A blue underlined text with the link pointer.
 ClickLabel* MakeLink(QWidget* parent, const char* name, const QString& caption, int left, int top, int width);
+// A list in report view: rows selected whole, one at a time, not editable, not sorted by Qt,
+// headers that do not stretch the last column.
+QTreeWidget* MakeReportList(QWidget* parent, const char* name, int columns);
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                      int height);
 // Red text, centred, in a single-line border, for the refusals a window shows.

@@ -91,17 +91,8 @@ void frmSelections::createControls()
     PlaceTwips(txtSaveSelection, 120, 400, ListWidth, 330);
     cmdSaveSelection = MakeButton(this, "cmdSaveSelection", QStringLiteral("Save"), 3840, 365, 1590, 400);
 
-    lvSelections = new QTreeWidget(this);
-    lvSelections->setObjectName(QStringLiteral("lvSelections"));
-    lvSelections->setRootIsDecorated(false);
-    lvSelections->setUniformRowHeights(true);
-    lvSelections->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvSelections->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvSelections->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvSelections->setSortingEnabled(false);
-    lvSelections->setColumnCount(2);
+    lvSelections = MakeReportList(this, "lvSelections", 2);
     lvSelections->header()->setSectionsClickable(false);
-    lvSelections->header()->setStretchLastSection(false);
     PlaceTwips(lvSelections, 120, 900, ListWidth, 3300);
 
     cmdRemoveSelection = MakeButton(this, "cmdRemoveSelection", QStringLiteral("Remove"), 3840, 900, 1590, 400);

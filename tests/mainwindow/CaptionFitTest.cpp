@@ -44,6 +44,7 @@
 #include "search/SearchCatalogue.h"
 #include "search/frmSQLQuery.h"
 #include "tools/frmSelections.h"
+#include "tools/frmStatistics.h"
 #include "tools/frmSlideshow.h"
 #include "vocabularies/frmKeywordCatalog.h"
 #include "support/QtPrinters.h"
@@ -186,6 +187,18 @@ QList<OpenedWindow> OpenedWindows()
             }},
         {"frmEmptyWordsList",
             [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuEmptyWordsList->trigger(); }); }},
+        {"frmStatistics",
+            [](StartedProgram& p) -> QWidget* {
+                OneResult(p);
+                MainWindowSearchView(&p.main).setResultToolsEnabled(true);
+                p.main.mnuStatistics->trigger();
+                return frmStatistics::instance();
+            }},
+        {"frmExportXML",
+            [](StartedProgram& p) {
+                OneResult(p);
+                return ModalOpenedBy(p, [&p] { p.main.mnuExportxML->trigger(); });
+            }},
         {"frmSlideshow",
             [](StartedProgram& p) {
                 // Its only captions are on the pause panel.

@@ -1,0 +1,66 @@
+// What the result-tool test tools share: the result they work on (the lines "folder<TAB>file" of
+// a file, or every image of the catalogue in its table order when no file is given), and a
+// picture of their window.
+#pragma once
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QString>
+#include <QThread>
+#include <QWidget>
+
+#include "catalogue/SqliteAccess.h"
+#include "search/SearchCatalogue.h"
+
+// Fills the current result; false (with a message on standard error) when a file cannot be read.
+inline bool LoadToolResult(const QString& catalogue, const QString& resultFile)
+{
+    ResultSet& rs = CurrentSearch().results;
+    rs.clear();
+    auto add = [&rs](const QString& folder, const QString& file) {
+        rs.ResultFolders << folder;
+        rs.ResultFiles << file;
+        rs.ResultCheckMarks << QString();
+        rs.ResultTooltips << QString();
+    };
+    if (!resultFile.isEmpty()) {
+        QFile in(resultFile);
+        if (!in.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qUtf8Printable(resultFile));
+            return false;
+        }
+        for (QByteArray line : in.readAll().split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            const QString text = QString::fromUtf8(line);
+            add(text.section(u'\t', 0, 0), text.section(u'\t', 1));
+        }
+    } else {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(catalogue, error, DbOpenMode::ReadOnly);
+        SqlResult r;
+        if (db && SQLITE_ExecuteDB(db.get(), QStringLiteral("select Folder,File from Images;"), r) == 0)
+            for (int row = 1; row <= r.ResultRowCount; ++row)
+                add(r.value(0, row), r.value(1, row));
+    }
+    rs.ResultCount = qint32(rs.ResultFiles.size());
+    rs.PageCount = PageCountFor(rs.ResultCount);
+    rs.PageFirstIndex = 1;
+    return true;
+}
+
+// Shows the window, lets it paint, and saves a picture of it (nothing for an empty path).
+inline void SaveWindowPicture(QWidget& window, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    window.show();
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    window.grab().save(path);
+}
