@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -39,12 +40,108 @@ struct ChildRun {
     long maxRssKb = 0;
 };
 
+// A child's peak resident size as wait4 reports it is at least the resident size of the process
+// that started it (the kernel counts the starter's pages up to the exec), and this program holds
+// about 18 MB once its catalogues are made: a child smaller than that would show this program's
+// size. Children are therefore started by a helper forked at the very start of main, while this
+// program holds a few pages of its own; requests and results go through two pipes.
+struct Spawner {
+    int request = -1;
+    int reply = -1;
+};
+Spawner& TheSpawner()
+{
+    static Spawner spawner;
+    return spawner;
+}
+
+// Moves all of a buffer through a pipe with read or write, whichever `step` is.
+template <class Buffer, class Step>
+bool Whole(int fd, Buffer* data, size_t size, Step step)
+{
+    auto* p = reinterpret_cast<std::conditional_t<std::is_const_v<Buffer>, const char, char>*>(data);
+    while (size > 0) {
+        const ssize_t n = step(fd, p, size);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+bool ReadAll(int fd, void* data, size_t size) { return Whole(fd, data, size, ::read); }
+bool WriteAll(int fd, const void* data, size_t size) { return Whole(fd, data, size, ::write); }
+
+ChildRun SpawnAndWait(std::vector<QByteArray>& args);
+
+// The helper: one request (argument count, then each argument's length and bytes) at a time,
+// answered with the child's result, until the request pipe closes.
+[[noreturn]] void ServeSpawns(int request, int reply)
+{
+    for (;;) {
+        quint32 count = 0;
+        if (!ReadAll(request, &count, sizeof count))
+            _exit(0);
+        std::vector<QByteArray> args(count);
+        for (QByteArray& a : args) {
+            quint32 length = 0;
+            if (!ReadAll(request, &length, sizeof length))
+                _exit(1);
+            a.resize(qsizetype(length));
+            if (!ReadAll(request, a.data(), length))
+                _exit(1);
+        }
+        const ChildRun run = SpawnAndWait(args);
+        if (!WriteAll(reply, &run, sizeof run))
+            _exit(1);
+    }
+}
+
+void StartSpawner()
+{
+    int toHelper[2], fromHelper[2];
+    if (pipe(toHelper) != 0 || pipe(fromHelper) != 0)
+        return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(toHelper[1]);
+        close(fromHelper[0]);
+        ServeSpawns(toHelper[0], fromHelper[1]);
+    }
+    close(toHelper[0]);
+    close(fromHelper[1]);
+    if (pid < 0) {
+        close(toHelper[1]);
+        close(fromHelper[0]);
+        return;
+    }
+    TheSpawner().request = toHelper[1];
+    TheSpawner().reply = fromHelper[0];
+}
+
 // Runs a program with its standard output going to /dev/null and returns its peak resident size.
 ChildRun RunChild(const QString& program, const QStringList& arguments)
 {
     std::vector<QByteArray> args{program.toLocal8Bit()};
     for (const QString& a : arguments)
         args.push_back(a.toLocal8Bit());
+    const Spawner& spawner = TheSpawner();
+    if (spawner.request < 0)
+        return SpawnAndWait(args);
+    const quint32 count = quint32(args.size());
+    bool sent = WriteAll(spawner.request, &count, sizeof count);
+    for (const QByteArray& a : args) {
+        const quint32 length = quint32(a.size());
+        sent = sent && WriteAll(spawner.request, &length, sizeof length) && WriteAll(spawner.request, a.constData(), length);
+    }
+    ChildRun run;
+    if (!sent || !ReadAll(spawner.reply, &run, sizeof run))
+        return ChildRun{};
+    return run;
+}
+
+ChildRun SpawnAndWait(std::vector<QByteArray>& args)
+{
     std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());
@@ -156,8 +253,11 @@ int WholeRead(const QString& path, int mode)
 
 int main(int argc, char** argv)
 {
+    const bool wholeRead = argc == 4 && QByteArray(argv[1]) == "--whole-read";
+    if (!wholeRead)
+        StartSpawner();
     QCoreApplication app(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "--whole-read")
+    if (wholeRead)
         return WholeRead(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
 
     for (int rows : {0, 10000, 100000})

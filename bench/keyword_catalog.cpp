@@ -1,9 +1,15 @@
-// Checking a keyword-catalogue term with 5,000 sub-terms, in a seeded catalogue of 100,000 terms
-// (5 levels, 30% with synonyms): the window's own work (the level's statement, one sub-term
-// statement per term for its bold style, the sort, filling the tree with terms and synonyms, and
-// rebuilding the selected keywords) against the sqlite3 shell running the same 5,001 SELECTs,
-// in the same run. Goal: within 4 times the shell, under one second.
+// The keyword catalogue window on a seeded catalogue of 100,000 terms (5 levels, 30% with
+// synonyms), each task against the sqlite3 shell doing the same statements in the same run:
+// - checking a term with 5,000 sub-terms: the level's statement, one sub-term statement per term
+//   for its bold style, the sort, filling the tree and rebuilding the selected keywords, against
+//   the same 5,001 SELECTs. Goal: within 4 times the shell, under one second.
+// - searching "ab" and filling the hit list, against the same SELECT. Goal: within 3 times.
+// - giving a new name to a term whose branch holds 10,000 rows in 500 paths, and back again:
+//   the branch's paths, then the updates in one transaction, against the same statements.
+//   Goal: within 2 times.
 #include <QApplication>
+#include <QComboBox>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -24,6 +30,10 @@ namespace {
 constexpr int TermCount = 100000;
 constexpr int BigChildren = 5000;
 const QString BigTerm = QStringLiteral("Big branch");
+const QString RenamedTerm = QStringLiteral("Renamed branch");
+constexpr int RenamedPaths = 500;
+constexpr int RowsPerPath = 20;
+const QString SearchText = QStringLiteral("ab");
 
 struct Row {
     QString path, term, synonyms;
@@ -62,8 +72,14 @@ QList<Row> SeededTerms()
         if (i % 5 == 0)
             add(child, Word(random));
     }
+    // The renamed branch: 500 paths of 20 rows each, breadth first.
+    rows << Row{QStringLiteral("."), RenamedTerm, QString()};
+    QList<QString> parents{QStringLiteral("./") + RenamedTerm};
+    for (int p = 0; p < RenamedPaths; ++p)
+        for (int i = 0; i < RowsPerPath; ++i)
+            parents << add(parents.at(p), Word(random));
     QList<QString> level;
-    for (int i = 0; i < 19; ++i)
+    for (int i = 0; i < 18; ++i)
         level << add(QStringLiteral("."), Word(random));
     for (int depth = 2; depth <= 5 && rows.size() < TermCount; ++depth) {
         QList<QString> next;
@@ -172,6 +188,103 @@ void BM_Sqlite3Shell(benchmark::State& state)
         RunSqliteShell(state, catalog, script);
 }
 
+QString SearchStatement()
+{
+    const QString pattern = SqlQuoted(QLatin1Char('%') + SearchText + QLatin1Char('%'));
+    return QLatin1String("select * from Terms where (Term like ") + pattern + QLatin1String(" escape '\\') or (Synonyms like ")
+           + pattern + QLatin1String(" escape '\\') order by lower(Term);");
+}
+
+frmKeywordCatalog* OpenWindow(benchmark::State& state)
+{
+    Folder();
+    KCEditMode = true;
+    KCSearchMode = false;
+    frmKeywordCatalog* w = frmKeywordCatalog::Open(KeywordCatalogOpener::MainWindowEdit, nullptr);
+    if (!w || !TopTerm(*w, RenamedTerm))
+        state.SkipWithError("the catalogue did not open");
+    return w;
+}
+
+void CloseWindow(frmKeywordCatalog* w)
+{
+    w->cmdCancel_Click();
+    delete w;
+}
+
+void BM_Search(benchmark::State& state)
+{
+    frmKeywordCatalog* w = OpenWindow(state);
+    if (!w || !TopTerm(*w, RenamedTerm))
+        return;
+    for (auto _ : state) {
+        w->lstTxtSearch->setEditText(SearchText);
+        w->cmdSearch_Click();
+    }
+    state.counters["hits"] = w->treeSearchResult->topLevelItemCount();
+    CloseWindow(w);
+}
+
+void BM_ShellSearch(benchmark::State& state)
+{
+    const QByteArray script = ".output /dev/null\n" + SearchStatement().toUtf8() + "\n";
+    for (auto _ : state)
+        RunSqliteShell(state, Folder().catalog, script);
+}
+
+// The statements of one new name, as the window runs them.
+QByteArray RenameStatements(const QString& from, const QString& to)
+{
+    QSet<QString> seen;
+    QStringList paths;
+    const QString base = QStringLiteral("./") + from;
+    for (const Row& r : SeededTerms()) {
+        const QString path = QString(r.path).replace(QStringLiteral("./") + RenamedTerm, base);
+        if ((path == base || path.startsWith(base + QLatin1Char('/'))) && !seen.contains(path)) {
+            seen.insert(path);
+            paths << path;
+        }
+    }
+    const QString below = SqlQuoted(base + QLatin1Char('/'));
+    QString sql = QLatin1String("select distinct Path from Terms where Path=") + SqlQuoted(base)
+                  + QLatin1String(" or (Path>=") + below + QLatin1String(" and Path<") + SqlQuoted(base + QLatin1Char('0'))
+                  + QLatin1String(" and substr(Path,1,length(") + below + QLatin1String("))=") + below
+                  + QLatin1String(");\nbegin transaction UPDATETERM;\nupdate Terms set Term=") + SqlQuoted(to)
+                  + QLatin1String(" where Path='.' and Term=") + SqlQuoted(from) + QLatin1String(";\n");
+    for (const QString& path : paths)
+        sql += QLatin1String("update Terms set Path=") + SqlQuoted(QStringLiteral("./") + to + path.mid(base.size()))
+               + QLatin1String(" where Path=") + SqlQuoted(path) + QLatin1String(";\n");
+    return (sql + QLatin1String("end transaction UPDATETERM;\n")).toUtf8();
+}
+
+void BM_Rename(benchmark::State& state)
+{
+    frmKeywordCatalog* w = OpenWindow(state);
+    QTreeWidgetItem* term = w ? TopTerm(*w, RenamedTerm) : nullptr;
+    if (!term)
+        return;
+    bool stored = true;
+    for (auto _ : state) {
+        for (const QString& to : {RenamedTerm + QStringLiteral(" 2"), RenamedTerm}) {
+            w->WorkNode = term;
+            QString name = to;
+            stored = w->RenameTerm(name) && stored;
+        }
+    }
+    state.counters["paths"] = w->lstTempo[0].size();
+    if (!stored)
+        state.SkipWithError("a new name was not stored");
+    CloseWindow(w);
+}
+
+void BM_ShellRename(benchmark::State& state)
+{
+    const QString there = RenamedTerm + QStringLiteral(" 2");
+    const QByteArray script = ".output /dev/null\n" + RenameStatements(RenamedTerm, there) + RenameStatements(there, RenamedTerm);
+    for (auto _ : state)
+        RunSqliteShell(state, Folder().catalog, script);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,6 +295,18 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Sqlite3Shell/same5001Selects", BM_Sqlite3Shell)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("KeywordCatalog/searchAbWithItsHitList", BM_Search)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Sqlite3Shell/sameSearchSelect", BM_ShellSearch)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("KeywordCatalog/renameBranchOf10000RowsIn500PathsAndBack", BM_Rename)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Sqlite3Shell/sameRenameStatementsAndBack", BM_ShellRename)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::Initialize(&argc, argv);

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
@@ -226,7 +226,7 @@ void BM_TgmSectionS(benchmark::State& state)
         browser->CurrentSection = QStringLiteral("S");
         browser->DisplayTGMSection();
     }
-    state.counters["nodes"] = double(browser->treeTGM->topLevelItemCount());
+    state.counters["nodes"] = double(browser->treeTGM->model()->rowCount());
     delete browser;
 }
 BENCHMARK(BM_TgmSectionS)->Unit(benchmark::kMillisecond);
@@ -240,7 +240,7 @@ void BM_TgmSearchA(benchmark::State& state)
         browser->lstTxtSearch->setEditText(QStringLiteral("a"));
         browser->cmdSearch_Click();
     }
-    state.counters["terms"] = double(browser->treeTGM->topLevelItemCount());
+    state.counters["terms"] = double(browser->treeTGM->model()->rowCount());
     delete browser;
 }
 BENCHMARK(BM_TgmSearchA)->Unit(benchmark::kMillisecond);

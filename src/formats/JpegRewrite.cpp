@@ -70,21 +70,6 @@ TypedTimeValue TypedTime(const QString& typed)
     return value;
 }
 
-// An IIM time is eleven characters, HHMMSS and the zone: a time typed without one is local
-// time, so it gets the offset in force then (the date written, else today).
-QString WithLocalZone(const QString& iimTime, const QString& iimDate)
-{
-    static const QRegularExpression bare(QStringLiteral("^\\d{6}$"));
-    if (!bare.match(iimTime).hasMatch())
-        return iimTime;
-    QDate date = QDate::fromString(iimDate, "yyyyMMdd");
-    if (!date.isValid())
-        date = Clock::instance().today();
-    const int offset = Clock::instance().utcOffsetSeconds(date, QTime::fromString(iimTime, "HHmmss"));
-    const int minutes = std::abs(offset) / 60;
-    return iimTime + (offset < 0 ? u'-' : u'+') + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
-}
-
 QString JoinItems(const QStringList& items)
 {
     return items.join(QStringLiteral("; "));
@@ -103,6 +88,21 @@ QByteArray PacketForSegment(QByteArray packet)
 }
 
 } // namespace
+
+// An IIM time is eleven characters, HHMMSS and the zone: a time typed without one is local
+// time, so it gets the offset in force then (the date written, else today).
+QString WithLocalZone(const QString& iimTime, const QString& iimDate)
+{
+    static const QRegularExpression bare(QStringLiteral("^\\d{6}$"));
+    if (!bare.match(iimTime).hasMatch())
+        return iimTime;
+    QDate date = QDate::fromString(iimDate, "yyyyMMdd");
+    if (!date.isValid())
+        date = Clock::instance().today();
+    const int offset = Clock::instance().utcOffsetSeconds(date, QTime::fromString(iimTime, "HHmmss"));
+    const int minutes = std::abs(offset) / 60;
+    return iimTime + (offset < 0 ? u'-' : u'+') + QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
+}
 
 QString IimDateOfTyped(const QString& typed)
 {

@@ -62,6 +62,9 @@ QString BackupPathFor(const QString& saveFolder, const QString& imagePath);
 // gives "000000"; "" when it is neither.
 QString IimDateOfTyped(const QString& typed);
 QString IimTimeOfTyped(const QString& typed);
+// An IIM time "hhnnss" without a zone with the offset in force at that time on the IIM date
+// (else today) appended ("143000+0100"); any other text as it is.
+QString WithLocalZone(const QString& iimTime, const QString& iimDate);
 
 // Writes the editor's values into fileOut (the callers pass fileIn again) when flagWrite is
 // true; in preview mode only fills metadata.XmpPacket. Returns true on success. Every failure

@@ -26,6 +26,7 @@
 #include "mainwindow/EditorOptionsLink.h"
 #include "mainwindow/KeywordCatalogLink.h"
 #include "mainwindow/ResultToolsLink.h"
+#include "mainwindow/TemplateWindowsLink.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
 #include "mainwindow/TwipsLayout.h"
@@ -639,6 +640,7 @@ void frmMarbotane::connectHandlers()
     WireSearchWindowCommands(this);
     WireKeywordCatalogCommands(this);
     WireEditorOptionsCommands(this);
+    WireTemplateCommands(this);
     wireToolCommands();
     wireImageCommands();
 }

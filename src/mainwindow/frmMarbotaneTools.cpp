@@ -3,6 +3,7 @@
 #include "mainwindow/frmMarbotane.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTextEdit>
@@ -15,9 +16,12 @@
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/QuickKeywords.h"
 #include "mainwindow/ResultsPage.h"
+#include "mainwindow/TemplateWindowsLink.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmHelp.h"
 #include "search/DuplicateSearch.h"
+#include "templates/frmApplyTemplate.h"
+#include "templates/frmQuickAddCaption.h"
 
 void frmMarbotane::wireToolCommands()
 {
@@ -29,9 +33,9 @@ void frmMarbotane::wireToolCommands()
     connect(mnuPopupSelectAndAddCaption, &QAction::triggered, this, &frmMarbotane::mnuPopupSelectAndAddCaption_Click);
     connect(mnuPopupSelectAndApplyTemplate, &QAction::triggered, this,
             &frmMarbotane::mnuPopupSelectAndApplyTemplate_Click);
-    // The four quick commands end in the template applier: they stay disabled until it is wired.
     for (QAction* item : {mnuAbout, mnuHelp, mnuSearchDuplicates->menuAction(), mnuSearchDuplicatesSame[0],
-                          mnuSearchDuplicatesSame[1], mnuSearchDuplicatesSame[2]}) {
+                          mnuSearchDuplicatesSame[1], mnuSearchDuplicatesSame[2], mnuPopupSelectAndKeywords[0],
+                          mnuPopupSelectAndKeywords[1], mnuPopupSelectAndAddCaption, mnuPopupSelectAndApplyTemplate}) {
         WireCommand(item);
         EnableCommand(item, true);
     }
@@ -79,7 +83,11 @@ void frmMarbotane::mnuPopupSelectAndKeywords_Click(int Index)
                                    *keywords))
         return;
     QCoreApplication::processEvents();
-    // Next: the applier shows the template in use, option 1, the add or remove box ticked.
+    frmApplyTemplate* applier = OpenApplier(this, "Interface/ApplyTemplateSelection");
+    // Only the keywords change: the template's empty fields leave the images' values.
+    applier->optKeepOriginalIPTC.setValue(1);
+    (Index == 0 ? applier->chkAddKeywords : applier->chkRemoveKeywords)->setChecked(true);
+    applier->ShowActiveTemplate();
 }
 
 void frmMarbotane::mnuPopupSelectAndAddCaption_Click()
@@ -87,7 +95,7 @@ void frmMarbotane::mnuPopupSelectAndAddCaption_Click()
     if (BusyGuard::refuseIfBusy())
         return;
     selectPopupImageAndShowMarked();
-    // Next: the quick caption dialog, modal, owned by this window.
+    frmQuickAddCaption::Show(this);
 }
 
 void frmMarbotane::mnuPopupSelectAndApplyTemplate_Click()
@@ -95,5 +103,5 @@ void frmMarbotane::mnuPopupSelectAndApplyTemplate_Click()
     if (BusyGuard::refuseIfBusy())
         return;
     selectPopupImageAndShowMarked();
-    // Next: the applier, captioned with Interface/ApplyTemplateSelection, with its own options.
+    OpenApplier(this, "Interface/ApplyTemplateSelection");
 }

@@ -42,10 +42,13 @@ public:
     virtual void beep() = 0;
     virtual void setWaitCursor(bool on) = 0;
 
-    // The services in force; QtUiServices unless a test installed its own.
+    // The services in force: those installed, else the default (QtUiServices in every program
+    // with windows).
     static UiServices& instance();
-    // Installs services (not owned); nullptr restores the default Qt services.
+    // Installs services (not owned); nullptr restores the default.
     static void install(UiServices* services);
+    // Done once by the implementation the program links (not owned).
+    static void setDefault(UiServices* services);
 };
 
 // The real dialogs, parented to the active window.

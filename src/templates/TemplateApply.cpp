@@ -4,6 +4,7 @@
 #include "catalogue/FolderScan.h"
 #include "catalogue/ScanImage.h"
 #include "catalogue/Schemas.h"
+#include "catalogue/SqliteAccess.h"
 #include "common/LanguageTexts.h"
 #include "common/TextHelpers.h"
 #include "formats/CustomDatasetNumber.h"
@@ -26,12 +27,11 @@
 
 namespace {
 
-const QByteArray kXmpIdentifier("http://ns.adobe.com/xap/1.0/\0", 29);
 const QByteArray kPacketBegin("<?xpacket begin=");
 const QByteArray kPacketEnd("<?xpacket end=");
 const QString kClear = QStringLiteral("$clear");
 // The 2 length bytes and the identifier stand before the packet in an XMP segment.
-constexpr qsizetype kXmpSegmentOverhead = 2 + 29;
+constexpr qsizetype kXmpSegmentOverhead = 2 + qsizetype(XmpSegmentIdentifier.size());
 constexpr qsizetype kNewPacketRoom = 4096;
 constexpr qsizetype kGrowthPadding = 2048;
 constexpr qsizetype kSegmentLengthMax = 0xFFFF;
@@ -240,7 +240,7 @@ QByteArray XmpSegmentFor(QByteArray packet, qsizetype oldLength, bool readOnly)
         packet.truncate(end);
     }
     if (!packet.startsWith(kPacketBegin))
-        packet.prepend(QByteArray("<?xpacket begin='") + "\xEF\xBB\xBF" + "' id='W5M0MpCehiHzreSzNTczkc9d'?>\n");
+        packet.prepend(XmpPacketHeader() + '\n');
     while (packet.endsWith(' '))
         packet.chop(1);
     if (!packet.endsWith('\n'))
@@ -261,7 +261,7 @@ QByteArray XmpSegmentFor(QByteArray packet, qsizetype oldLength, bool readOnly)
     QByteArray segment;
     segment.reserve(2 + kXmpSegmentOverhead + room);
     segment.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(kXmpSegmentOverhead + room)));
-    segment.append(kXmpIdentifier).append(packet).append(room - needed, ' ').append(trailer).append('\n');
+    segment.append(XmpSegmentIdentifier.data(), qsizetype(XmpSegmentIdentifier.size())).append(packet).append(room - needed, ' ').append(trailer).append('\n');
     return segment;
 }
 
@@ -331,6 +331,10 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
 
     const TemplateRow row(templateRow);
     const Merge merge(row, mode, fileName, folder);
+    // Times the template brings get the local zone, as the editor writes them; the image's own
+    // stay as they are.
+    const QString readReleaseTime = md.ReleaseTime;
+    const QString readCreatedTime = md.CreatedTime;
     for (int r = 0; r < IimFieldCount; ++r) {
         const MetadataField& field = FieldAt(r);
         QString& value = md.*(field.ValueMember);
@@ -351,6 +355,8 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     if (merge.replaces(categoryTemplate, categories.isEmpty()))
         categories = lists.supplementalCategories;
     MergeKeywords(row[QStringLiteral("Keywords")], mode, keywordOptions, lists.keywords, keywords);
+    if (md.ReleaseTime != readReleaseTime)
+        md.ReleaseTime = WithLocalZone(md.ReleaseTime, md.ReleaseDate);
     md.Keywords = keywords.join(QStringLiteral("; "));
     md.SupplementalCategory = categories.join(QStringLiteral("; "));
 
@@ -378,7 +384,9 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     const bool customReplaced = MergeCustomDatasets(row, mode, md, result.skippedCustomValues);
 
     // The time created: 2:60 in its IIM form, the packet and the catalogue in the XMP form.
-    const TimeForms time = CreatedTimeForms(md.CreatedTime);
+    TimeForms time = CreatedTimeForms(md.CreatedTime);
+    if (md.CreatedTime != readCreatedTime)
+        time.iim = WithLocalZone(time.iim, md.CreatedDate);
     const QByteArray datasets = BuildDatasets(md, keywords, categories, time.iim,
                                               customReplaced ? QList<QPair<int, QByteArray>>() : read.extraCustomDatasets);
     const std::optional<QByteArray> app13 = BuildApp13Segment(datasets, oldBlock.keptResources);
@@ -470,4 +478,18 @@ QList<QPair<QString, QString>> TemplateCatalogueValues(const ImageMetadata& md)
     }
     values.append({QStringLiteral("XMPCustomized"), md.XMPCustomized});
     return values;
+}
+
+QString TemplateCatalogueUpdate(const ImageMetadata& md, const QString& folder, const QString& file,
+                                const QString& revisionDate, const QString& revisionTime)
+{
+    QList<QPair<QString, QString>> values = TemplateCatalogueValues(md);
+    // The revision stamp stands just before XMPCustomized, the last column.
+    values.insert(values.size() - 1, {QStringLiteral("LastRevisionDate"), revisionDate});
+    values.insert(values.size() - 1, {QStringLiteral("LastRevisionTime"), revisionTime});
+    QStringList assignments;
+    for (const auto& [column, value] : values)
+        assignments << column + u'=' + SqlQuoted(value);
+    return QStringLiteral("update Images set ") + assignments.join(u',') + QStringLiteral(" where (Folder=") +
+           SqlQuoted(folder) + QStringLiteral(") and (File=") + SqlQuoted(file) + QStringLiteral(");");
 }

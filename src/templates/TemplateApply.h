@@ -71,3 +71,9 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
 // The catalogue columns that a written image updates, with their values, in the order of the
 // batch's update statement (the revision date and time, which the caller stamps, left out).
 QList<QPair<QString, QString>> TemplateCatalogueValues(const ImageMetadata& metadata);
+
+// "update Images set ObjectName='...',... where (Folder='...') and (File='...');": the values of
+// TemplateCatalogueValues with the revision date and time before XMPCustomized, every value
+// quoted. File dates and size, support, dimensions and the mark are left as they are.
+QString TemplateCatalogueUpdate(const ImageMetadata& metadata, const QString& folder, const QString& file,
+                                const QString& revisionDate, const QString& revisionTime);

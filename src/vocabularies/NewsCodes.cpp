@@ -13,14 +13,10 @@
 #include "localisation/ControlledVocabularies.h"
 #include "vocabularies/VocabularyEditor.h"
 
-namespace {
-
-bool IsElementNamed(const xmlNode* node, const char* name)
+bool IsElementNamed(const _xmlNode* node, const char* name)
 {
     return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
-
-} // namespace
 
 QList<XmlNode> NamedChildren(const XmlNode& parent, const char* name)
 {

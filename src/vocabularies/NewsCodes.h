@@ -29,6 +29,8 @@ QString NewsCodeRevision(const XmlNode& root);
 // Children of an element with this exact name, in order (no namespace looked at).
 QList<XmlNode> NamedChildren(const XmlNode& parent, const char* name);
 XmlNode FirstNamedChild(const XmlNode& parent, const char* name);
+// For walks over large element trees without making a list.
+bool IsElementNamed(const _xmlNode* node, const char* name);
 
 inline const QColor CodeBlack(0, 0, 0);
 inline const QColor CodeGrey(128, 128, 128);

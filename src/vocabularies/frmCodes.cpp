@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -348,6 +349,7 @@ void frmCodes::cmdSearch_Click()
     treeCodes->hide();
     treeCodes->collapseAll();
     const bool tags = chkDisplayTooltips->isChecked();
+    QSet<QTreeWidgetItem*> expand;
     for (QTreeWidgetItem* node : std::as_const(nodes_)) {
         const bool inName = node->text(0).toUpper().contains(needle);
         const bool inTag = !inName && tags && NodeTag(node).toUpper().contains(needle);
@@ -361,9 +363,12 @@ void frmCodes::cmdSearch_Click()
         if (node->foreground(0).color() != colour)
             node->setForeground(0, colour);
         if (bold)
-            for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-                p->setExpanded(true);
+            for (QTreeWidgetItem* p = node->parent(); p && !expand.contains(p); p = p->parent())
+                expand.insert(p);
     }
+    // Each parent once: expanding asks the view to find the row among those shown.
+    for (QTreeWidgetItem* p : std::as_const(expand))
+        p->setExpanded(true);
     treeCodes->setVisible(shown);
     changing_ = false;
 }

@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include "common/KeywordCatalogFlags.h"
@@ -437,9 +439,8 @@ void frmKeywordCatalog::connectHandlers()
         treeTerms_BeforeLabelEdit(Cancel);
     });
     connect(treeTerms, &KcTreeView::LabelEdited, this, [this](QTreeWidgetItem* node, const QString& text) {
-        // The edit ends on the node it started on.
-        if (node != WorkNode)
-            return;
+        // The edit ends on the node it started on, also when a click elsewhere ended it.
+        WorkNode = node;
         bool Cancel = false;
         AfterLabelEdit(Cancel, text);
     });
@@ -731,7 +732,12 @@ void frmKeywordCatalog::setStatus(const QString& text, const QColor& colour)
     p.setColor(QPalette::Text, colour);
     txtStatus->setPalette(p);
     txtStatus->setPlainText(text);
-    txtStatus->setAlignment(Qt::AlignCenter);
+    // Every line centred, not only the one that holds the cursor.
+    QTextCursor all(txtStatus->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
 }
 
 bool frmKeywordCatalog::eventFilter(QObject* watched, QEvent* event)

@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <QSet>
+#include <QVarLengthArray>
 #include <cstring>
+#include <string_view>
 #include <libxml/tree.h>
 
 #include "common/LanguageTexts.h"
@@ -31,8 +34,7 @@ XmlNode CurrentTgmRoot;
 
 namespace {
 QPointer<frmTreeTGM> theBrowser;
-constexpr int TagRole = Qt::UserRole + 1;
-constexpr int GreyRole = Qt::UserRole + 2;
+constexpr int TagRole = TgmTermModel::TagRole;
 const QString TgmWindow = QStringLiteral("TGMWindow");
 const QString TgmSearch = QStringLiteral("TGMSearch");
 
@@ -43,61 +45,98 @@ struct TgmItem {
     QString term;
     bool hasTerm = false;
     bool grey = false;
-    QStringList notes;     // "Facet: ...", then PN, CN, HN
-    QStringList relations; // "USE: ...", then UF, BT, NT, RT
+    QString notes;                          // "Facet: ...", then PN, CN, HN, joined by "\n" as two characters
+    QVarLengthArray<QString, 16> relations; // "USE: ...", then UF, BT, NT, RT
 };
+
+// Appends an element's text as UTF-8; an element holding one text node (nearly all) is read in
+// place.
+void AppendText(xmlNode* element, QVarLengthArray<char, 512>& out)
+{
+    const xmlNode* only = element->children;
+    if (only && !only->next && only->type == XML_TEXT_NODE && only->content) {
+        const char* text = reinterpret_cast<const char*>(only->content);
+        out.append(text, qsizetype(std::strlen(text)));
+        return;
+    }
+    const QByteArray text = XmlNode(element).text().toUtf8();
+    out.append(text.constData(), text.size());
+}
+
+QString ElementText(xmlNode* element)
+{
+    QVarLengthArray<char, 512> text;
+    AppendText(element, text);
+    return QString::fromUtf8(text.constData(), text.size());
+}
+
+// "NAME: text" of a child element.
+QString Labelled(xmlNode* element)
+{
+    const char* name = reinterpret_cast<const char*>(element->name);
+    QVarLengthArray<char, 512> text;
+    text.append(name, qsizetype(std::strlen(name)));
+    text.append(": ", 2);
+    AppendText(element, text);
+    return QString::fromUtf8(text.constData(), text.size());
+}
 
 TgmItem ReadItem(const XmlNode& item)
 {
     static const char* const noteNames[] = {"Facet", "PN", "CN", "HN"};
     static const char* const relationNames[] = {"USE", "UF", "BT", "NT", "RT"};
     TgmItem result;
-    QStringList notes[4], relations[5];
+    // Each note and relation with its kind, in file order; then placed kind by kind.
+    QVarLengthArray<std::pair<int, xmlNode*>, 16> notes, relations;
     for (xmlNode* c = item.raw()->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
             continue;
         const char* name = reinterpret_cast<const char*>(c->name);
         if (!result.hasTerm && std::strcmp(name, "MT") == 0) {
-            result.term = XmlNode(c).text();
+            result.term = ElementText(c);
             result.hasTerm = true;
             continue;
         }
         if (std::strcmp(name, "RecTyp") == 0) {
-            result.grey = XmlNode(c).text() != QLatin1String("Main Term");
+            QVarLengthArray<char, 512> type;
+            AppendText(c, type);
+            result.grey = std::string_view(type.constData(), size_t(type.size())) != "Main Term";
             continue;
         }
         for (int i = 0; i < 4; ++i)
             if (std::strcmp(name, noteNames[i]) == 0)
-                notes[i] << QLatin1String(name) + QStringLiteral(": ") + XmlNode(c).text();
+                notes.append({i, c});
         for (int i = 0; i < 5; ++i)
             if (std::strcmp(name, relationNames[i]) == 0)
-                relations[i] << QLatin1String(name) + QStringLiteral(": ") + XmlNode(c).text();
+                relations.append({i, c});
     }
-    for (const QStringList& n : notes)
-        result.notes += n;
-    for (const QStringList& r : relations)
-        result.relations += r;
+    for (int kind = 0; kind < 4; ++kind)
+        for (const auto& [k, element] : notes)
+            if (k == kind) {
+                if (!result.notes.isEmpty())
+                    result.notes += QLatin1String("\\n");
+                result.notes += Labelled(element);
+            }
+    for (int kind = 0; kind < 5; ++kind)
+        for (const auto& [k, element] : relations)
+            if (k == kind)
+                result.relations.append(Labelled(element));
     return result;
-}
-
-void Grey(QTreeWidgetItem* node)
-{
-    node->setForeground(0, CodeGrey);
-    node->setData(0, GreyRole, true);
 }
 } // namespace
 
 frmTreeTGM* frmTreeTGM::instance() { return theBrowser.data(); }
-QString frmTreeTGM::NodeTag(const QTreeWidgetItem* node) { return node ? node->data(0, TagRole).toString() : QString(); }
-bool frmTreeTGM::IsGrey(const QTreeWidgetItem* node) { return node && node->data(0, GreyRole).toBool(); }
+QString frmTreeTGM::NodeTag(const QModelIndex& node) { return node.data(TagRole).toString(); }
+bool frmTreeTGM::IsGrey(const QModelIndex& node) { return node.data(TgmTermModel::GreyRole).toBool(); }
+bool frmTreeTGM::IsTicked(const QModelIndex& node) { return node.data(Qt::CheckStateRole).toInt() == Qt::Checked; }
 
-QString frmTreeTGM::NodeTerm(const QTreeWidgetItem* node)
+QString frmTreeTGM::NodeTerm(const QModelIndex& node)
 {
-    if (!node)
+    if (!node.isValid())
         return QString();
-    if (!node->parent())
-        return node->text(0);
-    const QString text = node->text(0);
+    const QString text = node.data().toString();
+    if (!node.parent().isValid())
+        return text;
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     return colon < 0 ? text.trimmed() : text.mid(colon + 1).trimmed();
 }
@@ -139,7 +178,12 @@ frmTreeTGM::frmTreeTGM(QWidget* owner, qint16 tgm)
     treeTGMSections = tree("treeTGMSections");
     treeTGMSections->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lblThesaurusView = label("lblThesaurusView");
-    treeTGM = tree("treeTGM");
+    treeTGM = new QTreeView(this);
+    treeTGM->setObjectName(QStringLiteral("treeTGM"));
+    treeTGM->setHeaderHidden(true);
+    treeTGM->setUniformRowHeights(true); // one line of text each; spares the view measuring every row
+    termModel = new TgmTermModel(this);
+    treeTGM->setModel(termModel);
     lblSelectedKeywords = label("lblSelectedKeywords");
     treeSelectedKeywords = tree("treeSelectedKeywords");
     lblRemoveAllSelectedKeywords = link("lblRemoveAllSelectedKeywords");
@@ -185,9 +229,9 @@ frmTreeTGM::frmTreeTGM(QWidget* owner, qint16 tgm)
 
     treeTGM->viewport()->installEventFilter(this);
     connect(treeTGMSections, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { treeTGMSections_NodeClick(n); });
-    connect(treeTGM, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { treeTGM_NodeClick(n); });
-    connect(treeTGM, &QTreeWidget::itemDoubleClicked, this, [this] { treeTGM_DblClick(); });
-    connect(treeTGM, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) {
+    connect(treeTGM, &QTreeView::clicked, this, [this](const QModelIndex& n) { treeTGM_NodeClick(n); });
+    connect(treeTGM, &QTreeView::doubleClicked, this, [this] { treeTGM_DblClick(); });
+    connect(termModel, &TgmTermModel::dataChanged, this, [this](const QModelIndex& n) {
         if (!changing_)
             treeTGM_NodeCheck(n);
     });
@@ -262,76 +306,55 @@ void frmTreeTGM::Form_Load()
     top->setExpanded(true);
 }
 
-void frmTreeTGM::AddTermNode(const XmlNode& element, bool highlight, QTreeWidgetItem** target)
+void frmTreeTGM::AddTermNode(const XmlNode& element, bool highlight, TgmTermModel::Builder& built, int* target)
 {
-    const TgmItem item = ReadItem(element);
+    TgmItem item = ReadItem(element);
     if (!item.hasTerm)
         return; // an item without its term is passed over whole
-    // Made outside the tree; the caller places the nodes all at once.
-    auto* node = new QTreeWidgetItem;
-    pending_ << node;
-    node->setText(0, item.term);
-    node->setCheckState(0, Qt::Unchecked);
-    termNodes_ << node;
-    if (highlight && !HighlightTerm.isEmpty() && item.term == HighlightTerm) {
-        QFont font = node->font(0);
-        font.setBold(true);
-        node->setFont(0, font);
-        *target = node;
-    }
-    if (item.grey)
-        Grey(node);
-    if (!item.notes.isEmpty())
-        node->setData(0, TagRole, item.notes.join(QStringLiteral("\\n")));
-    for (const QString& relation : item.relations) {
-        auto* child = new QTreeWidgetItem;
-        node->addChild(child);
-        child->setText(0, relation);
-        child->setCheckState(0, Qt::Unchecked);
-        if (relation.startsWith(QLatin1String("UF: ")))
-            Grey(child);
-        termNodes_ << child;
+    const bool bold = highlight && !HighlightTerm.isEmpty() && item.term == HighlightTerm;
+    if (bold)
+        *target = built.next();
+    built.addTerm(std::move(item.term), std::move(item.notes), item.grey, bold);
+    for (QString& relation : item.relations) {
+        const bool grey = relation.startsWith(QLatin1String("UF: "));
+        built.addRelation(std::move(relation), grey);
     }
 }
 
-void frmTreeTGM::PlaceTermNodes()
+void frmTreeTGM::ShowTerms(TgmTermModel::Builder&& built)
 {
+    lastNode_ = QPersistentModelIndex();
+    termModel->commit(std::move(built));
     // Every term node is expanded, and relation nodes have no children.
-    treeTGM->addTopLevelItems(pending_);
-    pending_.clear();
     treeTGM->expandAll();
 }
 
 void frmTreeTGM::SetTermCount()
 {
     lblThesaurusView->setText(Txt(QStringLiteral("Interface/TGMThesaurusView")) + QStringLiteral(" [#") +
-                              QString::number(termNodes_.size()) + QLatin1Char(']'));
+                              QString::number(termModel->nodeCount()) + QLatin1Char(']'));
 }
 
 void frmTreeTGM::DisplayTGMSection()
 {
     changing_ = true;
-    const bool shown = treeTGM->isVisible();
-    treeTGM->hide();
-    treeTGM->clear();
-    termNodes_.clear();
-    lastNode_ = nullptr;
     lblThesaurusView->setText(Txt(QStringLiteral("Interface/TGMThesaurusView")));
-    QTreeWidgetItem* target = nullptr;
+    TgmTermModel::Builder built;
+    int target = -1;
     // Sections are found by their name, compared as text.
-    for (const XmlNode& section : NamedChildren(root_, "section")) {
-        if (section.attribute(QStringLiteral("name")) != CurrentSection)
+    for (xmlNode* section = root_.isNull() ? nullptr : root_.raw()->children; section; section = section->next) {
+        if (!IsElementNamed(section, "section") || XmlNode(section).attribute(QStringLiteral("name")) != CurrentSection)
             continue;
-        for (const XmlNode& item : NamedChildren(section, "item"))
-            AddTermNode(item, true, &target);
+        for (xmlNode* item = section->children; item; item = item->next)
+            if (IsElementNamed(item, "item"))
+                AddTermNode(XmlNode(item), true, built, &target);
     }
-    PlaceTermNodes();
-    treeTGM->setVisible(shown);
-    if (target) {
+    ShowTerms(std::move(built));
+    if (target >= 0) {
         const int rows = qMax(1, treeTGM->viewport()->height() / qMax(1, treeTGM->sizeHintForRow(0)));
-        const qsizetype index = termNodes_.indexOf(target) + rows - 2;
-        treeTGM->scrollToItem(index >= 0 && index < termNodes_.size() ? termNodes_.at(index) : target);
-        treeTGM->scrollToItem(target);
+        const int below = target + rows - 2;
+        treeTGM->scrollTo(termModel->indexOfNode(below >= 0 && below < termModel->nodeCount() ? below : target));
+        treeTGM->scrollTo(termModel->indexOfNode(target));
     }
     SetTermCount();
     changing_ = false;
@@ -347,7 +370,7 @@ void frmTreeTGM::treeTGMSections_NodeClick(QTreeWidgetItem* node)
         DisplayTGMSection();
 }
 
-void frmTreeTGM::treeTGM_NodeClick(QTreeWidgetItem* node)
+void frmTreeTGM::treeTGM_NodeClick(const QModelIndex& node)
 {
     const QString tag = NodeTag(node);
     RichText rich(rtfNotes);
@@ -366,8 +389,8 @@ void frmTreeTGM::treeTGM_NodeClick(QTreeWidgetItem* node)
 
 void frmTreeTGM::treeTGM_DblClick()
 {
-    QTreeWidgetItem* node = treeTGM->currentItem();
-    if (!node || !node->parent() || !node->text(0).contains(QLatin1Char(':')))
+    const QModelIndex node = treeTGM->currentIndex();
+    if (!node.isValid() || !node.parent().isValid() || !node.data().toString().contains(QLatin1Char(':')))
         return;
     HighlightTerm = NodeTerm(node);
     CurrentSection = HighlightTerm.left(1);
@@ -378,18 +401,20 @@ void frmTreeTGM::treeTGM_DblClick()
     DisplayTGMSection();
 }
 
-void frmTreeTGM::SetTick(QTreeWidgetItem* node, bool ticked)
+void frmTreeTGM::SetTick(const QModelIndex& node, bool ticked)
 {
     const bool was = changing_;
     changing_ = true;
-    node->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    termModel->setData(node, ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     changing_ = was;
 }
 
-void frmTreeTGM::treeTGM_NodeCheck(QTreeWidgetItem* node)
+void frmTreeTGM::treeTGM_NodeCheck(const QModelIndex& node)
 {
+    if (!node.isValid())
+        return;
     lastNode_ = node;
-    const bool ticked = node->checkState(0) == Qt::Checked;
+    const bool ticked = IsTicked(node);
     if (!IsGrey(node)) {
         SetSelectedKeywords(node);
         return;
@@ -399,15 +424,15 @@ void frmTreeTGM::treeTGM_NodeCheck(QTreeWidgetItem* node)
         // the term a UF stands under.
         SetTick(node, false);
         untickOnRelease_ = true;
-        if (QTreeWidgetItem* child = node->child(0)) {
+        if (const QModelIndex child = termModel->index(0, 0, node); child.isValid()) {
             SetTick(child, true);
             SetSelectedKeywords(child);
         }
-        if (QTreeWidgetItem* parent = node->parent()) {
+        if (const QModelIndex parent = node.parent(); parent.isValid()) {
             SetTick(parent, true);
             SetSelectedKeywords(parent);
         }
-    } else if (QTreeWidgetItem* child = node->child(0)) {
+    } else if (const QModelIndex child = termModel->index(0, 0, node); child.isValid()) {
         SetTick(child, false);
         SetSelectedKeywords(child);
     }
@@ -417,15 +442,15 @@ void frmTreeTGM::treeTGM_MouseDown() { untickOnRelease_ = false; }
 
 void frmTreeTGM::treeTGM_MouseUp()
 {
-    if (untickOnRelease_ && lastNode_)
+    if (untickOnRelease_ && lastNode_.isValid())
         SetTick(lastNode_, false);
     untickOnRelease_ = false;
 }
 
-void frmTreeTGM::SetSelectedKeywords(QTreeWidgetItem* node)
+void frmTreeTGM::SetSelectedKeywords(const QModelIndex& node)
 {
     const QString term = NodeTerm(node);
-    const bool ticked = node->checkState(0) == Qt::Checked;
+    const bool ticked = IsTicked(node);
     QTreeWidgetItem* found = nullptr;
     for (int i = 0; i < treeSelectedKeywords->topLevelItemCount(); ++i)
         if (treeSelectedKeywords->topLevelItem(i)->text(0) == term) {
@@ -472,20 +497,20 @@ void frmTreeTGM::cmdSearch_Click()
     RecordSearch(lstTxtSearch, typed);
     cmdSearch->setEnabled(false);
     changing_ = true;
-    const bool shown = treeTGM->isVisible();
-    treeTGM->hide();
-    treeTGM->clear();
-    termNodes_.clear();
-    lastNode_ = nullptr;
     lblThesaurusView->setText(Txt(QStringLiteral("Interface/TGMThesaurusView")));
-    for (const XmlNode& section : NamedChildren(root_, "section"))
-        for (const XmlNode& item : NamedChildren(section, "item")) {
-            const XmlNode term = FirstNamedChild(item, "MT");
-            if (!term.isNull() && term.text().toUpper().contains(needle))
-                AddTermNode(item, false, nullptr);
+    TgmTermModel::Builder built;
+    for (xmlNode* section = root_.isNull() ? nullptr : root_.raw()->children; section; section = section->next) {
+        if (!IsElementNamed(section, "section"))
+            continue;
+        for (xmlNode* item = section->children; item; item = item->next) {
+            if (!IsElementNamed(item, "item"))
+                continue;
+            const XmlNode term = FirstNamedChild(XmlNode(item), "MT");
+            if (!term.isNull() && ElementText(term.raw()).toUpper().contains(needle))
+                AddTermNode(XmlNode(item), false, built, nullptr);
         }
-    PlaceTermNodes();
-    treeTGM->setVisible(shown);
+    }
+    ShowTerms(std::move(built));
     SetTermCount();
     changing_ = false;
     cmdSearch->setEnabled(true);
@@ -502,8 +527,7 @@ void frmTreeTGM::lblRemoveAllSelectedKeywords_Click()
     if (ShowMessage(lblRemoveAllSelectedKeywords->text(), MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     changing_ = true;
-    for (QTreeWidgetItem* node : std::as_const(termNodes_))
-        node->setCheckState(0, Qt::Unchecked);
+    termModel->untickAll();
     treeSelectedKeywords->clear();
     changing_ = false;
     CountSelectedKeywords();

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
+#include "vocabularies/TgmTermModel.h"
 #include "vocabularies/VocabularyWindow.h"
 
 #include "formats/XmlDocument.h"
@@ -16,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -26,7 +29,9 @@ public:
 
     QTreeWidget* treeTGMSections = nullptr;
     QLabel* lblThesaurusView = nullptr;
-    QTreeWidget* treeTGM = nullptr;
+    // A view over a small model: a section holds over a thousand terms with their relations.
+    QTreeView* treeTGM = nullptr;
+    TgmTermModel* termModel = nullptr;
     QLabel* lblSelectedKeywords = nullptr;
     QTreeWidget* treeSelectedKeywords = nullptr;
     ClickLabel* lblRemoveAllSelectedKeywords = nullptr;
@@ -47,19 +52,20 @@ public:
     qint16 servedTgm() const { return tgm_; }
     QString CurrentSection;
     QString HighlightTerm;
-    static QString NodeTag(const QTreeWidgetItem* node);
-    static bool IsGrey(const QTreeWidgetItem* node);
+    static QString NodeTag(const QModelIndex& node);
+    static bool IsGrey(const QModelIndex& node);
+    static bool IsTicked(const QModelIndex& node);
     // The term a node stands for: a term node's text, a relation's text after its ":".
-    static QString NodeTerm(const QTreeWidgetItem* node);
+    static QString NodeTerm(const QModelIndex& node);
 
     void Form_Load();
     void DisplayTGMSection();
-    void SetSelectedKeywords(QTreeWidgetItem* node);
+    void SetSelectedKeywords(const QModelIndex& node);
     void CountSelectedKeywords();
     void treeTGMSections_NodeClick(QTreeWidgetItem* node);
-    void treeTGM_NodeClick(QTreeWidgetItem* node);
+    void treeTGM_NodeClick(const QModelIndex& node);
     void treeTGM_DblClick();
-    void treeTGM_NodeCheck(QTreeWidgetItem* node);
+    void treeTGM_NodeCheck(const QModelIndex& node);
     void treeTGM_MouseDown();
     void treeTGM_MouseUp();
     void treeSelectedKeywords_NodeCheck();
@@ -76,17 +82,16 @@ protected:
 private:
     friend void ShowVocabularyWindow<frmTreeTGM, qint16>(QPointer<frmTreeTGM>& open, qint16 arg);
     frmTreeTGM(QWidget* owner, qint16 tgm);
-    void AddTermNode(const XmlNode& item, bool highlight, QTreeWidgetItem** target);
+    void AddTermNode(const XmlNode& item, bool highlight, TgmTermModel::Builder& built, int* target);
+    // Shows the built nodes in place of the current ones, every term expanded.
+    void ShowTerms(TgmTermModel::Builder&& built);
     void SetTermCount();
-    void PlaceTermNodes();
-    void SetTick(QTreeWidgetItem* node, bool ticked);
+    void SetTick(const QModelIndex& node, bool ticked);
     void SaveOnUnload() override;
 
     qint16 tgm_ = 1;
     XmlNode root_;
-    QList<QTreeWidgetItem*> termNodes_; // every node of the term tree in the order added
-    QList<QTreeWidgetItem*> pending_;   // term nodes made, not yet placed
-    QTreeWidgetItem* lastNode_ = nullptr;
+    QPersistentModelIndex lastNode_;
     bool untickOnRelease_ = false;
     bool changing_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "EditorFixture.h"
@@ -173,10 +174,11 @@ TEST_F(EditorPickersTest, linksOpenTheRealWindowsOnTheirField)
             section = *it;
     ASSERT_NE(section, nullptr);
     browser->treeTGMSections_NodeClick(section);
-    for (int i = 0; i < browser->treeTGM->topLevelItemCount(); ++i)
-        if (browser->treeTGM->topLevelItem(i)->text(0) == "Eagles") {
+    QAbstractItemModel* terms = browser->treeTGM->model();
+    for (int i = 0; i < terms->rowCount(); ++i)
+        if (terms->index(i, 0).data().toString() == "Eagles") {
             browser->treeTGM_MouseDown();
-            browser->treeTGM->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            terms->setData(terms->index(i, 0), Qt::Checked, Qt::CheckStateRole);
             browser->treeTGM_MouseUp();
         }
     browser->cmdOK_Click();

@@ -43,6 +43,9 @@
 #include "platform/ProfileFile.h"
 #include "search/SearchCatalogue.h"
 #include "search/frmSQLQuery.h"
+#include "templates/frmApplyTemplate.h"
+#include "templates/frmQuickAddCaption.h"
+#include "templates/frmTemplates.h"
 #include "tools/frmSelections.h"
 #include "tools/frmStatistics.h"
 #include "tools/frmSlideshow.h"
@@ -268,6 +271,20 @@ QList<OpenedWindow> OpenedWindows()
                 PopupListButtonClick(58);
                 return frmPopupList::instance();
             }},
+        {"frmApplyTemplate",
+            [](StartedProgram& p) -> QWidget* {
+                OneResult(p);
+                MainWindowSearchView(&p.main).setResultToolsEnabled(true);
+                p.main.mnuApplyTemplate->trigger();
+                return frmApplyTemplate::instance();
+            }},
+        {"frmTemplates",
+            [](StartedProgram& p) -> QWidget* {
+                p.main.mnuDefineTemplates->trigger();
+                return frmTemplates::instance();
+            }},
+        {"frmQuickAddCaption",
+            [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { frmQuickAddCaption::Show(&p.main); }); }},
         {"frmEditPopupList",
             [](StartedProgram&) -> QWidget* {
                 CurrentField = 58;

@@ -21,7 +21,7 @@ const char* const kTemplate = R"({
   "Name": "full", "Status": "1",
   "ObjectName": "Title", "EditStatus": "Final", "Urgency": "3", "Category": "SPO",
   "SupplementalCategory": "Football; Cup", "FixtureIdentifier": "Fixture", "Keywords": "ball; goal",
-  "ReleaseDate": "20111225", "ReleaseTime": "101500+0000", "SpecialInstructions": "Embargo",
+  "ReleaseDate": "20111225", "ReleaseTime": "101500", "SpecialInstructions": "Embargo",
   "ReferenceService": "Service", "ReferenceDate": "20111201", "ReferenceNumber": "R4200001",
   "CreatedDate": "20111224", "CreatedTime": "143000+0100", "OriginatingProgram": "Program",
   "ProgramVersion": "v1", "ObjectCycle": "a", "Byline": "Ann Smith", "BylineTitle": "Staff",

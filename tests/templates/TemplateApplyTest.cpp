@@ -7,6 +7,7 @@
 #include "formats/JpegSegments.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
+#include "platform/Clock.h"
 #include "platform/ThumbStore.h"
 #include "support/JpegBuilder.h"
 #include "support/TempProgramFolder.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace WriteTest;
@@ -355,11 +357,22 @@ TEST_F(TemplateApply, theTimeCreatedIsWrittenInTheFormOfEachSide)
     EXPECT_EQ(DatasetValues(output, 60), QList<QByteArray>{"143000+0100"});
     EXPECT_EQ(DatasetValues(output, 55), QList<QByteArray>{"20111224"});
 
-    // From the template.
-    output = apply(JpegBuilder().build(), {{"CreatedDate", "20111224"}, {"CreatedTime", "140500"}});
-    EXPECT_EQ(DatasetValues(output, 60), QList<QByteArray>{"140500"});
-    EXPECT_TRUE(XmpSegmentOf(output).contains("2011-12-24T14:05:00"));
+    // From the template: a time without zone is local time, written with the offset then in
+    // force, as the editor writes it; the image's own time keeps its form.
+    PinnedClock paris(QTimeZone("Europe/Paris"));
+    Clock::install(&paris);
+    output = apply(JpegBuilder().addIim({{35, "101500"}}).build(),
+                   {{"CreatedDate", "20110624"}, {"CreatedTime", "140500"}, {"ReleaseDate", "20111224"},
+                    {"ReleaseTime", "093000"}},
+                   TemplateApplyMode::OverwriteNonEmpty);
+    EXPECT_EQ(DatasetValues(output, 60), QList<QByteArray>{"140500+0200"});
+    EXPECT_EQ(DatasetValues(output, 35), QList<QByteArray>{"093000+0100"});
+    EXPECT_EQ(md.ReleaseTime, "093000+0100");
+    EXPECT_TRUE(XmpSegmentOf(output).contains("2011-06-24T14:05:00"));
     EXPECT_EQ(md.CreatedTime, "14:05:00");
+    output = apply(JpegBuilder().addIim({{35, "101500"}}).build(), {{"ObjectName", "t"}});
+    EXPECT_EQ(DatasetValues(output, 35), QList<QByteArray>{"101500"});
+    Clock::install(nullptr);
 }
 
 TEST_F(TemplateApply, filesThatCannotBeProcessedStayByteForByte)

@@ -274,6 +274,8 @@ private:
             print(QStringLiteral("no label edit"));
             return true;
         }
+        if (name == QLatin1String("--hold"))
+            return true; // the editor stays open for a shot; the next command ends it
         if (name == QLatin1String("--cancel")) {
             sendKey(editor, Qt::Key_Escape);
         } else {

@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
@@ -249,39 +251,47 @@ private:
     }
 
     // ---- the TGM browser ----
-    QTreeWidgetItem* termNode(const QString& path)
+    QModelIndex termNode(const QString& path)
     {
         frmTreeTGM* browser = frmTreeTGM::instance();
         if (!browser)
-            return nullptr;
+            return {};
         const QString term = path.section(QLatin1Char('/'), 0, 0);
         const QString relation = path.section(QLatin1Char('/'), 1);
-        for (int i = 0; i < browser->treeTGM->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* node = browser->treeTGM->topLevelItem(i);
-            if (node->text(0) != term)
+        const QAbstractItemModel* model = browser->treeTGM->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex node = model->index(i, 0);
+            if (node.data().toString() != term)
                 continue;
             if (relation.isEmpty())
                 return node;
-            for (int c = 0; c < node->childCount(); ++c)
-                if (node->child(c)->text(0) == relation)
-                    return node->child(c);
+            for (int c = 0; c < model->rowCount(node); ++c)
+                if (model->index(c, 0, node).data().toString() == relation)
+                    return model->index(c, 0, node);
         }
-        return nullptr;
+        return {};
+    }
+    void printTermNode(const QModelIndex& node)
+    {
+        QStringList marks;
+        if (node.data(Qt::FontRole).value<QFont>().bold())
+            marks << QStringLiteral("bold");
+        if (frmTreeTGM::IsGrey(node))
+            marks << QStringLiteral("grey");
+        print(QString(node.parent().isValid() ? 2 : 0, QLatin1Char(' ')) +
+              (frmTreeTGM::IsTicked(node) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + node.data().toString() +
+              QLatin1Char('\t') + frmTreeTGM::NodeTag(node) + QLatin1Char('\t') + marks.join(QLatin1Char(',')));
     }
     void printTermTree()
     {
         frmTreeTGM* browser = frmTreeTGM::instance();
         print(browser->lblThesaurusView->text());
-        for (QTreeWidgetItemIterator it(browser->treeTGM); *it; ++it) {
-            QTreeWidgetItem* node = *it;
-            QStringList marks;
-            if (node->font(0).bold())
-                marks << QStringLiteral("bold");
-            if (frmTreeTGM::IsGrey(node))
-                marks << QStringLiteral("grey");
-            print(QString(node->parent() ? 2 : 0, QLatin1Char(' ')) +
-                  (node->checkState(0) == Qt::Checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + node->text(0) +
-                  QLatin1Char('\t') + frmTreeTGM::NodeTag(node) + QLatin1Char('\t') + marks.join(QLatin1Char(',')));
+        const QAbstractItemModel* model = browser->treeTGM->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex term = model->index(i, 0);
+            printTermNode(term);
+            for (int c = 0; c < model->rowCount(term); ++c)
+                printTermNode(model->index(c, 0, term));
         }
     }
     void printBasket()
@@ -450,19 +460,20 @@ private:
             browser->cmdSearch_Click();
             print(browser->lblThesaurusView->text());
         } else if (command == QLatin1String("tgmtick") || command == QLatin1String("tgmuntick")) {
-            QTreeWidgetItem* node = termNode(rest);
-            if (!node)
+            const QModelIndex node = termNode(rest);
+            if (!node.isValid())
                 return false;
             frmTreeTGM* browser = frmTreeTGM::instance();
             browser->treeTGM_MouseDown();
-            node->setCheckState(0, command == QLatin1String("tgmtick") ? Qt::Checked : Qt::Unchecked);
+            // As the view does on a click in the box.
+            browser->treeTGM->model()->setData(node, command == QLatin1String("tgmtick") ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
             browser->treeTGM_MouseUp();
         } else if (command == QLatin1String("tgmclick") || command == QLatin1String("tgmdblclick")) {
-            QTreeWidgetItem* node = termNode(rest);
-            if (!node)
+            const QModelIndex node = termNode(rest);
+            if (!node.isValid())
                 return false;
             frmTreeTGM* browser = frmTreeTGM::instance();
-            browser->treeTGM->setCurrentItem(node);
+            browser->treeTGM->setCurrentIndex(node);
             if (command == QLatin1String("tgmclick")) {
                 browser->treeTGM_NodeClick(node);
                 for (const QString& l : browser->rtfNotes->toPlainText().split(QLatin1Char('\n')))

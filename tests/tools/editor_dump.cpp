@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -40,10 +41,15 @@
 #include "editor/frmXMPCustomized.h"
 #include "formats/ImageMetadata.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/SearchPanel.h"
+#include "mainwindow/TemplateWindowsLink.h"
 #include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
+#include "templates/frmApplyTemplate.h"
+#include "templates/frmQuickAddCaption.h"
+#include "templates/frmTemplates.h"
 #include "tools/ConsoleUi.h"
 
 namespace {
@@ -171,6 +177,18 @@ void DumpControl(const cTooltip* tips, const QString& owner, QObject* object)
         for (int i = 0; i < list->count(); ++i)
             Line(owner, qPrintable(QStringLiteral("List(%1)").arg(i)), list->item(i)->text());
         Line(owner, "ListIndex", QString::number(list->currentRow()));
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(w); tree && tree->objectName() != QLatin1String("treePanels")) {
+        // A report list: each row's columns, then its box and whether it is chosen.
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = tree->topLevelItem(i);
+            QStringList cells;
+            for (int c = 0; c < tree->columnCount(); ++c)
+                cells << item->text(c);
+            cells << (item->checkState(0) == Qt::Checked ? QStringLiteral("Checked") : QStringLiteral("Unchecked"))
+                  << (item->isSelected() ? QStringLiteral("Selected") : QString());
+            Line(owner, qPrintable(QStringLiteral("ListItem(%1)").arg(i)), cells.join(u'|'));
+        }
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         for (int i = 0; i < combo->count(); ++i)
@@ -414,7 +432,28 @@ bool SelectRow(QObject* control, int row)
         combo->setCurrentIndex(row);
         return true;
     }
+    // A report list: its row chosen as a click on it chooses it.
+    if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
+        if (row < -1 || row >= tree->topLevelItemCount())
+            return false;
+        QTreeWidgetItem* item = row < 0 ? nullptr : tree->topLevelItem(row);
+        tree->setCurrentItem(item);
+        if (item)
+            emit tree->itemClicked(item, 0);
+        return true;
+    }
     return false;
+}
+
+// check:NAME=ROW ticks or clears the box of that row of a report list, as the user does.
+bool ToggleRowCheck(QObject* control, int row)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(control);
+    if (!tree || row < 0 || row >= tree->topLevelItemCount())
+        return false;
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    return true;
 }
 
 bool RunAction(frmEditIPTC* editor, QWidget* window, ConsoleUi& ui, const QString& action)
@@ -464,6 +503,11 @@ bool RunAction(frmEditIPTC* editor, QWidget* window, ConsoleUi& ui, const QStrin
         bool ok = false;
         const int row = value.toInt(&ok);
         return eq >= 0 && ok && SelectRow(FindControl(editor, window, target), row);
+    }
+    if (verb == QLatin1String("check")) {
+        bool ok = false;
+        const int row = value.toInt(&ok);
+        return eq >= 0 && ok && ToggleRowCheck(FindControl(editor, window, target), row);
     }
     if (verb == QLatin1String("click")) {
         if (QTreeWidgetItem* node = editor ? editor->NodeByKey(argument) : nullptr) {
@@ -518,6 +562,50 @@ bool RunAction(frmEditIPTC* editor, QWidget* window, ConsoleUi& ui, const QStrin
         return true;
     }
     return false;
+}
+
+// The template windows that open:CLASS opens, as their openers do: the applier as the menu's
+// current-result command, the list as F5, the quick caption shown modeless so that the actions
+// can work it (its OK opens the applier as it does).
+struct TemplateWindow {
+    const char* name;
+    std::function<QWidget*(frmMarbotane* main)> open;
+    std::function<QWidget*()> current;
+};
+const std::vector<TemplateWindow>& TemplateWindows()
+{
+    static QPointer<frmQuickAddCaption> quickCaption;
+    static const std::vector<TemplateWindow> windows = {
+        {"frmApplyTemplate", [](frmMarbotane* main) -> QWidget* { return OpenApplier(main, "Interface/ApplyTemplate"); },
+         [] { return static_cast<QWidget*>(frmApplyTemplate::instance()); }},
+        {"frmTemplates",
+         [](frmMarbotane* main) -> QWidget* {
+             main->mnuDefineTemplates->trigger();
+             return frmTemplates::instance();
+         },
+         [] { return static_cast<QWidget*>(frmTemplates::instance()); }},
+        {"frmQuickAddCaption",
+         [](frmMarbotane* main) -> QWidget* {
+             quickCaption = new frmQuickAddCaption(main);
+             quickCaption->setAttribute(Qt::WA_DeleteOnClose);
+             quickCaption->show();
+             return quickCaption.data();
+         },
+         [] { return static_cast<QWidget*>(quickCaption.data()); }},
+    };
+    return windows;
+}
+
+// search:TEXT runs the main window's search on TEXT; search:marked shows the marked images as
+// "display selected images" does.
+void RunSearch(frmMarbotane* main, const QString& text)
+{
+    if (text == QLatin1String("marked")) {
+        main->mnuDisplaySelected_Click();
+        return;
+    }
+    main->lstTxtSearch->setEditText(text);
+    SearchPanel::of(main)->cmdSearch_Click();
 }
 
 int Usage()
@@ -591,7 +679,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "editor_dump: no window %s\n", qUtf8Printable(windowClass));
         return 2;
     }
-    if (folder.isEmpty() || (!image.isEmpty() && haveTemplate) || (image.isEmpty() && !haveTemplate && !opener))
+    const bool opensTemplateWindow =
+        std::any_of(actions.begin(), actions.end(), [](const QString& a) { return a.startsWith(QLatin1String("open:")); });
+    if (folder.isEmpty() || (!image.isEmpty() && haveTemplate) ||
+        (image.isEmpty() && !haveTemplate && !opener && !opensTemplateWindow))
         return Usage();
 
     ConsoleUi ui(MsgResult::No, true);
@@ -632,6 +723,8 @@ int main(int argc, char** argv)
         window = opener->open(editor ? static_cast<QWidget*>(editor.data()) : main.get());
         QApplication::processEvents();
     }
+    // The template windows are dumped from the first open: on, each as it stands.
+    bool templateWindows = false;
     auto dumpAll = [&](int step) {
         if (haveTemplate || !image.isEmpty())
             Dump(step, editor);
@@ -639,26 +732,51 @@ int main(int argc, char** argv)
             std::printf("# step %d\n", step);
         if (opener)
             DumpWindow(windowClass, window);
+        if (templateWindows)
+            for (const TemplateWindow& t : TemplateWindows())
+                DumpWindow(QLatin1String(t.name), t.current());
         std::fflush(stdout);
     };
     int step = 0;
     dumpAll(step++);
     int status = 0;
     for (const QString& action : actions) {
-        if (!RunAction(editor, window, ui, action)) {
+        bool done = true;
+        if (action.startsWith(QLatin1String("search:"))) {
+            RunSearch(main.get(), action.mid(7));
+        } else if (action.startsWith(QLatin1String("open:"))) {
+            done = false;
+            for (const TemplateWindow& t : TemplateWindows()) {
+                if (action.mid(5) == QLatin1String(t.name)) {
+                    window = t.open(main.get());
+                    templateWindows = done = true;
+                }
+            }
+        } else {
+            done = RunAction(editor, window, ui, action);
+        }
+        if (!done) {
             std::fprintf(stderr, "editor_dump: cannot run %s\n", qUtf8Printable(action));
             status = 1;
         }
         QApplication::processEvents();
         dumpAll(step++);
     }
-    if (window && !screenshots.isEmpty()) {
+    if (window && opener && !screenshots.isEmpty()) {
         QDir().mkpath(screenshots);
         window->grab().save(QDir(screenshots).filePath(windowClass + QStringLiteral(".png")));
+    }
+    for (const TemplateWindow& t : TemplateWindows()) {
+        if (QWidget* w = t.current(); w && w->isVisible() && !screenshots.isEmpty()) {
+            QDir().mkpath(screenshots);
+            w->grab().save(QDir(screenshots).filePath(QLatin1String(t.name) + QStringLiteral(".png")));
+        }
     }
     if (window)
         window->close();
     delete window.data();
+    for (const TemplateWindow& t : TemplateWindows())
+        delete t.current();
     if (editor && !screenshots.isEmpty())
         Screenshots(editor, screenshots);
     if (editor)

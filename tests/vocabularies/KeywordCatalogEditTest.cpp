@@ -3,6 +3,7 @@
 // synonyms, new names, removals and moves, with the rows of the catalogue checked after each.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "support/QtPrinters.h"
@@ -342,6 +343,33 @@ TEST_F(KeywordCatalogEditTest, apostrophesAreStoredAndFoundAndTheRootIsNeverEdit
     out = run(S({"mode use", "delete Water", "move Water | root"}));
     EXPECT_EQ(out, S({"drag refused"}));
     EXPECT_EQ(rows(file), table);
+}
+
+TEST_F(KeywordCatalogEditTest, enterAddsATermUnderTheCheckedTermAndTheEnterThatEndsTheLabelAddsNothing)
+{
+    makeCurrentCatalog(QStringLiteral("Water.db"), {{U("Water"), QString()}});
+    run(S({"open F7", "check Water"}));
+    frmKeywordCatalog* w = frmKeywordCatalog::instance();
+    QTreeWidgetItem* water = w->RootNode()->child(0);
+    w->treeTerms->setCurrentItem(water);
+    auto enter = [](QWidget* to) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(to, &press);
+    };
+    enter(w->treeTerms);
+    ASSERT_EQ(water->childCount(), 1);
+    QTreeWidgetItem* added = water->child(0);
+    EXPECT_EQ(added->text(0), U("New keyword"));
+    auto* editor = qobject_cast<QLineEdit*>(w->treeTerms->indexWidget(w->treeTerms->indexFromItem(added)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(U("Rain"));
+    enter(editor);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sql(QStringLiteral("Water.db"), QStringLiteral("select Path, Term from Terms where Path<>'.';")),
+              U("./Water|Rain"));
+    EXPECT_EQ(water->childCount(), 1);
+    EXPECT_EQ(added->text(0), U("Rain"));
 }
 
 } // namespace

@@ -303,6 +303,14 @@ TEST_F(VocabularyWindows, tgmBasketFromGreyEntries)
     EXPECT_TRUE(Containing(out, QStringLiteral("  [ ] UF: Bald eagles")).size() == 1);
     out = Run(QStringLiteral("tgmuntick Eagles\nbasketuntick 0\nbasket"));
     EXPECT_EQ(out, (QStringList{QStringLiteral("Selected keywords [#0]\tOK disabled"), QStringLiteral("[ ] Birds")}));
+    // Remove all (answered yes) empties the basket and unticks every node of the view.
+    Run(QStringLiteral("tgmtick Eagles\ntgmtick Eagles/BT: Birds of prey"));
+    frmTreeTGM::instance()->lblRemoveAllSelectedKeywords_Click();
+    out = Run(QStringLiteral("basket\ntgmtree"));
+    EXPECT_EQ(out.at(0), QStringLiteral("Selected keywords [#0]\tOK disabled"));
+    EXPECT_FALSE(out.at(1).startsWith(QLatin1String("[")));
+    EXPECT_TRUE(out.filter(QStringLiteral("[x] ")).isEmpty());
+    EXPECT_FALSE(Containing(out, QStringLiteral("  [ ] BT: Birds of prey")).isEmpty());
 }
 
 TEST_F(VocabularyWindows, tgmOkHandsTermsToTheEditor)

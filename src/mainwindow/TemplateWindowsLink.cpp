@@ -1,0 +1,33 @@
+// The main window's side of the template windows (see TemplateWindowsLink.h).
+#include "mainwindow/TemplateWindowsLink.h"
+
+#include <QAction>
+
+#include "common/BusyGuard.h"
+#include "common/LanguageTexts.h"
+#include "mainwindow/frmMarbotane.h"
+#include "templates/frmApplyTemplate.h"
+#include "templates/frmTemplates.h"
+
+frmApplyTemplate* OpenApplier(frmMarbotane* window, const char* captionKey)
+{
+    ApplyTemplateCaption = Txt(QLatin1String(captionKey));
+    return frmApplyTemplate::Open(window);
+}
+
+void WireTemplateCommands(frmMarbotane* window)
+{
+    QObject::connect(window->mnuDefineTemplates, &QAction::triggered, window, [window] { frmTemplates::Open(window); });
+    QObject::connect(window->mnuApplyTemplate, &QAction::triggered, window,
+                     [window] { OpenApplier(window, "Interface/ApplyTemplate"); });
+    QObject::connect(window->mnuApplyTemplateSelection, &QAction::triggered, window, [window] {
+        // Showing the marked images is a search: it waits for a running operation.
+        if (BusyGuard::refuseIfBusy())
+            return;
+        window->mnuDisplaySelected_Click();
+        OpenApplier(window, "Interface/ApplyTemplateSelection");
+    });
+    for (QAction* item : {window->mnuDefineTemplates, window->mnuApplyTemplate, window->mnuApplyTemplateSelection})
+        frmMarbotane::WireCommand(item);
+    window->mnuDefineTemplates->setEnabled(true);
+}

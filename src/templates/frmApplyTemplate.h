@@ -1,0 +1,121 @@
+// frmApplyTemplate: the window from which the template in use is applied to every image of the
+// current result (or of the marked images, which its opener first makes the result). It shows
+// the template in use, keeps the overwrite mode, the keyword options and the confirmation in
+// the settings file, and runs the batch with progress, Stop, the images not processed and the
+// catalogue rows updated. Modeless, owned by the main window; one at a time.
+//
+// frmApplyTemplate.cpp holds the controls, the load and ShowActiveTemplate;
+// frmApplyTemplateRun.cpp the batch run.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include "common/WindowKit.h"
+#include "formats/ImageMetadata.h"
+#include "templates/TemplateApply.h"
+
+class ClickLabel;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+struct sqlite3;
+
+// The caption the applier takes when it is created; its openers set it.
+extern QString ApplyTemplateCaption;
+
+class frmApplyTemplate : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmApplyTemplate(QWidget* owner = nullptr);
+    ~frmApplyTemplate() override;
+
+    // The open applier, or nullptr.
+    static frmApplyTemplate* instance();
+    // Shows the applier modeless, owned by owner: an open one is brought forward and refreshed
+    // from the current result (caption, maximum, OK), a new one is created and loaded.
+    static frmApplyTemplate* Open(QWidget* owner);
+
+    // ---- handlers ----
+    void Form_Load();
+    void Form_Unload();
+    void cmdOK_Click();
+    void cmdCancelProcess_Click();
+    void cmdCancel_Click();
+    void lblDefineTemplates_Click();
+    void optKeepOriginalIPTC_Click(int Index);
+    void chkAddKeywords_Click();
+    void chkRemoveKeywords_Click();
+
+    // Reads the template in use from the templates database and shows it; OK follows it and
+    // the current result.
+    void ShowActiveTemplate();
+    // Caption, maximum and OK from the current result (an opener of an open window).
+    void RefreshFromResult();
+    // Applies the template of the run to one file (sFileIN is also where it is written): sets
+    // lReturn, counts a written file and leaves its values in ImageMetadata.
+    void ProcessIPTC(const QString& sFileIN, const QString& sFileOUT);
+
+    bool Running() const { return running_; }
+
+    // ---- state shared with the run ----
+    QStringList TemplateRow;   // the template in use, columns in table order
+    qint32 lReturn = 0;
+    qint32 lProcessedImages = 0;
+    QString f;                 // file name of the image being processed
+    QString d;                 // its folder, ending with "/"
+    bool FlagCancelProcess = false;
+    ImageMetadata Metadata;    // values written for the current file
+
+    // ---- controls ----
+    QTextEdit* txtTemplate;
+    ClickLabel* lblDefineTemplates;
+    OptionGroup optKeepOriginalIPTC;
+    QCheckBox* chkAddKeywords;
+    QCheckBox* chkRemoveKeywords;
+    QLabel* lblNotProcessed;
+    QListWidget* lstNotProcessed;
+    QLabel* lblProcessed;
+    QLabel* imgDest;
+    QLabel* lblStatus;
+    QProgressBar* ProgressBar1;
+    QLabel* lblMin;
+    QLabel* lblMax;
+    QLabel* lblCurrent;
+    QCheckBox* chkConfirmProcess;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancelProcess;
+    QPushButton* cmdCancel;
+    QListWidget* lstTemplateKeywords;
+    QListWidget* lstTemplateSupplementalCategories;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void createControls();
+    void readSettings();
+    void writeSettings();
+    bool confirmed();
+    // The run after the confirmation, with its own copy of the result.
+    void run(const QStringList& folders, const QStringList& files);
+    // The template's item lists and the template custom values it cannot write.
+    void fillTemplateLists();
+    void warnSkippedCustomValues();
+    bool updateCatalogueRow(sqlite3* catalogue);
+    void showWritten(const QString& path);
+    void closingSteps();
+
+    bool running_ = false;
+    bool templateShown_ = false; // the last ShowActiveTemplate found a template in use
+    bool closeAfterRun_ = false;
+    RewriteOptions options_;
+    TemplateLists lists_;
+};
+
+// ShowActiveTemplate of the open applier; nothing when none is open.
+void ShowActiveTemplate();

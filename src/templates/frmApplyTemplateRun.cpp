@@ -1,0 +1,238 @@
+// The batch run of the applier: OK asks, then walks its own copy of the result, applying the
+// template in use to each JPEG file through the engine and updating the file's catalogue row;
+// Stop (or closing the window) ends it after the current image. The run holds the BusyGuard,
+// so searches, scans and the editor wait until it ends, and opens its own two connections.
+#include "templates/frmApplyTemplate.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "catalogue/FolderScan.h"
+#include "catalogue/SqliteAccess.h"
+#include "common/BusyGuard.h"
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "editor/EditorSaveStatements.h"
+#include "formats/CustomDatasetNumber.h"
+#include "formats/XmlDocument.h"
+#include "localisation/ControlledVocabularies.h"
+#include "platform/Clock.h"
+#include "platform/ThumbStore.h"
+#include "platform/UiServices.h"
+#include "search/SearchCatalogue.h"
+#include "templates/TemplateStore.h"
+#include "tools/ToolsKit.h"
+#include "vocabularies/NewsCodes.h"
+
+namespace {
+
+constexpr int PreviewLeft = 4995, PreviewTop = 3390;
+
+// A file the run can open: an ordinary file whose name does not start with "." (hidden).
+bool FileToProcess(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.fileName().startsWith(u'.');
+}
+
+} // namespace
+
+void frmApplyTemplate::cmdOK_Click()
+{
+    if (running_ || BusyGuard::refuseIfBusy())
+        return;
+    // 1.-3.
+    lProcessedImages = 0;
+    lblStatus->clear();
+    lstNotProcessed->clear();
+    lblProcessed->setVisible(true);
+    writeSettings();
+    if (!confirmed())
+        return;
+    // The run walks the result as it is now, whatever the main window shows meanwhile.
+    const ResultSet& results = CurrentSearch().results;
+    const QStringList folders = results.ResultFolders.mid(0, results.ResultCount);
+    const QStringList files = results.ResultFiles.mid(0, results.ResultCount);
+    {
+        BusyGuard busy;
+        // 4.
+        running_ = true;
+        FlagCancelProcess = false;
+        cmdOK->setEnabled(false);
+        cmdOK->setVisible(false);
+        cmdCancelProcess->setVisible(true);
+        ProgressBar1->setRange(0, int(files.size()));
+        lblMax->setText(QString::number(files.size()));
+        run(folders, files);
+        closingSteps();
+    }
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        close();
+    }
+}
+
+bool frmApplyTemplate::confirmed()
+{
+    if (!chkConfirmProcess->isChecked())
+        return true;
+    static const char* const questions[] = {"Interface/FillEmptyFields", "Interface/FillByNonEmptyFields",
+                                            "Interface/FillAllFields"};
+    const int mode = std::clamp(optKeepOriginalIPTC.value(), 0, 2);
+    return ShowMessage(Txt(QLatin1String(questions[mode])), MsgIcon::Warning, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+void frmApplyTemplate::cmdCancelProcess_Click() { FlagCancelProcess = true; }
+
+void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
+{
+    // 5.-7. Both connections are the run's own, closed when it ends.
+    SqlResult r;
+    DbHandle templates = OpenDatabaseReporting(ProgramPaths::templatesDbPath(), r);
+    if (!templates)
+        return;
+    DbHandle catalogue = OpenDatabaseReporting(CatalogueDbPath, r);
+    if (!catalogue)
+        return;
+    const std::optional<TemplateInUse> inUse = ReadTemplateInUse(templates.get());
+    if (!inUse)
+        return;
+    if (!inUse->found) {
+        QFont plain = txtTemplate->font();
+        plain.setBold(false);
+        txtTemplate->setFont(plain);
+        SetTextColour(txtTemplate, QColor(255, 0, 0));
+        txtTemplate->setPlainText(Txt(QStringLiteral("Interface/NoTemplateUsed")));
+        return;
+    }
+    TemplateRow = inUse->row;
+    // 8.-10.
+    fillTemplateLists();
+    if (!XmlParserAvailable()) {
+        Beep();
+        ShowMessage(QStringLiteral("parser MSXML v. 6.0 not installed"), MsgIcon::Error);
+        return;
+    }
+    options_ = RewriteOptionsFromSettings();
+    warnSkippedCustomValues();
+    // 11.-12.
+    lblCurrent->setText(QStringLiteral("0"));
+    lblCurrent->setVisible(true);
+    for (qsizetype b = 1; b <= files.size(); ++b) {
+        QCoreApplication::processEvents();
+        if (FlagCancelProcess || BusyGuard::stopRequested())
+            break;
+        ProgressBar1->setValue(int(b));
+        lblCurrent->setText(QString::number(b));
+        ProgressBar1->repaint();
+        lblCurrent->repaint();
+        f = files[b - 1];
+        d = folders[b - 1];
+        lblStatus->setText(f);
+        if (!FileToProcess(d + f)) {
+            // Gone since the search, or hidden: the user sees it was left out.
+            lstNotProcessed->addItem(d + f);
+            continue;
+        }
+        ProcessIPTC(d + f, d + f);
+        if (lReturn == 1)
+            updateCatalogueRow(catalogue.get());
+        else
+            lstNotProcessed->addItem(d + f);
+    }
+    lblCurrent->setVisible(false);
+}
+
+void frmApplyTemplate::fillTemplateLists()
+{
+    const TemplateInUse columns{true, TemplateRow, TemplateRow.value(0)};
+    lists_ = TemplateLists();
+    lists_.supplementalCategories = SplitTemplateList(columns.column(QStringLiteral("SupplementalCategory")));
+    lists_.keywords = SplitTemplateList(columns.column(QStringLiteral("Keywords")));
+    const QString codes = columns.column(QStringLiteral("CoreSubjectCode"));
+    if (!codes.isEmpty() && AddSubjectTermsInKeywords && !SubjectCodeRoot.isNull()) {
+        QList<SubjectTopic> topics;
+        for (const NewsCodeTopic& topic : ReadNewsCodeTopics(SubjectCodeRoot, false))
+            topics.append({topic.code, topic.name});
+        lists_.keywords << SubjectTermsForCodes(codes, topics);
+    }
+    lstTemplateKeywords->clear();
+    lstTemplateKeywords->addItems(lists_.keywords);
+    lstTemplateSupplementalCategories->clear();
+    lstTemplateSupplementalCategories->addItems(lists_.supplementalCategories);
+}
+
+void frmApplyTemplate::warnSkippedCustomValues()
+{
+    // Named once for the run rather than once per image.
+    const TemplateInUse columns{true, TemplateRow, TemplateRow.value(0)};
+    QStringList lines;
+    for (int i = 1; i <= CustomDatasetSlotCount; ++i) {
+        const QString t = columns.column(QStringLiteral("Customized") + QString::number(i));
+        const qsizetype slash = t.indexOf(u'/');
+        if (slash < 0)
+            continue;
+        const QString number = t.left(slash);
+        if (!AllowedCustomDatasetNumber(number))
+            lines << Txt(QStringLiteral("Messages/ForbiddenNumber")) + u' ' + number;
+    }
+    if (!lines.isEmpty())
+        ShowMessage(lines.join(QStringLiteral("\r\n")), MsgIcon::Warning);
+}
+
+void frmApplyTemplate::ProcessIPTC(const QString& sFileIN, const QString& sFileOUT)
+{
+    Q_UNUSED(sFileOUT); // the engine writes the file in place, through a temporary file
+    const auto mode = static_cast<TemplateApplyMode>(std::clamp(optKeepOriginalIPTC.value(), 0, 2));
+    const TemplateKeywordOptions keywordOptions{chkAddKeywords->isChecked(), chkRemoveKeywords->isChecked()};
+    const TemplateApplyResult result =
+        ApplyTemplateToFile(sFileIN, TemplateRow, mode, keywordOptions, lists_, options_, Metadata);
+    lReturn = result.written ? 1 : 0;
+    if (!result.written)
+        return;
+    ++lProcessedImages;
+    showWritten(sFileIN);
+}
+
+void frmApplyTemplate::showWritten(const QString& path)
+{
+    if (!options_.createThumbnails)
+        return;
+    const QImage thumbnail = ThumbStore::readImage(path);
+    if (thumbnail.isNull())
+        return;
+    const QSize box = StretchImageThumb(thumbnail.size() * TwipsPerPixel);
+    PlaceTwips(imgDest, PreviewLeft, PreviewTop, box.width(), box.height());
+    imgDest->setPixmap(QPixmap::fromImage(thumbnail));
+    imgDest->repaint();
+}
+
+bool frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
+{
+    const Clock& clock = Clock::instance();
+    const QString sql = TemplateCatalogueUpdate(Metadata, d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
+                                                clock.timeText(clock.currentTime()));
+    SqlResult r;
+    return ExecuteReporting(catalogue, sql, r, QStringLiteral("Cannot set data"));
+}
+
+void frmApplyTemplate::closingSteps()
+{
+    ProgressBar1->setValue(0);
+    lblStatus->setText(Txt(QStringLiteral("Interface/CountProcessedImages"))
+                           .replace(u'#', QString::number(lProcessedImages)));
+    lblProcessed->setVisible(false);
+    cmdOK->setEnabled(true);
+    cmdOK->setVisible(true);
+    cmdCancelProcess->setVisible(false);
+    const QString exit = Txt(QStringLiteral("Interface/Exit"));
+    cmdCancel->setText(exit.isEmpty() ? QStringLiteral("Exit") : exit);
+    running_ = false;
+}

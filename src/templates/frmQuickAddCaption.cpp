@@ -1,0 +1,142 @@
+// The quick caption dialog (see frmQuickAddCaption.h).
+#include "templates/frmQuickAddCaption.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "platform/UiServices.h"
+#include "platform/WindowServices.h"
+#include "templates/TemplateStore.h"
+#include "templates/frmApplyTemplate.h"
+#include "tools/ToolsKit.h"
+
+namespace {
+
+constexpr int WindowWidth = 6120;
+constexpr int WindowHeight = 3780;
+const QString Configuration = QStringLiteral("Configuration");
+const QString QuickAddCaptionKey = QStringLiteral("QuickAddCaption");
+
+} // namespace
+
+frmQuickAddCaption::frmQuickAddCaption(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmQuickAddCaption"));
+    setWindowFlags(FixedDialogFlags);
+    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+    createControls();
+    CentreOnScreen(this);
+    Form_Load();
+}
+
+frmQuickAddCaption::~frmQuickAddCaption() = default;
+
+void frmQuickAddCaption::Show(QWidget* owner)
+{
+    frmQuickAddCaption dialog(owner);
+    UiServices::instance().execModal(&dialog);
+}
+
+void frmQuickAddCaption::createControls()
+{
+    lblAddCaption = MakeLabel(this, "lblAddCaption", QStringLiteral("Caption"), 120, 120, 5880);
+    txtNewCaption = new QPlainTextEdit(this);
+    txtNewCaption->setObjectName(QStringLiteral("txtNewCaption"));
+    txtNewCaption->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PlaceTwips(txtNewCaption, 120, 405, 5880, 1470);
+    // The selected text stays visible while the focus is elsewhere.
+    QPalette keep = txtNewCaption->palette();
+    keep.setColor(QPalette::Inactive, QPalette::Highlight, keep.color(QPalette::Active, QPalette::Highlight));
+    keep.setColor(QPalette::Inactive, QPalette::HighlightedText, keep.color(QPalette::Active, QPalette::HighlightedText));
+    txtNewCaption->setPalette(keep);
+
+    FrameOptCaption = MakeFrame(this, "FrameOptCaption", QStringLiteral("When an image already has a caption"), 120,
+                                2010, 4080, 1620);
+    const char* options[] = {"Add after it", "Add before it", "Replace it"};
+    for (int i = 0; i < 3; ++i) {
+        auto* option = new QRadioButton(QLatin1String(options[i]), FrameOptCaption);
+        option->setObjectName(QStringLiteral("optAddCaption"));
+        option->setProperty("Index", i);
+        PlaceTwips(option, 180, 330 + i * 390, 3780, 285);
+        optAddCaption.add(i, option);
+    }
+    optAddCaption.setValue(0);
+
+    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), 4425, 2130, 1575, 420);
+    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), 4425, 2670, 1575, 420);
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, &frmQuickAddCaption::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmQuickAddCaption::cmdCancel_Click);
+}
+
+void frmQuickAddCaption::Form_Load()
+{
+    const QString title = Txt(QStringLiteral("Interface/SelectAndAddCaption"));
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Add caption to images in current selection") : title);
+    SetCaptionText(lblAddCaption, "Interface/QuickAddCaption");
+    if (const QString frame = Txt(QStringLiteral("Interface/QuickAddCaptionAlreadyExists")); !frame.isEmpty())
+        FrameOptCaption->setTitle(frame);
+    const char* keys[] = {"Interface/QuickAddCaptionAfter", "Interface/QuickAddCaptionBefore",
+                          "Interface/QuickAddCaptionReplace"};
+    for (int i = 0; i < 3; ++i)
+        SetCaptionText(optAddCaption.button(i), keys[i]);
+    SetCaptionText(cmdCancel, "Interface/Cancel");
+    ApplyRoundedWindow(cmdOK);
+    ApplyRoundedWindow(cmdCancel);
+    if (StayOnTop)
+        SetTopmost(true, this);
+    // The settings engine keeps line breaks and backslashes as typed.
+    const QString remembered = ReadTextSetting(Configuration, QuickAddCaptionKey);
+    if (!remembered.isEmpty()) {
+        txtNewCaption->setPlainText(remembered);
+        txtNewCaption->selectAll();
+    }
+}
+
+QString frmQuickAddCaption::CaptionTemplateValue(const QString& text, int option)
+{
+    QString value = text;
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    if (option == 1)
+        return QStringLiteral("$addbefore/") + value + u'/';
+    if (option == 2)
+        return value;
+    return QStringLiteral("$addafter/") + value + u'/';
+}
+
+void frmQuickAddCaption::cmdOK_Click()
+{
+    const QString text = txtNewCaption->toPlainText();
+    WriteTextSetting(Configuration, QuickAddCaptionKey, text);
+    if (text.isEmpty())
+        return;
+    const int option = optAddCaption.value();
+    // The added text ends at its first "/": it would be cut there.
+    if (option != 2 && text.contains(u'/')) {
+        ShowMessage(QStringLiteral("The text cannot contain \"/\" when it is added before or after the caption."),
+                    MsgIcon::Warning);
+        return;
+    }
+    TemplateWritten = WriteQuickTemplate(ProgramPaths::templatesDbPath(), Txt(QStringLiteral("Interface/IPTCCaption")),
+                                         QStringLiteral("Caption"), CaptionTemplateValue(text, option));
+    accept();
+    if (!TemplateWritten)
+        return;
+    // The dialog has gone before the applier shows.
+    QCoreApplication::processEvents();
+    ApplyTemplateCaption = Txt(QStringLiteral("Interface/ApplyTemplateSelection"));
+    frmApplyTemplate* applier = frmApplyTemplate::Open(parentWidget());
+    // Only the template's caption is set: its empty fields must leave the images' values.
+    applier->optKeepOriginalIPTC.setValue(1);
+    applier->ShowActiveTemplate();
+}
+
+void frmQuickAddCaption::cmdCancel_Click() { reject(); }

@@ -1,0 +1,569 @@
+// The template windows over a main window and a catalogue of their own: the applier's options
+// and template in use, the batch run over real files and rows (confirmation, Stop, closing,
+// files left out, failures), the templates list, and the quick caption through to the run.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "common/BusyGuard.h"
+#include "formats/ImageMetadata.h"
+#include "formats/MetadataReader.h"
+#include "formats/XmlDocument.h"
+#include "mainwindow/ClickLabel.h"
+#include "mainwindow/ResultsFixture.h"
+#include "mainwindow/TemplateWindowsLink.h"
+#include "platform/Clock.h"
+#include "support/JpegBuilder.h"
+#include "support/QtPrinters.h"
+#include "templates/frmApplyTemplate.h"
+#include "templates/frmQuickAddCaption.h"
+#include "templates/frmTemplates.h"
+
+namespace {
+
+const QColor Blue(0, 0, 255);
+const QColor Red(255, 0, 0);
+
+class TemplateWindowsTest : public ResultsFixture {
+protected:
+    TemplateWindowsTest()
+    {
+        Clock::install(&clock);
+        const std::pair<const char*, const char*> texts[] = {
+            {"Interface/TemplateUsed", "Template in use:"},
+            {"Interface/NoTemplateUsed", "No template in use"},
+            {"Interface/IPTCKeywords", "Keywords"},
+            {"Interface/IPTCCaption", "Caption"},
+            {"Interface/FillEmptyFields", "Fill empty?"},
+            {"Interface/FillByNonEmptyFields", "Overwrite non-empty?"},
+            {"Interface/FillAllFields", "Overwrite all?"},
+            {"Interface/Exit", "Exit"},
+            {"Interface/Cancel", "Cancel"},
+            {"Interface/CountProcessedImages", "# images processed"},
+            {"Interface/EditTemplate", "Edit template"},
+            {"Interface/ApplyTemplate", "Apply template to images in search result"},
+            {"Interface/ApplyTemplateSelection", "Apply template to selected images"},
+            {"Interface/RemoveTemplate", "Remove this template?"},
+            {"Messages/AlreadyInList", "This value is already in the list."},
+            {"Messages/ForbiddenNumber", "This dataset number cannot be used:"},
+        };
+        for (const auto& [key, text] : texts)
+            LanguageTexts::setText(QLatin1String(key), QString::fromUtf8(text));
+        templates = folder.file(QStringLiteral("Templates.db"));
+        CreateTemplatesDatabase(templates);
+    }
+    ~TemplateWindowsTest() override
+    {
+        delete frmApplyTemplate::instance();
+        delete frmTemplates::instance();
+        Clock::install(nullptr);
+    }
+
+    void onTemplates(const QString& sql)
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(templates, error);
+        SqlResult r;
+        ASSERT_EQ(SQLITE_ExecuteDB(db.get(), sql, r), 0) << r.DbErrorText.toStdString();
+    }
+    QStringList templateRows(const QString& expression = QStringLiteral("Name||'|'||ifnull(Status,'NULL')"))
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(templates, error);
+        SqlResult r;
+        EXPECT_EQ(SQLITE_ExecuteDB(db.get(), "select " + expression + " from Templates order by rowid;", r), 0);
+        QStringList rows;
+        for (int row = 1; row <= r.ResultRowCount; ++row)
+            rows << r.value(0, row);
+        return rows;
+    }
+    void useTemplate(const QString& columns, const QString& values)
+    {
+        onTemplates("insert into Templates (Name,Status," + columns + ") values(" + values + ");");
+    }
+    void writeSettings(const QString& text) { folder.write(QStringLiteral("Marbotane.ini"), text.toUtf8()); }
+
+    // A JPEG with a caption and a catalogue row for it.
+    void addImage(const QString& name, const QByteArray& caption = QByteArray())
+    {
+        JpegBuilder builder;
+        if (!caption.isEmpty())
+            builder.addIim({{120, caption}});
+        folder.write(name, builder.build());
+        addImages({Row{{"File", name}, {"Caption", QString::fromLatin1(caption)}, {"Width", "16"}, {"Height", "8"},
+                       {"CheckMark", ""}}});
+    }
+    void resultOf(const QStringList& files)
+    {
+        ResultSet& rs = CurrentSearch().results;
+        rs.clear();
+        for (const QString& f : files) {
+            rs.ResultFolders << folder.path();
+            rs.ResultFiles << f;
+            rs.ResultCheckMarks << QString();
+        }
+        rs.ResultCount = qint32(files.size());
+        rs.PageCount = PageCountFor(rs.ResultCount);
+    }
+    frmApplyTemplate* openApplier() { return OpenApplier(w.get(), "Interface/ApplyTemplate"); }
+    ImageMetadata readFile(const QString& name)
+    {
+        ImageMetadata md;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(folder.read(name), "JPG", md, document);
+        return md;
+    }
+
+    PinnedClock clock;
+    QString templates;
+};
+
+TEST_F(TemplateWindowsTest, theApplierTakesItsOptionsFromTheSettings)
+{
+    struct Case {
+        const char* ini;
+        int option;
+        bool add, remove, boxesEnabled, confirm;
+    };
+    const Case cases[] = {
+        {"ApplyTemplateOption=2\nAddKeywordsOption=1\n", 2, false, false, false, true},
+        {"ApplyTemplateOption=7\n", 0, false, false, true, true},
+        {"ApplyTemplateOption=abc\n", 0, false, false, true, true},
+        {"", 0, false, false, true, true},
+        {"ApplyTemplateOption=1.5\n", 2, false, false, false, true},
+        {"ApplyTemplateOption=1\nAddKeywordsOption=1\nRemoveKeywordsOption=1\nConfirmProcess=0\n", 1, false, true, true,
+         false},
+        {"AddKeywordsOption=1\nConfirmProcess=\n", 0, true, false, true, true},
+    };
+    useTemplate("Keywords", "'Sport','1','a'");
+    resultOf({"a.jpg"});
+    for (const Case& c : cases) {
+        writeSettings(QStringLiteral("[Configuration]\n") + QString::fromLatin1(c.ini));
+        frmApplyTemplate* a = openApplier();
+        SCOPED_TRACE(c.ini);
+        EXPECT_EQ(a->optKeepOriginalIPTC.value(), c.option);
+        EXPECT_EQ(a->chkAddKeywords->isChecked(), c.add);
+        EXPECT_EQ(a->chkRemoveKeywords->isChecked(), c.remove);
+        EXPECT_EQ(a->chkAddKeywords->isEnabled(), c.boxesEnabled);
+        EXPECT_EQ(a->chkRemoveKeywords->isEnabled(), c.boxesEnabled);
+        EXPECT_EQ(a->chkConfirmProcess->isChecked(), c.confirm);
+        EXPECT_TRUE(a->cmdOK->isEnabled());
+        EXPECT_EQ(a->windowTitle(), "Apply template to images in search result");
+        EXPECT_EQ(a->lblMax->text(), "1");
+        delete a;
+    }
+    // Option 1 after option 2 enables the boxes again, both unticked.
+    frmApplyTemplate* a = openApplier();
+    a->optKeepOriginalIPTC.setValue(2);
+    a->optKeepOriginalIPTC.setValue(1);
+    EXPECT_TRUE(a->chkAddKeywords->isEnabled());
+    EXPECT_FALSE(a->chkAddKeywords->isChecked() || a->chkRemoveKeywords->isChecked());
+
+    // OK needs a result and a template in use; an opener refreshes an open applier.
+    resultOf({});
+    EXPECT_EQ(openApplier(), a);
+    EXPECT_FALSE(a->cmdOK->isEnabled());
+    EXPECT_EQ(a->lblMax->text(), "0");
+    resultOf({"a.jpg", "b.jpg"});
+    onTemplates("update Templates set Status='';");
+    OpenApplier(w.get(), "Interface/ApplyTemplateSelection");
+    a->ShowActiveTemplate();
+    EXPECT_FALSE(a->cmdOK->isEnabled());
+    EXPECT_EQ(a->windowTitle(), "Apply template to selected images");
+    EXPECT_EQ(a->lblMax->text(), "2");
+}
+
+TEST_F(TemplateWindowsTest, theTemplateInUseShowsItsKeywordsOrCaptionUnderTheQuickNames)
+{
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Keywords", "Template in use: Keywords\na;b"},
+        {"KEYWORDS", "Template in use: KEYWORDS"},
+        {"Caption", "Template in use: Caption\n$addafter/ (c)/"},
+        {"Photographer's", "Template in use: Photographer's"},
+    };
+    resultOf({"a.jpg"});
+    frmApplyTemplate* a = openApplier();
+    for (const Case& c : cases) {
+        onTemplates("delete from Templates;");
+        useTemplate("Keywords,Caption", SqlQuoted(QString::fromUtf8(c.name)) + ",'1','a;b','$addafter/ (c)/'");
+        a->ShowActiveTemplate();
+        EXPECT_EQ(a->txtTemplate->toPlainText(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(a->txtTemplate->palette().color(QPalette::Text), Blue);
+        EXPECT_TRUE(a->cmdOK->isEnabled());
+    }
+    onTemplates("update Templates set Status='';");
+    a->ShowActiveTemplate();
+    EXPECT_EQ(a->txtTemplate->toPlainText(), "No template in use");
+    EXPECT_EQ(a->txtTemplate->palette().color(QPalette::Text), Red);
+    EXPECT_FALSE(a->cmdOK->isEnabled());
+}
+
+TEST_F(TemplateWindowsTest, decliningTheQuestionKeepsTheOptionsAndTouchesNoFile)
+{
+    addImage("a.jpg", "old");
+    const QByteArray before = folder.read("a.jpg");
+    useTemplate("Caption", "'T','1','new'");
+    resultOf({"a.jpg"});
+    frmApplyTemplate* a = openApplier();
+    a->optKeepOriginalIPTC.setValue(1);
+    a->chkRemoveKeywords->setChecked(true);
+    ui.answerBox(MsgResult::No);
+    a->cmdOK_Click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Overwrite non-empty?");
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(ui.boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(setting("Configuration", "ApplyTemplateOption"), "1");
+    EXPECT_EQ(setting("Configuration", "AddKeywordsOption"), "0");
+    EXPECT_EQ(setting("Configuration", "RemoveKeywordsOption"), "1");
+    EXPECT_EQ(setting("Configuration", "ConfirmProcess"), "1");
+    EXPECT_EQ(folder.read("a.jpg"), before);
+    EXPECT_TRUE(a->cmdOK->isVisible());
+}
+
+TEST_F(TemplateWindowsTest, aRunRewritesTheJpegFilesAndTheirRowsAndListsTheOthers)
+{
+    addImage("a.jpg", "first");
+    addImage("b'q.jpg");
+    folder.write("c.tif", "II*\0");
+    addImages({Row{{"File", "c.tif"}, {"Caption", "tiff"}}, Row{{"File", "gone.jpg"}}});
+    useTemplate("ObjectName,CoreCountryCode,Customized1", "'T','1','Title','FRA','300/forbidden'");
+    resultOf({"a.jpg", "b'q.jpg", "c.tif", "gone.jpg"});
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+    frmApplyTemplate* a = openApplier();
+    ui.answerBox(MsgResult::Ok); // the custom value that cannot be written, named once
+    a->cmdOK_Click();
+
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "This dataset number cannot be used: 300");
+    EXPECT_EQ(readFile("a.jpg").ObjectName, "Title");
+    EXPECT_EQ(readFile("a.jpg").Caption, "first");
+    EXPECT_EQ(readFile("b'q.jpg").CoreCountryCode, "FRA");
+    EXPECT_EQ(queryColumn("select File||'|'||ObjectName||'|'||CoreCountryCode||'|'||LastRevisionDate||'|'||"
+                          "LastRevisionTime||'|'||Width||'|'||Height||'|'||CheckMark from Images order by rowid;"),
+              QStringList({"a.jpg|Title|FRA|2011/12/24|12:00:00 PM|16|8|", "b'q.jpg|Title|FRA|2011/12/24|12:00:00 PM|16|8|",
+                           "c.tif|||||||", "gone.jpg|||||||"}));
+    QStringList listed;
+    for (int i = 0; i < a->lstNotProcessed->count(); ++i)
+        listed << a->lstNotProcessed->item(i)->text();
+    EXPECT_EQ(listed, QStringList({folder.file("c.tif"), folder.file("gone.jpg")}));
+    EXPECT_EQ(a->lblStatus->text(), "2 images processed");
+    EXPECT_EQ(a->cmdCancel->text(), "Exit");
+    EXPECT_TRUE(a->cmdOK->isVisible() && a->cmdOK->isEnabled());
+    EXPECT_FALSE(a->cmdCancelProcess->isVisible());
+    EXPECT_FALSE(a->lblCurrent->isVisible());
+    EXPECT_EQ(a->ProgressBar1->value(), 0);
+
+    ImageMetadata md;
+    md.ObjectName = "it's";
+    EXPECT_TRUE(TemplateCatalogueUpdate(md, "/d'x/", "b'q.jpg", "2011/12/24", "12:00:00 PM")
+                    .endsWith("LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',XMPCustomized='' "
+                              "where (Folder='/d''x/') and (File='b''q.jpg');"));
+}
+
+TEST_F(TemplateWindowsTest, stopAndClosingEndTheRunAfterTheCurrentImage)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        addImage(name);
+    useTemplate("ObjectName", "'T','1','Title'");
+    resultOf({"a.jpg", "b.jpg", "c.jpg"});
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+    frmApplyTemplate* a = openApplier();
+    a->show();
+
+    QTimer::singleShot(0, a, [a] { a->cmdCancelProcess_Click(); });
+    a->cmdOK_Click();
+    EXPECT_EQ(a->lblStatus->text(), "0 images processed");
+    EXPECT_TRUE(a->cmdOK->isVisible());
+    EXPECT_FALSE(a->cmdCancelProcess->isVisible());
+    EXPECT_EQ(a->cmdCancel->text(), "Exit");
+    EXPECT_EQ(queryColumn("select count(*) from Images where ObjectName != '';"), QStringList{"0"});
+
+    // The close arrives while the first image is handled: that image and its row are done.
+    QPointer<frmApplyTemplate> applier(a);
+    QTimer::singleShot(0, a, [a] { QTimer::singleShot(0, a, [a] { a->close(); }); });
+    a->cmdOK_Click();
+    EXPECT_FALSE(applier->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(applier.isNull());
+    EXPECT_EQ(queryColumn("select File from Images where ObjectName = 'Title';"), QStringList{"a.jpg"});
+    EXPECT_EQ(readFile("a.jpg").ObjectName, "Title");
+    EXPECT_EQ(readFile("b.jpg").ObjectName, "");
+    EXPECT_FALSE(BusyGuard::isBusy());
+}
+
+TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
+{
+    addImage("a.jpg");
+    addImage("b.jpg");
+    useTemplate("ObjectName", "'T','1','Title'");
+    resultOf({"a.jpg", "b.jpg"});
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+    frmApplyTemplate* a = openApplier();
+
+    // A search during the run beeps and leaves the result; the run walks its own copy.
+    QTimer::singleShot(0, a, [this] {
+        panel->Search();
+        CurrentSearch().results.clear();
+    });
+    a->cmdOK_Click();
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(a->lblStatus->text(), "2 images processed");
+
+    // Each failing update has its box; the run goes on and counts the files written.
+    resultOf({"a.jpg", "b.jpg"});
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(CatalogueDbPath, error);
+        SqlResult r;
+        ASSERT_EQ(SQLITE_ExecuteDB(db.get(),
+                                   "create trigger refuse before update on Images begin select raise(fail, 'refused'); end;",
+                                   r),
+                  0);
+    }
+    ui.clearRecords();
+    ui.answerBox(MsgResult::Ok).answerBox(MsgResult::Ok);
+    a->cmdOK_Click();
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[1].text, "Cannot set data\r\nrefused");
+    EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
+    EXPECT_EQ(a->lblStatus->text(), "2 images processed");
+
+    // Without the templates database the run ends at once, through its closing steps.
+    QFile::remove(templates);
+    ui.clearRecords();
+    ui.answerBox(MsgResult::Ok);
+    a->cmdOK_Click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot open '" + templates + "'\r\n"));
+    EXPECT_EQ(a->lblStatus->text(), "0 images processed");
+    EXPECT_TRUE(a->cmdOK->isVisible());
+}
+
+QStringList ListRows(const frmTemplates* list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->lvTemplates->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->lvTemplates->topLevelItem(i);
+        rows << (item->checkState(0) == Qt::Checked ? "[x] " : "[ ] ") + item->text(0) + " " + item->text(1) +
+                    (item->isSelected() ? " *" : "");
+    }
+    return rows;
+}
+
+QTreeWidgetItem* ListRow(const frmTemplates* list, const QString& name)
+{
+    for (int i = 0; i < list->lvTemplates->topLevelItemCount(); ++i)
+        if (list->lvTemplates->topLevelItem(i)->text(0) == name)
+            return list->lvTemplates->topLevelItem(i);
+    return nullptr;
+}
+
+void Tick(frmTemplates* list, const QString& name, bool on)
+{
+    ListRow(list, name)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    QCoreApplication::processEvents();
+}
+
+void Select(frmTemplates* list, const QString& name)
+{
+    QTreeWidgetItem* item = ListRow(list, name);
+    item->setSelected(true);
+    list->lvTemplates_ItemClick(item);
+}
+
+TEST_F(TemplateWindowsTest, theListAddsRenamesTicksAndRemovesTemplatesByTheirExactNames)
+{
+    w->mnuDefineTemplates->trigger();
+    frmTemplates* list = frmTemplates::instance();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(ListRows(list).isEmpty());
+    EXPECT_EQ(list->lblStatus->text(), "No template in use");
+    EXPECT_EQ(list->lblStatus->font().pointSize(), 12);
+    EXPECT_EQ(list->lblStatus->palette().color(QPalette::WindowText), Red);
+    EXPECT_FALSE(list->cmdEditTemplate->isEnabled());
+
+    list->rtfTemplate->setText("  Sport  ");
+    list->cmdAddTemplate_Click();
+    EXPECT_EQ(list->rtfTemplate->text(), "Sport");
+    EXPECT_EQ(ListRows(list), QStringList{"[ ] Sport 12/24/2011 *"});
+    EXPECT_EQ(templateRows("Name||'|'||ifnull(Status,'NULL')||'|'||LastRevisionDate"), QStringList{"Sport|NULL|12/24/2011"});
+    EXPECT_EQ(list->cmdEditTemplate->text(), "Edit template\nSport");
+    EXPECT_TRUE(list->cmdEditTemplate->isEnabled());
+
+    // A name taken in another letter case is refused, as is a rename to one.
+    list->rtfTemplate->setText("sport");
+    list->cmdAddTemplate_Click();
+    EXPECT_EQ(ui.beeps(), 1);
+    EXPECT_EQ(list->lblStatus->text(), "This value is already in the list.");
+    EXPECT_EQ(list->lblStatus->font().pointSize(), 8);
+    EXPECT_EQ(list->lblStatus->palette().color(QPalette::WindowText), Red);
+    EXPECT_EQ(ListRows(list), QStringList{"[ ] Sport 12/24/2011"});
+    Select(list, "Sport");
+    list->rtfTemplate->setText("SPORT");
+    list->cmdReplaceTemplate_Click();
+    EXPECT_EQ(ui.beeps(), 2);
+    EXPECT_EQ(templateRows("Name"), QStringList{"Sport"});
+
+    // "_" is no wildcard: a_b and axb are told apart by every statement.
+    for (const char* name : {"axb", "a_b", "Photographer's"}) {
+        list->rtfTemplate->setText(name);
+        list->cmdAddTemplate_Click();
+    }
+    EXPECT_EQ(templateRows("Name"), QStringList({"Sport", "axb", "a_b", "Photographer's"}));
+    Tick(list, "a_b", true);
+    EXPECT_EQ(ListRows(list), QStringList({"[ ] Photographer's 12/24/2011", "[ ] Sport 12/24/2011",
+                                           "[x] a_b 12/24/2011", "[ ] axb 12/24/2011"}));
+    EXPECT_EQ(list->lblStatus->text(), "Template in use: a_b");
+    EXPECT_EQ(list->lblStatus->palette().color(QPalette::WindowText), Blue);
+    Tick(list, "Photographer's", true);
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's|1"}));
+
+    // Renaming the template in use keeps it in use, apostrophe and all.
+    Select(list, "Photographer's");
+    list->rtfTemplate->setText("Photographer's own");
+    list->cmdReplaceTemplate_Click();
+    EXPECT_EQ(list->lblStatus->text(), "Template in use: Photographer's own");
+    Tick(list, "Photographer's own", false);
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's own|"}));
+
+    Select(list, "a_b");
+    ui.answerBox(MsgResult::Yes);
+    list->cmdRemoveTemplate_Click();
+    EXPECT_EQ(ui.boxes().last().text, "Remove this template?\r\na_b");
+    Select(list, "Photographer's own");
+    ui.answerBox(MsgResult::Yes);
+    list->lvTemplates_KeyDown(Qt::Key_Delete);
+    EXPECT_EQ(templateRows("Name"), QStringList({"Sport", "axb"}));
+}
+
+TEST_F(TemplateWindowsTest, theListDisablesTheMainWindowAndClosingRefreshesTheApplier)
+{
+    resultOf({"a.jpg"});
+    onTemplates("insert into Templates (Name) values('Sport');");
+    frmApplyTemplate* applier = openApplier();
+    applier->show();
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "No template in use");
+    emit applier->lblDefineTemplates->clicked();
+    frmTemplates* list = frmTemplates::instance();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(applier->isEnabled());
+    Tick(list, "Sport", true);
+    list->cmdCancel_Click();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Sport");
+    EXPECT_TRUE(applier->cmdOK->isEnabled());
+}
+
+TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApplier)
+{
+    resultOf({"a.jpg"});
+    onTemplates("insert into Templates (Name,Status) values('Sport','1');");
+    const QByteArray before = folder.read("Templates.db");
+
+    // An empty text empties the key and leaves the dialog open; a "/" is refused when added.
+    writeSettings("[Configuration]\nQuickAddCaption=old\n");
+    {
+        frmQuickAddCaption dialog(w.get());
+        EXPECT_EQ(dialog.txtNewCaption->toPlainText(), "old");
+        EXPECT_EQ(dialog.txtNewCaption->textCursor().selectedText(), "old");
+        dialog.txtNewCaption->setPlainText(QString());
+        dialog.cmdOK_Click();
+        EXPECT_EQ(setting("Configuration", "QuickAddCaption"), "");
+        EXPECT_FALSE(dialog.TemplateWritten);
+        dialog.txtNewCaption->setPlainText("a/b");
+        ui.answerBox(MsgResult::Ok);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(ui.boxes().last().text, "The text cannot contain \"/\" when it is added before or after the caption.");
+        EXPECT_EQ(ui.boxes().last().icon, MsgIcon::Warning);
+        EXPECT_EQ(setting("Configuration", "QuickAddCaption"), "a/b");
+        EXPECT_FALSE(dialog.TemplateWritten);
+    }
+    EXPECT_EQ(folder.read("Templates.db"), before);
+
+    ui.driveModal([](QDialog& d) {
+        auto& dialog = static_cast<frmQuickAddCaption&>(d);
+        dialog.txtNewCaption->setPlainText("a\nb");
+        dialog.cmdOK_Click();
+    });
+    frmQuickAddCaption::Show(w.get());
+    EXPECT_TRUE(folder.read("Marbotane.ini").contains("QuickAddCaption=a\\nb\n"));
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "Caption|1"}));
+    QStringList columns = TemplatesColumnNames();
+    QStringList nulls;
+    for (const QString& c : columns)
+        nulls << "(" + c + " is null)";
+    onTemplates("create table Counted as select " + nulls.join('+') + " as n from Templates where Name='Caption';");
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(templates, error);
+        SqlResult r;
+        SQLITE_ExecuteDB(db.get(), "select n from Counted;", r);
+        EXPECT_EQ(r.value(0, 1), "95");
+    }
+    EXPECT_EQ(templateRows("Caption"), QStringList({"", "$addafter/a\r\nb/"}));
+    frmApplyTemplate* applier = frmApplyTemplate::instance();
+    ASSERT_TRUE(applier);
+    EXPECT_EQ(applier->windowTitle(), "Apply template to selected images");
+    EXPECT_EQ(applier->optKeepOriginalIPTC.value(), 1);
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Caption\n$addafter/a\nb/");
+
+    // What was typed comes back whole, a typed backslash and n included.
+    const QString typed = QString(300, u'x') + "\\n";
+    {
+        frmQuickAddCaption dialog(w.get());
+        dialog.txtNewCaption->setPlainText(typed);
+        dialog.optAddCaption.setValue(2);
+        dialog.cmdOK_Click();
+    }
+    frmQuickAddCaption dialog(w.get());
+    EXPECT_EQ(dialog.txtNewCaption->toPlainText(), typed);
+    EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
+    EXPECT_EQ(frmQuickAddCaption::CaptionTemplateValue("t", 1), "$addbefore/t/");
+}
+
+TEST_F(TemplateWindowsTest, aQuickCaptionRunAddsTheTextToEveryMarkedImage)
+{
+    addImage("x.jpg", "X");
+    addImage("y.jpg");
+    onTemplates("insert into Templates (Name,Status) values('Sport','1');");
+    for (const char* f : {"x.jpg", "y.jpg"})
+        queryColumn(QStringLiteral("update Images set CheckMark='12/1/2011 9:00:00 AM' where File='%1';").arg(f));
+    resultOf({"x.jpg", "y.jpg"});
+    CurrentSearch().results.ResultCheckMarks = {"12/1/2011 9:00:00 AM", "12/1/2011 9:00:00 AM"};
+    page->ShowResultsPage();
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+
+    PopupImageIndex = 0;
+    ui.driveModal([](QDialog& d) {
+        auto& dialog = static_cast<frmQuickAddCaption&>(d);
+        dialog.txtNewCaption->setPlainText(" (c) AFP");
+        dialog.cmdOK_Click();
+    });
+    w->mnuPopupSelectAndAddCaption_Click();
+    frmApplyTemplate* applier = frmApplyTemplate::instance();
+    ASSERT_TRUE(applier);
+    applier->cmdOK_Click();
+    EXPECT_EQ(applier->lblStatus->text(), "2 images processed");
+    EXPECT_EQ(readFile("x.jpg").Caption, "X (c) AFP");
+    EXPECT_EQ(readFile("x.jpg").XmpCaption, "X (c) AFP");
+    EXPECT_EQ(readFile("y.jpg").Caption, "(c) AFP");
+    EXPECT_EQ(readFile("y.jpg").XmpCaption, "(c) AFP");
+    EXPECT_EQ(queryColumn("select Caption from Images order by File;"), QStringList({"X (c) AFP", "(c) AFP"}));
+}
+
+} // namespace
