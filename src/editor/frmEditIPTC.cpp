@@ -2,6 +2,7 @@
 // rows from the field table (EditorFields), every one at its place in twips, then bound to the
 // members that name them.
 #include "editor/frmEditIPTC.h"
+#include "platform/SpellEngine.h"
 
 #include <algorithm>
 
@@ -282,6 +283,8 @@ frmEditIPTC::frmEditIPTC(QWidget* owner)
     ConnectDateControls();
     ConnectCustomRowsAndTextTools();
     ConnectListControls();
+    ConnectSpellingControls();
+    ConnectLinks();
 }
 
 frmEditIPTC::~frmEditIPTC()

@@ -35,6 +35,7 @@ class QTextEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SpellSession;
 class TextBox;
 class cTooltip;
 struct SqlResult;
@@ -265,6 +266,33 @@ public:
     void PopupMenuFieldLowercase_Click();
     void PopupMenuFieldUppercase_Click();
 
+    // ---- spelling (frmEditIPTCSpelling.cpp): each click is one session of the spelling engine
+    // in the program's language; the dialog asks about each unknown word ----
+    // Field Index; for 4 the supplemental categories.
+    void cmdSpellChecker_Click(int Index);
+    void cmdSpellCheckerCustomized_Click(int Index);
+    // Every keyword, then the keywords field is rebuilt from the list.
+    void cmdSpellCheckerKeywordsList_Click();
+    // All fields, panel by panel.
+    void cmdSpellCheckerAll_Click();
+    void lblSpellCheckerAll_Click() { cmdSpellCheckerAll_Click(); }
+    // Checks the fields of SpellCheckFields, in order, with the session its caller started.
+    void SpellChecker();
+    QList<int> SpellCheckFields;
+
+    // ---- links and small handlers (frmEditIPTCLinks.cpp) ----
+    void ImageIPTC_DblClick();
+    void ImageXMP_DblClick();
+    // 0 the copyright URL (49) and 1 the web site (44), opened only when they are web
+    // addresses (else a beep); 2 a new mail to the address of field 43 about the image.
+    void lblLink_Click(int Index);
+    void lblLinkMore_Click(int Index);
+    void lblLinkNewsCodes_Click();
+    // A click on a panel's background hides the value-list window.
+    void FrameIPTC_Click(int Index);
+    // Asks to leave the editor; on Yes it closes unsaved and the XMP panels dialog opens.
+    void lblXMPCustomizedFieldNames_Click();
+
     // ---- public operations ----
     // Shows XmpPacket of the value set as indented text in rtfXMP: markup grey, content blue.
     void BuildTreeXMP();
@@ -364,6 +392,21 @@ private:
     bool SaveTemplateRow();
     bool SaveImageFileAndRow();
     void RefreshThumbnailTooltips();
+
+    // Spelling (frmEditIPTCSpelling.cpp).
+    friend class EditorSpellRun;
+    void ConnectSpellingControls();
+    void ConnectLinks();
+    // Checks one text box's or list item's text in the running session, highlighting the box
+    // and its label meanwhile; false when the engine cannot check (reported on the status line).
+    bool SpellCheckText(QString& text, QWidget* box, QWidget* label);
+    bool SpellCheckBox(TextBox* box, QWidget* label);
+    bool SpellCheckList(QListWidget* list, QWidget* box, QWidget* label);
+    void SelectSpellingNode(const QString& key);
+    // The session of the check running now: null between clicks, and while the engine of the
+    // language cannot be used.
+    std::unique_ptr<SpellSession> spellSession_;
+    bool spellRunning_ = false;
 
     QWidget* owner_ = nullptr;
     // Field index -> (text shown, text the file holds) of the times noted by RememberShownTimes.

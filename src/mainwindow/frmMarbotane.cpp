@@ -23,6 +23,7 @@
 #include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/SearchWindowsLink.h"
 #include "mainwindow/ClickLabel.h"
+#include "mainwindow/EditorOptionsLink.h"
 #include "mainwindow/KeywordCatalogLink.h"
 #include "mainwindow/ResultToolsLink.h"
 #include "mainwindow/TemplateWindowsLink.h"
@@ -638,6 +639,7 @@ void frmMarbotane::connectHandlers()
     WireResultToolCommands(this);
     WireSearchWindowCommands(this);
     WireKeywordCatalogCommands(this);
+    WireEditorOptionsCommands(this);
     WireTemplateCommands(this);
     wireToolCommands();
     wireImageCommands();

@@ -22,6 +22,7 @@
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "editor/frmEditIPTC.h"
+#include "editor/frmEditIPTCOptions.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "platform/Shell.h"
@@ -84,6 +85,7 @@ void frmMarbotane::DisplayMetadata(int indexImage, const QString& sKeywordList)
         ShowMessage(Txt(QStringLiteral("Interface/SaveInFolder")) + QStringLiteral("\r\n") + SaveFolder
                         + QStringLiteral("\r\n") + Txt(QStringLiteral("Interface/UnknownFolder")),
                     MsgIcon::Error);
+        frmEditIPTCOptions::Open(this);
         return;
     }
     EditedImageSlot = indexImage;

@@ -10,6 +10,7 @@
 #include "formats/MetadataReader.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
+#include "support/TinyDictionary.h"
 
 namespace {
 
@@ -89,6 +90,16 @@ TEST_F(EditorDumpToolTest, aDialogOpensByItsClassAndItsControlsTakeTheActions)
     EXPECT_TRUE(r.err.contains("[beep]"));
 }
 
+TEST_F(EditorDumpToolTest, spellAnswersTheSpellingDialogsInTurn)
+{
+    WriteTinyDictionary(folder);
+    const ProgramRun r = run({"type:txtIPTC(30)=teh dgo zzx", "spell:Change=the", "spell:IgnoreOnce",
+                              "click:cmdSpellChecker(30)"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("[spell] teh\n[spell] dgo\n[spell] zzx\n")) << r.err.constData();
+    EXPECT_EQ(step(r.out, 4).value("txtIPTC(74).Text"), "the dgo zzx");
+}
+
 TEST_F(EditorDumpToolTest, refusesUnknownControlsAndWindows)
 {
     struct Case {
@@ -102,6 +113,8 @@ TEST_F(EditorDumpToolTest, refusesUnknownControlsAndWindows)
         {{"--do", "type:cmdOK=text"}, 1, "cannot run type:cmdOK=text"},
         {{"--do", "key:txtIPTC(0)=Tab"}, 1, "cannot run key:txtIPTC(0)=Tab"},
         {{"--window", "frmNoSuchWindow"}, 2, "no window frmNoSuchWindow"},
+        {{"--do", "spell:Change"}, 1, "cannot run spell:Change"},
+        {{"--do", "spell:Close=x"}, 1, "cannot run spell:Close=x"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = run({}, c.args);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QGroupBox>
 #include <QPointer>
 #include <QTreeWidget>
 

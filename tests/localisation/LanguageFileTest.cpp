@@ -44,11 +44,11 @@ protected:
 
 TEST(LanguageKeys, tablesHoldEveryKeyOnceInReadingOrder)
 {
-    ASSERT_EQ(InterfaceKeys().size(), 422u);
+    ASSERT_EQ(InterfaceKeys().size(), 432u);
     ASSERT_EQ(MessagesKeys().size(), 57u);
     EXPECT_STREQ(InterfaceKeys().front(), "File");
     EXPECT_STREQ(InterfaceKeys()[22], "Cancel");
-    EXPECT_STREQ(InterfaceKeys().back(), "SelectExternalApplication");
+    EXPECT_STREQ(InterfaceKeys().back(), "SpellNoSuggestion");
     EXPECT_STREQ(MessagesKeys().front(), "UnknownDatabase");
     EXPECT_STREQ(MessagesKeys().back(), "TemplateDatabase");
     for (auto keys : {InterfaceKeys(), MessagesKeys()}) {

@@ -34,6 +34,8 @@
 #include "common/cTooltip.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmIPTCCustomizedFieldNames.h"
+#include "editor/frmEditIPTCOptions.h"
+#include "editor/frmSpellCheck.h"
 #include "mainwindow/MainWindowSearchView.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
@@ -229,6 +231,28 @@ QList<OpenedWindow> OpenedWindows()
                 EditedImageFile = QStringLiteral("edited.jpg");
                 EditedImageSlot = 0;
                 return EveryPanel(p, frmEditIPTC::Open(&p.main));
+            }},
+        {"frmEditIPTCOptions",
+            [](StartedProgram& p) -> QWidget* {
+                p.main.mnuEditIPTCOptions->trigger();
+                return frmEditIPTCOptions::instance();
+            }},
+        {"frmXMPCustomized",
+            [](StartedProgram& p) { return ModalOpenedBy(p, [&p] { p.main.mnuXMPCustomizedFieldNames->trigger(); }); }},
+        {"frmFolder",
+            [](StartedProgram& p) {
+                return ModalOpenedBy(p, [&p] {
+                    p.main.mnuEditIPTCOptions->trigger();
+                    emit frmEditIPTCOptions::instance()->lblSelectFolder->clicked();
+                    delete frmEditIPTCOptions::instance();
+                });
+            }},
+        {"frmSpellCheck",
+            [](StartedProgram& p) {
+                const QString text = QStringLiteral("Teh quick brown fox");
+                return ModalOpenedBy(p, [&text] {
+                    frmSpellCheck::Ask({text, {0, 3}, text.left(3), {"The", "Ten", "Tech"}}, nullptr);
+                });
             }},
         {"frmFolderSelected",
             [](StartedProgram& p) {

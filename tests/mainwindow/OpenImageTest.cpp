@@ -20,7 +20,11 @@
 #include "common/BusyGuard.h"
 #include "common/EditedImage.h"
 #include "common/TextBox.h"
+#include "catalogue/Schemas.h"
+#include "common/ProgramPaths.h"
+#include "common/WindowKit.h"
 #include "editor/frmEditIPTC.h"
+#include "editor/frmEditIPTCOptions.h"
 #include "support/RecordingShell.h"
 
 namespace {
@@ -120,6 +124,7 @@ TEST_F(OpenFixture, aFileThatCannotHoldIptcIsOfferedToItsApplication)
 TEST_F(OpenFixture, aMissingSaveFolderOrImageStopsTheEditor)
 {
     showImages(2);
+    CreateTemplatesDatabase(ProgramPaths::templatesDbPath());
     SaveOriginalFile = true;
     SaveFolder = folder.file(QStringLiteral("originals/"));
     ui.answerBox(MsgResult::Ok);
@@ -129,6 +134,11 @@ TEST_F(OpenFixture, aMissingSaveFolderOrImageStopsTheEditor)
     EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Save a copy of the original file in folder\r\n") + SaveFolder
                                       + QStringLiteral("\r\nThis folder does not exist"));
     EXPECT_EQ(EditedImageFile, QString());
+    // The editor options open instead, the missing folder marked there.
+    ASSERT_TRUE(frmEditIPTCOptions::instance());
+    EXPECT_TRUE(frmEditIPTCOptions::instance()->isVisible());
+    EXPECT_TRUE(ControlVisible(frmEditIPTCOptions::instance()->lblUnknownFolder));
+    delete frmEditIPTCOptions::instance();
 
     SaveOriginalFile = false;
     QFile::remove(folder.file(QStringLiteral("e2.jpg")));

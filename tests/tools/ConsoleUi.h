@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 
 #include "platform/UiServices.h"
 
@@ -48,7 +49,9 @@ public:
         }
         return nullptr;
     }
-    int execModal(QDialog*) override { return 0; }
+    // A tool that works its modal windows sets a driver; without one they are not shown.
+    std::function<int(QDialog*)> modalDriver;
+    int execModal(QDialog* dialog) override { return modalDriver ? modalDriver(dialog) : 0; }
     void beep() override
     {
         if (verbose_)

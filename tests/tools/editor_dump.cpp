@@ -36,6 +36,10 @@
 #include "common/cTooltip.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmIPTCCustomizedFieldNames.h"
+#include "editor/frmEditIPTCOptions.h"
+#include "editor/frmFolder.h"
+#include "editor/frmSpellCheck.h"
+#include "editor/frmXMPCustomized.h"
 #include "formats/ImageMetadata.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/SearchPanel.h"
@@ -50,6 +54,27 @@
 #include "tools/ConsoleUi.h"
 
 namespace {
+
+// The answers queued by spell: actions, one for each spelling dialog to come.
+QList<SpellAnswer>& SpellAnswers()
+{
+    static QList<SpellAnswer> answers;
+    return answers;
+}
+
+// A spelling dialog is printed as "[spell] word" and given the next queued answer (Close when
+// none is left); other modal windows are not shown.
+int DriveModal(QDialog* dialog)
+{
+    auto* spell = qobject_cast<frmSpellCheck*>(dialog);
+    if (!spell)
+        return 0;
+    std::fprintf(stderr, "[spell] %s\n", qUtf8Printable(spell->word()));
+    const SpellAnswer answer = SpellAnswers().isEmpty() ? SpellAnswer{SpellAnswer::Kind::Close, {}}
+                                                        : SpellAnswers().takeFirst();
+    spell->Give(answer);
+    return spell->result();
+}
 
 QString Escaped(QString text)
 {
@@ -241,6 +266,11 @@ QWidget* ShownModeless(QDialog* dialog)
     return dialog;
 }
 
+QWidget* Shown(QWidget* window)
+{
+    window->show();
+    return window;
+}
 struct WindowOpener {
     const char* name;
     std::function<QWidget*(QWidget* owner)> open;
@@ -249,6 +279,14 @@ const std::vector<WindowOpener>& WindowOpeners()
 {
     static const std::vector<WindowOpener> openers = {
         {"frmIPTCCustomizedFieldNames", [](QWidget* owner) { return ShownModeless(new frmIPTCCustomizedFieldNames(owner)); }},
+        {"frmEditIPTCOptions", [](QWidget* owner) -> QWidget* { return frmEditIPTCOptions::Open(owner); }},
+        {"frmXMPCustomized", [](QWidget* owner) -> QWidget* { return Shown(new frmXMPCustomized(owner)); }},
+        {"frmFolder", [](QWidget*) -> QWidget* { return Shown(new frmFolder(nullptr)); }},
+        {"frmSpellCheck",
+            [](QWidget* owner) -> QWidget* {
+                const QString text = QStringLiteral("Teh quick brown fox");
+                return Shown(new frmSpellCheck({text, {0, 3}, text.left(3), {"The", "Ten", "Tech"}}, owner));
+            }},
     };
     return openers;
 }
@@ -443,6 +481,21 @@ bool RunAction(frmEditIPTC* editor, QWidget* window, ConsoleUi& ui, const QStrin
     if (verb == QLatin1String("file")) {
         ui.queueFileAnswer(argument);
         return true;
+    }
+    if (verb == QLatin1String("spell")) {
+        static const QList<std::pair<QString, SpellAnswer::Kind>> kinds{
+            {"IgnoreOnce", SpellAnswer::Kind::IgnoreOnce}, {"IgnoreAll", SpellAnswer::Kind::IgnoreAll},
+            {"Add", SpellAnswer::Kind::Add},               {"Change", SpellAnswer::Kind::Change},
+            {"ChangeAll", SpellAnswer::Kind::ChangeAll},   {"Close", SpellAnswer::Kind::Close}};
+        for (const auto& [name, kind] : kinds)
+            if (name == target) {
+                const bool takesText = kind == SpellAnswer::Kind::Change || kind == SpellAnswer::Kind::ChangeAll;
+                if (takesText != (eq >= 0))
+                    return false;
+                SpellAnswers().append({kind, value});
+                return true;
+            }
+        return false;
     }
     if (verb == QLatin1String("press") || verb == QLatin1String("right") || verb == QLatin1String("dblclick")) {
         auto* w = qobject_cast<QWidget*>(FindControl(editor, window, argument));
@@ -642,6 +695,7 @@ int main(int argc, char** argv)
         return Usage();
 
     ConsoleUi ui(MsgResult::No, true);
+    ui.modalDriver = DriveModal;
     UiServices::install(&ui);
     PrintingShell shell;
     std::unique_ptr<PinnedClock> clock;
