@@ -16,6 +16,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "editor/frmFolder.h"
+#include "editor/frmIPTCCustomizedFieldNames.h"
 #include "editor/frmXMPCustomized.h"
 #include "localisation/ControlledVocabularies.h"
 #include "mainwindow/ClickLabel.h"
@@ -68,7 +69,11 @@ void ApplyXmpCustomizedCommand()
 
 EditorOptionsLinks& EditorOptionsLinkHooks()
 {
-    static EditorOptionsLinks links;
+    static EditorOptionsLinks links = [] {
+        EditorOptionsLinks l;
+        l.customizedFieldNames = [](QWidget* owner) { frmIPTCCustomizedFieldNames::Show(owner); };
+        return l;
+    }();
     return links;
 }
 

@@ -82,6 +82,7 @@ TEST_F(EditorOptionsTest, clicksRunTheInterlocks)
         EXPECT_TRUE(usable(box)) << box->objectName().toStdString();
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     }
+    EXPECT_TRUE(usable(d.lblIPTCCustomizedFieldNames));
     d.chkIPTCLegacy->click();
     EXPECT_FALSE(d.chkIPTCCustomizedFields->isChecked());
     EXPECT_FALSE(usable(d.chkIPTCCustomizedFields));
