@@ -5,13 +5,29 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QString>
 #include <QThread>
 #include <QWidget>
 
 #include "catalogue/SqliteAccess.h"
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "localisation/LanguageFile.h"
 #include "search/SearchCatalogue.h"
+
+// Starts the program of a result tool on a catalogue: its program folder (by default the
+// catalogue's folder), settings and language, and the catalogue as the current one.
+inline void StartResultTool(const QString& catalogueArgument, const QString& programFolder)
+{
+    const QString catalogue = QFileInfo(catalogueArgument).absoluteFilePath();
+    ProgramPaths::setProgramFolder(programFolder.isEmpty() ? QFileInfo(catalogue).absolutePath()
+                                                         : QFileInfo(programFolder).absoluteFilePath());
+    ReadConfigurationSettings();
+    LoadLanguageFile();
+    CatalogueDbPath = catalogue;
+}
 
 // Fills the current result; false (with a message on standard error) when a file cannot be read.
 inline bool LoadToolResult(const QString& catalogue, const QString& resultFile)

@@ -62,16 +62,11 @@ int main(int argc, char** argv)
     }
     if (operands.isEmpty() || operands.size() > 2)
         return usage();
-    const QString catalogue = QFileInfo(operands[0]).absoluteFilePath();
-    ProgramPaths::setProgramFolder(programFolder.isEmpty() ? QFileInfo(catalogue).absolutePath()
-                                                         : QFileInfo(programFolder).absoluteFilePath());
-    ReadConfigurationSettings();
+    StartResultTool(operands[0], programFolder);
     ReadEditIPTCOptionsSettings();
-    LoadLanguageFile();
-    CatalogueDbPath = catalogue;
     ConsoleUi ui(MsgResult::No);
     UiServices::install(&ui);
-    if (!LoadToolResult(catalogue, operands.value(1)))
+    if (!LoadToolResult(CatalogueDbPath, operands.value(1)))
         return 2;
 
     frmStatistics w;

@@ -55,15 +55,10 @@ int main(int argc, char** argv)
     }
     if (operands.isEmpty() || operands.size() > 2)
         return usage();
-    const QString catalogue = QFileInfo(operands[0]).absoluteFilePath();
-    ProgramPaths::setProgramFolder(programFolder.isEmpty() ? QFileInfo(catalogue).absolutePath()
-                                                         : QFileInfo(programFolder).absoluteFilePath());
-    ReadConfigurationSettings();
-    LoadLanguageFile();
-    CatalogueDbPath = catalogue;
+    StartResultTool(operands[0], programFolder);
     ConsoleUi ui(MsgResult::No);
     UiServices::install(&ui);
-    if (!LoadToolResult(catalogue, operands.value(1)))
+    if (!LoadToolResult(CatalogueDbPath, operands.value(1)))
         return 2;
 
     frmExportXML w;
