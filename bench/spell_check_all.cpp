@@ -1,9 +1,10 @@
 // Checking the spelling of all fields of the editor in French: 30 texts (26 fields, the keyword
 // and category lists, two custom datasets) of 2,000 words from the French dictionary, one word
-// in a hundred misspelt, the dialog answering "Ignore" at once. Against hunspell itself on the
-// same words in the same run: its spell call on every word, and that call plus the suggestions
-// for the misspelt ones (what a dialog shows). Also the time from the click to the first
-// dialog when the dictionary is not loaded yet.
+// in a hundred misspelt, the dialog answering "Ignore" at once, before it shows (so it makes no
+// suggestions). Against hunspell itself on the same words in the same run: its spell call on
+// every word, and that call plus the suggestions for the misspelt ones (what shown dialogs
+// would add). Also the time from the click to the first dialog shown with its suggestions,
+// when the dictionary is not loaded yet.
 #include "catalogue/Schemas.h"
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
@@ -36,7 +37,7 @@ const QString SystemFolder = QStringLiteral("/usr/share/hunspell/");
 const QList<int> Fields{0, 18, 19, 30, 32, 29, 13, 14, 20, 21, 23, 22, 26, 28, 25, 9, 24,
                         5, 10, 11, 12, 1, 27, 7, 8, 31};
 
-// Answers every spelling dialog with Ignore once; notes when the first one showed.
+// Answers every spelling dialog with Ignore once; shows the first one when its time is taken.
 class IgnoringUi final : public QtUiServices {
 public:
     int execModal(QDialog* dialog) override
@@ -45,8 +46,13 @@ public:
         if (!spell)
             return 0;
         ++dialogs;
-        if (dialogs == 1 && firstDialog)
+        if (dialogs == 1 && firstDialog) {
+            spell->show();
             firstDialog();
+            spell->hide();
+        }
+        // What a modal loop does before the user answers.
+        QCoreApplication::sendPostedEvents();
         spell->Give({SpellAnswer::Kind::IgnoreOnce, {}});
         return spell->result();
     }

@@ -81,7 +81,11 @@ public:
         editor_.spellRunning_ = true;
         if (engine)
             editor_.spellSession_ = std::make_unique<SpellSession>(
-                engine, [&editor](const SpellQuestion& q) { return frmSpellCheck::Ask(q, &editor); });
+                engine, [this](const SpellQuestion& q) {
+                    if (!dialog_)
+                        dialog_ = new frmSpellCheck(&editor_);
+                    return dialog_->Ask(q);
+                });
         for (QWidget* w : std::initializer_list<QWidget*>{editor_.cmdOK, editor_.cmdCancel, editor_.cmdSpellCheckerAll,
                                                           editor_.lblSpellCheckerAll})
             if (w) {
@@ -94,6 +98,7 @@ public:
         if (!started_)
             return;
         editor_.spellSession_.reset();
+        delete dialog_;
         editor_.spellRunning_ = false;
         for (const auto& [w, enabled] : held_)
             if (w)
@@ -107,6 +112,7 @@ private:
     frmEditIPTC& editor_;
     bool started_ = false;
     QList<std::pair<QPointer<QWidget>, bool>> held_;
+    QPointer<frmSpellCheck> dialog_; // made by the first question
 };
 
 void frmEditIPTC::ConnectSpellingControls()

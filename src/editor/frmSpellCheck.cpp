@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <utility>
 
 #include "common/LanguageTexts.h"
 #include "common/WindowKit.h"
@@ -30,7 +31,7 @@ QString TextOf(const char* key, const char* fallback)
 
 } // namespace
 
-frmSpellCheck::frmSpellCheck(const SpellQuestion& question, QWidget* owner) : QDialog(owner), word_(question.wordText)
+frmSpellCheck::frmSpellCheck(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmSpellCheck"));
     setWindowFlags(FixedDialogFlags);
@@ -71,6 +72,23 @@ frmSpellCheck::frmSpellCheck(const SpellQuestion& question, QWidget* owner) : QD
         ApplyRoundedWindow(b);
     cmdChange->setDefault(true);
 
+    connect(cmdIgnoreOnce, &QPushButton::clicked, this, &frmSpellCheck::cmdIgnoreOnce_Click);
+    connect(cmdIgnoreAll, &QPushButton::clicked, this, &frmSpellCheck::cmdIgnoreAll_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSpellCheck::cmdAdd_Click);
+    connect(cmdChange, &QPushButton::clicked, this, &frmSpellCheck::cmdChange_Click);
+    connect(cmdChangeAll, &QPushButton::clicked, this, &frmSpellCheck::cmdChangeAll_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmSpellCheck::cmdClose_Click);
+    connect(lstSuggestions, &QListWidget::itemClicked, this, &frmSpellCheck::lstSuggestions_Click);
+    connect(lstSuggestions, &QListWidget::itemDoubleClicked, this, &frmSpellCheck::lstSuggestions_DblClick);
+    CentreOnScreen(this);
+}
+
+frmSpellCheck::frmSpellCheck(const SpellQuestion& question, QWidget* owner) : frmSpellCheck(owner) { Put(question); }
+
+void frmSpellCheck::Put(const SpellQuestion& question)
+{
+    word_ = question.wordText;
+    answer_ = {SpellAnswer::Kind::Close, {}};
     // The whole text, the word marked in bold red and scrolled into view.
     txtText->setPlainText(question.text);
     QTextCursor cursor(txtText->document());
@@ -83,37 +101,45 @@ frmSpellCheck::frmSpellCheck(const SpellQuestion& question, QWidget* owner) : QD
     txtText->setTextCursor(cursor);
     txtText->ensureCursorVisible();
 
-    hasSuggestions_ = !question.suggestions.isEmpty();
-    if (hasSuggestions_) {
-        lstSuggestions->addItems(question.suggestions);
-        lstSuggestions->setCurrentRow(0);
-        txtChangeTo->setText(question.suggestions.first());
-    } else {
-        lstSuggestions->addItem(TextOf("Interface/SpellNoSuggestion", "(no suggestions)"));
-        lstSuggestions->setEnabled(false);
-        txtChangeTo->setText(word_);
-    }
+    suggest_ = question.suggestions;
+    hasSuggestions_ = false;
+    lstSuggestions->clear();
+    lstSuggestions->setEnabled(true);
+    txtChangeTo->setText(word_);
     txtChangeTo->selectAll();
     txtChangeTo->setFocus();
-
-    connect(cmdIgnoreOnce, &QPushButton::clicked, this, &frmSpellCheck::cmdIgnoreOnce_Click);
-    connect(cmdIgnoreAll, &QPushButton::clicked, this, &frmSpellCheck::cmdIgnoreAll_Click);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmSpellCheck::cmdAdd_Click);
-    connect(cmdChange, &QPushButton::clicked, this, &frmSpellCheck::cmdChange_Click);
-    connect(cmdChangeAll, &QPushButton::clicked, this, &frmSpellCheck::cmdChangeAll_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmSpellCheck::cmdClose_Click);
-    connect(lstSuggestions, &QListWidget::itemClicked, this, &frmSpellCheck::lstSuggestions_Click);
-    connect(lstSuggestions, &QListWidget::itemDoubleClicked, this, &frmSpellCheck::lstSuggestions_DblClick);
-    CentreOnScreen(this);
 }
 
 frmSpellCheck::~frmSpellCheck() = default;
 
-SpellAnswer frmSpellCheck::Ask(const SpellQuestion& question, QWidget* owner)
+void frmSpellCheck::showEvent(QShowEvent* event)
 {
-    frmSpellCheck dialog(question, owner);
-    UiServices::instance().execModal(&dialog);
-    return dialog.answer();
+    ShowSuggestions();
+    QDialog::showEvent(event);
+}
+
+void frmSpellCheck::ShowSuggestions()
+{
+    if (!suggest_)
+        return;
+    const QStringList suggestions = std::exchange(suggest_, nullptr)();
+    hasSuggestions_ = !suggestions.isEmpty();
+    if (hasSuggestions_) {
+        lstSuggestions->addItems(suggestions);
+        lstSuggestions->setCurrentRow(0);
+        txtChangeTo->setText(suggestions.first());
+    } else {
+        lstSuggestions->addItem(TextOf("Interface/SpellNoSuggestion", "(no suggestions)"));
+        lstSuggestions->setEnabled(false);
+    }
+    txtChangeTo->selectAll();
+}
+
+SpellAnswer frmSpellCheck::Ask(const SpellQuestion& question)
+{
+    Put(question);
+    UiServices::instance().execModal(this);
+    return answer();
 }
 
 void frmSpellCheck::finish(SpellAnswer::Kind kind)

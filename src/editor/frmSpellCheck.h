@@ -18,17 +18,23 @@ class QTextEdit;
 class frmSpellCheck : public QDialog {
     Q_OBJECT
 public:
+    explicit frmSpellCheck(QWidget* owner = nullptr);
     frmSpellCheck(const SpellQuestion& question, QWidget* owner = nullptr);
     ~frmSpellCheck() override;
 
-    // Shows the dialog application-modal and returns the user's answer (Close when the window
-    // is closed without one).
-    static SpellAnswer Ask(const SpellQuestion& question, QWidget* owner);
+    // Puts the question, shows the dialog application-modal and returns the user's answer
+    // (Close when the window is closed without one). One dialog serves a whole check, so it
+    // stays where the user moved it.
+    SpellAnswer Ask(const SpellQuestion& question);
+    // Shows this word of this text; the suggestions wait until the dialog shows.
+    void Put(const SpellQuestion& question);
 
     const SpellAnswer& answer() const { return answer_; }
     // Answers as the user does: the replacement typed into "Change to", then the button clicked.
     void Give(const SpellAnswer& answer);
     const QString& word() const { return word_; }
+    // Fills the suggestions in (once); showing the dialog does it.
+    void ShowSuggestions();
 
     // ---- handlers ----
     void cmdIgnoreOnce_Click();
@@ -56,11 +62,13 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void finish(SpellAnswer::Kind kind);
 
     QString word_;
+    std::function<QStringList()> suggest_; // until the suggestions are shown
     bool hasSuggestions_ = false;
     SpellAnswer answer_{SpellAnswer::Kind::Close, {}};
 };

@@ -5,6 +5,7 @@
 
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
+#include "editor/frmEditIPTCOptions.h"
 #include "mainwindow/frmMarbotane.h"
 #include "templates/frmApplyTemplate.h"
 #include "templates/frmTemplates.h"
@@ -30,4 +31,6 @@ void WireTemplateCommands(frmMarbotane* window)
     for (QAction* item : {window->mnuDefineTemplates, window->mnuApplyTemplate, window->mnuApplyTemplateSelection})
         frmMarbotane::WireCommand(item);
     window->mnuDefineTemplates->setEnabled(true);
+    // The options dialog lives in the editor, which cannot see the template windows.
+    EditorOptionsLinkHooks().defineTemplates = [](QWidget* owner) { frmTemplates::Open(owner); };
 }

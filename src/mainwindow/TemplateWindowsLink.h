@@ -6,7 +6,7 @@
 class frmMarbotane;
 class frmApplyTemplate;
 
-// Wires the three commands of the Templates menu.
+// Wires the three commands of the Templates menu, and the editor options' link to the list.
 void WireTemplateCommands(frmMarbotane* window);
 
 // The applier captioned with the text of this key (shown, or brought forward and refreshed).

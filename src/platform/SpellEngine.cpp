@@ -298,22 +298,24 @@ SpellSession::Result SpellSession::check(const QString& original)
     Result result{original, false};
     QString& text = result.text;
     qsizetype from = 0;
+    QList<SpellWord> words = SpellWords(text);
+    qsizetype next = 0; // the first of words that may start at or after from
+    // Words are found again after each change, as a change may hold several words.
+    const auto replace = [&](const SpellWord& word, const QString& by) {
+        text.replace(word.start, word.length, by);
+        from = word.start + by.size();
+        words = SpellWords(text);
+        next = 0;
+    };
     for (;;) {
-        // Words are found again after each change, as a change may hold several words.
-        const QList<SpellWord> words = SpellWords(text);
-        const SpellWord* next = nullptr;
-        for (const SpellWord& w : words)
-            if (w.start >= from) {
-                next = &w;
-                break;
-            }
-        if (!next)
+        while (next < words.size() && words[next].start < from)
+            ++next;
+        if (next == words.size())
             return result;
-        const SpellWord word = *next;
+        const SpellWord word = words[next];
         const QString wordText = text.mid(word.start, word.length);
         if (auto change = changes_.constFind(wordText); change != changes_.constEnd()) {
-            text.replace(word.start, word.length, *change);
-            from = word.start + change->size();
+            replace(word, *change);
             continue;
         }
         if (ignored_.contains(wordText) || engine_->isKnown(wordText)) {
@@ -321,7 +323,7 @@ SpellSession::Result SpellSession::check(const QString& original)
             continue;
         }
         ++questions_;
-        const SpellAnswer answer = asker_({text, word, wordText, engine_->suggestions(wordText)});
+        const SpellAnswer answer = asker_({text, word, wordText, [this, wordText] { return engine_->suggestions(wordText); }});
         switch (answer.kind) {
         case SpellAnswer::Kind::Close:
             result.closed = true;
@@ -336,8 +338,7 @@ SpellSession::Result SpellSession::check(const QString& original)
             changes_.insert(wordText, answer.replacement);
             [[fallthrough]];
         case SpellAnswer::Kind::Change:
-            text.replace(word.start, word.length, answer.replacement);
-            from = word.start + answer.replacement.size();
+            replace(word, answer.replacement);
             continue;
         case SpellAnswer::Kind::IgnoreOnce:
             break;

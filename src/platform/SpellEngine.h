@@ -88,13 +88,14 @@ struct SpellAnswer {
     QString replacement; // Change and ChangeAll
 };
 
-// What is put to the user about one word: the whole text as it stands, the word, and the
-// suggestions of the engine.
+// What is put to the user about one word: the whole text as it stands, the word, and how to
+// get the suggestions of the engine. Making them can take a tenth of a second a word, so they
+// are made only when a dialog shows the word.
 struct SpellQuestion {
     QString text;
     SpellWord word;
     QString wordText;
-    QStringList suggestions;
+    std::function<QStringList()> suggestions;
 };
 
 // One check of one or several texts (one click in the editor): "Ignore all" and "Change all"

@@ -18,6 +18,7 @@
 #include "common/TextHelpers.h"
 #include "common/WindowKit.h"
 #include "editor/frmEditIPTC.h"
+#include "editor/frmEditIPTCOptions.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
@@ -342,4 +343,8 @@ void frmTemplates::Form_Unload()
     }
     if (frmApplyTemplate* applier = frmApplyTemplate::instance(); applier && applier->isVisible())
         applier->ShowActiveTemplate();
+    // The options dialog read the template in use when it opened the list; the user may have
+    // ticked another one since.
+    if (frmEditIPTCOptions* options = frmEditIPTCOptions::instance(); options && options->isVisible())
+        options->UpdateUsedTemplate();
 }

@@ -1,7 +1,7 @@
 // frmTemplates: the list of templates. The user adds, renames and removes templates, ticks the
 // one in use, and edits one in the metadata editor opened in template mode. Modeless, one at a
 // time; the main window is disabled while it is open, and closing it enables and focuses the
-// main window and refreshes an open applier's template in use.
+// main window and refreshes the template in use shown by an open applier or options dialog.
 #pragma once
 
 #include <QDialog>

@@ -240,3 +240,42 @@ TEST_F(EditorSpellingTest, aLanguageWithoutItsDictionaryLeavesTheTextAndStopsThe
 }
 
 } // namespace
+
+// Suggestions cost hunspell a tenth of a second a word: the dialog makes them when it shows,
+// once, and an answer given before that needs none. One dialog serves every word of a check.
+TEST(SpellDialogTest, suggestionsAreMadeOnceWhenTheDialogShows)
+{
+    frmSpellCheck dialog;
+    struct Case {
+        QStringList made;
+        QString list;
+        bool listEnabled;
+        QString changeTo;
+    };
+    for (const Case& c : {Case{{"the", "ten"}, "the|ten", true, "the"},
+                          Case{{}, "(no suggestions)", false, "teh"}}) {
+        int calls = 0;
+        const QString text = QStringLiteral("teh cat");
+        dialog.Put({text, {0, 3}, text.left(3), [&] { ++calls; return c.made; }});
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(dialog.txtChangeTo->text(), "teh");
+        dialog.show();
+        dialog.hide();
+        dialog.show();
+        EXPECT_EQ(calls, 1);
+        QStringList shown;
+        for (int row = 0; row < dialog.lstSuggestions->count(); ++row)
+            shown << dialog.lstSuggestions->item(row)->text();
+        EXPECT_EQ(shown.join(u'|'), c.list);
+        EXPECT_EQ(dialog.lstSuggestions->isEnabled(), c.listEnabled);
+        EXPECT_EQ(dialog.txtChangeTo->text(), c.changeTo);
+        dialog.Give({SpellAnswer::Kind::Change, {}});
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    int calls = 0;
+    const QString text = QStringLiteral("dgo");
+    frmSpellCheck unseen({text, {0, 3}, text, [&] { ++calls; return QStringList{"dog"}; }});
+    unseen.Give({SpellAnswer::Kind::IgnoreOnce, {}});
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(unseen.answer().kind, SpellAnswer::Kind::IgnoreOnce);
+}

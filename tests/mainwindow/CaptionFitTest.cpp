@@ -251,7 +251,8 @@ QList<OpenedWindow> OpenedWindows()
             [](StartedProgram& p) {
                 const QString text = QStringLiteral("Teh quick brown fox");
                 return ModalOpenedBy(p, [&text] {
-                    frmSpellCheck::Ask({text, {0, 3}, text.left(3), {"The", "Ten", "Tech"}}, nullptr);
+                    frmSpellCheck dialog;
+                    dialog.Ask({text, {0, 3}, text.left(3), [] { return QStringList{"The", "Ten", "Tech"}; }});
                 });
             }},
         {"frmFolderSelected",

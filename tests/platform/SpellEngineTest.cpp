@@ -28,7 +28,7 @@ protected:
     {
         return SpellSession(std::move(e), [this, answers](const SpellQuestion& q) mutable {
             asked << q.wordText;
-            suggested << q.suggestions;
+            suggested << q.suggestions();
             return answers.isEmpty() ? SpellAnswer{} : answers.takeFirst();
         });
     }

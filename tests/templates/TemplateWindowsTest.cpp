@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "common/BusyGuard.h"
+#include "editor/frmEditIPTCOptions.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
@@ -467,6 +468,24 @@ TEST_F(TemplateWindowsTest, theListDisablesTheMainWindowAndClosingRefreshesTheAp
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Sport");
     EXPECT_TRUE(applier->cmdOK->isEnabled());
+}
+
+TEST_F(TemplateWindowsTest, theEditorOptionsOpenTheListAndShowTheTemplateTickedThere)
+{
+    onTemplates("insert into Templates (Name) values('Sport');");
+    frmEditIPTCOptions* options = frmEditIPTCOptions::Open(w.get());
+    ASSERT_TRUE(options->lblDefineTemplates->isEnabled());
+    EXPECT_EQ(options->lblTemplate->text(), "No template in use");
+    emit options->lblDefineTemplates->clicked();
+    frmTemplates* list = frmTemplates::instance();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    Tick(list, "Sport", true);
+    list->cmdCancel_Click();
+    EXPECT_TRUE(options->isEnabled());
+    EXPECT_EQ(options->lblTemplate->text(), "Template in use:\r\nSport");
+    EXPECT_TRUE(options->lblTemplate->font().bold());
+    delete options;
 }
 
 TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApplier)

@@ -285,7 +285,7 @@ const std::vector<WindowOpener>& WindowOpeners()
         {"frmSpellCheck",
             [](QWidget* owner) -> QWidget* {
                 const QString text = QStringLiteral("Teh quick brown fox");
-                return Shown(new frmSpellCheck({text, {0, 3}, text.left(3), {"The", "Ten", "Tech"}}, owner));
+                return Shown(new frmSpellCheck({text, {0, 3}, text.left(3), [] { return QStringList{"The", "Ten", "Tech"}; }}, owner));
             }},
     };
     return openers;
