@@ -156,6 +156,10 @@ private:
 // when the statement fails, the result set then being empty.
 bool Group(sqlite3* db, DuplicateMode mode, SearchSession& s, QString& errorText)
 {
+    // The sort keeps up to the page cache's size of rows in memory before it spills to
+    // temporary files; the table is read once, in one pass, so a small cache costs no time and
+    // keeps the search small beside the catalogue.
+    sqlite3_exec(db, "PRAGMA cache_size=-512;", nullptr, nullptr, nullptr);
     sqlite3_stmt* raw = nullptr;
     const QByteArray sql = s.SqlText.toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
