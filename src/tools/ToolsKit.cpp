@@ -44,7 +44,11 @@ ClickLabel* MakeLink(QWidget* parent, const char* name, const QString& caption, 
     link->setObjectName(QLatin1String(name));
     link->setText(caption);
     PlaceTwips(link, left, top, width, 255);
-    SetTextColour(link, QColor(0, 0, 255));
+    // Blue while it can be followed; a disabled link keeps the greyed text of the style.
+    QPalette p = link->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::WindowText, QColor(0, 0, 255));
+    link->setPalette(p);
     QFont f = link->font();
     f.setUnderline(true);
     link->setFont(f);

@@ -83,10 +83,14 @@ TEST_F(EditorOptionsTest, clicksRunTheInterlocks)
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     }
     EXPECT_TRUE(usable(d.lblIPTCCustomizedFieldNames));
+    const QColor blue(0, 0, 255);
+    EXPECT_EQ(d.lblIPTCCustomizedFieldNames->palette().color(QPalette::WindowText), blue);
     d.chkIPTCLegacy->click();
     EXPECT_FALSE(d.chkIPTCCustomizedFields->isChecked());
     EXPECT_FALSE(usable(d.chkIPTCCustomizedFields));
     EXPECT_FALSE(usable(d.lblIPTCCustomizedFieldNames));
+    EXPECT_NE(d.lblIPTCCustomizedFieldNames->palette().color(QPalette::WindowText), blue)
+        << "a link that cannot be followed looks greyed";
     d.chkUseKeywordCatalog->click();
     EXPECT_FALSE(usable(d.lblEditKeywordCatalog));
     d.chkXMPCustomizedFields->click();
