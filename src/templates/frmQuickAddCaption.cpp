@@ -121,7 +121,10 @@ void frmQuickAddCaption::cmdOK_Click()
     const int option = optAddCaption.value();
     // The added text ends at its first "/": it would be cut there.
     if (option != 2 && text.contains(u'/')) {
-        ShowMessage(QStringLiteral("The text cannot contain \"/\" when it is added before or after the caption."),
+        const QString message = Txt(QStringLiteral("Messages/SlashInAddedCaption"));
+        ShowMessage(message.isEmpty()
+                        ? QStringLiteral("The text cannot contain \"/\" when it is added before or after the caption.")
+                        : message,
                     MsgIcon::Warning);
         return;
     }
