@@ -151,7 +151,9 @@ void BM_Export(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(out.filePath(QStringLiteral("Marbotane.xml"))).size());
 }
 
-// The export tool as a process on the first `images` rows: its peak resident size.
+// The export tool as a process on the first `images` rows: its peak resident size, and how much
+// the export adds to the same tool holding the same result without exporting ("exportMiB"): the
+// result set itself grows with the images, the export should not.
 void BM_ExportToolPeak(benchmark::State& state)
 {
     const int images = int(state.range(0));
@@ -166,11 +168,14 @@ void BM_ExportToolPeak(benchmark::State& state)
     for (int i = 0; i < images && i < Images().size(); ++i)
         result.write((Images()[i].folder + u'\t' + Images()[i].file + u'\n').toUtf8());
     result.close();
+    const QStringList arguments{QStringLiteral("--program-folder"), folder.path(), CataloguePath(), result.fileName()};
     MeasuredRun run;
     for (auto _ : state)
-        run = RunMeasured(tool, {QStringLiteral("--program-folder"), folder.path(), CataloguePath(),
-                                 result.fileName()});
+        run = RunMeasured(tool, arguments);
+    const MeasuredRun held = RunMeasured(tool, QStringList{QStringLiteral("--no-export")} + arguments);
     state.counters["peakMiB"] = run.peakMiB;
+    state.counters["resultHeldMiB"] = held.peakMiB;
+    state.counters["exportMiB"] = run.peakMiB - held.peakMiB;
     state.counters["exit"] = run.exitCode;
 }
 

@@ -1,8 +1,11 @@
 #include "support/MeasuredProcess.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,10 +14,29 @@
 
 extern char** environ;
 
+namespace {
+
+// The starter that reports a child's own figures (bench/launcher), beside the benchmarks.
+QString Launcher()
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/measured_launch");
+    return QFileInfo(path).isExecutable() ? path : QString();
+}
+
+} // namespace
+
 MeasuredRun RunMeasured(const QString& program, const QStringList& arguments)
 {
     MeasuredRun run;
-    std::vector<QByteArray> texts{QFile::encodeName(program)};
+    // The launcher's report comes through a pipe of its own, left open across the exec.
+    int report[2] = {-1, -1};
+    const QString launcher = Launcher();
+    if (!launcher.isEmpty() && pipe(report) != 0)
+        return run;
+    std::vector<QByteArray> texts;
+    if (report[1] >= 0)
+        texts = {QFile::encodeName(launcher), QByteArray::number(report[1])};
+    texts.push_back(QFile::encodeName(program));
     for (const QString& a : arguments)
         texts.push_back(a.toUtf8());
     std::vector<char*> argv;
@@ -23,21 +45,31 @@ MeasuredRun RunMeasured(const QString& program, const QStringList& arguments)
     argv.push_back(nullptr);
 
     int out[2];
-    if (pipe(out) != 0)
+    if (pipe(out) != 0) {
+        for (int fd : report)
+            if (fd >= 0)
+                close(fd);
         return run;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
+    if (report[0] >= 0)
+        posix_spawn_file_actions_addclose(&actions, report[0]);
     QElapsedTimer timer;
     timer.start();
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    if (report[1] >= 0)
+        close(report[1]);
     if (spawned != 0) {
         close(out[0]);
+        if (report[0] >= 0)
+            close(report[0]);
         return run;
     }
     run.started = true;
@@ -61,5 +93,22 @@ MeasuredRun RunMeasured(const QString& program, const QStringList& arguments)
     run.processorSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.peakMiB = usage.ru_maxrss / 1024.0;
+    if (report[0] >= 0) {
+        char line[160] = {};
+        ssize_t n;
+        while ((n = read(report[0], line, sizeof line - 1)) < 0 && errno == EINTR) {
+        }
+        close(report[0]);
+        int code = -1;
+        long peakKb = 0;
+        double user = 0, system = 0;
+        if (n > 0 && std::sscanf(line, "%d %ld %lf %lf", &code, &peakKb, &user, &system) == 4) {
+            run.exitCode = code;
+            run.processorSeconds = user + system;
+            run.peakMiB = peakKb / 1024.0;
+        } else {
+            run.started = false; // the launcher could not start the program
+        }
+    }
     return run;
 }

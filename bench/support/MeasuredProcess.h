@@ -1,7 +1,8 @@
 // A program run to its end with its own figures: elapsed time, processor time and the largest
 // resident size of that one process (wait4), so that each of several runs in one benchmark
 // process is measured apart, which RUSAGE_CHILDREN cannot do. Linux counts in a child's peak
-// the memory its parent held when it started it: keep the measuring process small.
+// the memory its parent held when it started it, so the program is started by the small
+// measured_launch beside the benchmarks, which reports the child's own figures.
 #pragma once
 
 #include <QByteArray>

@@ -46,8 +46,11 @@ inline bool LoadToolResult(const QString& catalogue, const QString& resultFile)
             std::fprintf(stderr, "cannot read %s\n", qUtf8Printable(resultFile));
             return false;
         }
-        for (QByteArray line : in.readAll().split('\n')) {
-            if (line.endsWith('\r'))
+        // Line by line: a result of a hundred thousand images should cost what the program's
+        // own result set costs, not the file twice over.
+        while (!in.atEnd()) {
+            QByteArray line = in.readLine();
+            while (line.endsWith('\n') || line.endsWith('\r'))
                 line.chop(1);
             if (line.isEmpty())
                 continue;

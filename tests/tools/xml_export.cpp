@@ -1,12 +1,13 @@
 // Test tool: runs the XML export window on a result, offscreen.
 //
-//   xml_export [--program-folder DIR] [--thumbnails] [--title T] [--screenshot PNG] CATALOGUE.db
-//              [RESULT.tsv]
+//   xml_export [--program-folder DIR] [--thumbnails] [--title T] [--screenshot PNG] [--no-export]
+//              CATALOGUE.db [RESULT.tsv]
 //
 // RESULT.tsv holds "folder<TAB>file" lines; without it every image of the catalogue is
 // exported. The export goes to DIR/XML/Marbotane.xml (DIR defaults to the catalogue's folder),
 // with the JPEG thumbnails in DIR/XML/thumbs/ when --thumbnails is given. Boxes go to standard
-// error as "[title] text". --screenshot saves a picture of the window after the export. Exit code 0, 1 when a box was shown, 2 for bad arguments.
+// error as "[title] text". --screenshot saves a picture of the window after the export.
+// --no-export stops before the export (the memory of the result and the window alone). Exit code 0, 1 when a box was shown, 2 for bad arguments.
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -22,8 +23,8 @@
 namespace {
 int usage()
 {
-    std::fprintf(stderr, "usage: xml_export [--program-folder DIR] [--thumbnails] [--title T] [--screenshot PNG] CATALOGUE.db "
-                         "[RESULT.tsv]\n");
+    std::fprintf(stderr, "usage: xml_export [--program-folder DIR] [--thumbnails] [--title T] [--screenshot PNG] "
+                         "[--no-export] CATALOGUE.db [RESULT.tsv]\n");
     return 2;
 }
 } // namespace
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     QString screenshot;
     QString title;
     bool thumbnails = false;
+    bool exportIt = true;
     QStringList operands;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--program-folder") && i + 1 < args.size())
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
             title = args[++i];
         else if (args[i] == QLatin1String("--thumbnails"))
             thumbnails = true;
+        else if (args[i] == QLatin1String("--no-export"))
+            exportIt = false;
         else if (args[i].startsWith(QLatin1String("--")))
             return usage();
         else
@@ -64,7 +68,8 @@ int main(int argc, char** argv)
     frmExportXML w;
     w.txtXMLTitle->setText(title);
     w.optThumbnails->setValue(thumbnails ? 0 : 1);
-    w.cmdExportXML_Click();
+    if (exportIt)
+        w.cmdExportXML_Click();
     SaveWindowPicture(w, screenshot);
     return ui.boxCount > 0 ? 1 : 0;
 }
