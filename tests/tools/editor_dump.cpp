@@ -680,6 +680,10 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
+    // The program works in its own folder; paths given here are the caller's.
+    for (QString* path : {&folder, &image, &slotPicture, &screenshots})
+        if (!path->isEmpty())
+            *path = QFileInfo(*path).absoluteFilePath();
     const WindowOpener* opener = nullptr;
     for (const WindowOpener& o : WindowOpeners())
         if (windowClass == QLatin1String(o.name))
