@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QSet>
+#include <optional>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QString>
@@ -16,6 +19,37 @@
 #include "common/Settings.h"
 #include "localisation/LanguageFile.h"
 #include "search/SearchCatalogue.h"
+
+// A result tool's command line: "--NAME VALUE" for the names of valueOptions, "--NAME" alone for
+// those of flagOptions, and one or two operands (the catalogue, then the result file).
+struct ResultToolArguments {
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+    QStringList operands;
+    QString value(const char* name) const { return values.value(QLatin1String(name)); }
+    bool has(const char* name) const { return flags.contains(QLatin1String(name)); }
+};
+// nullopt for an unknown option, an option without its value, or a wrong number of operands.
+inline std::optional<ResultToolArguments> ParseResultToolArguments(const QStringList& args, const QStringList& valueOptions,
+                                                                   const QStringList& flagOptions)
+{
+    ResultToolArguments parsed;
+    for (int i = 0; i < args.size(); ++i) {
+        if (valueOptions.contains(args[i]) && i + 1 < args.size()) {
+            parsed.values.insert(args[i], args[i + 1]);
+            ++i;
+        } else if (flagOptions.contains(args[i])) {
+            parsed.flags.insert(args[i]);
+        } else if (args[i].startsWith(QLatin1String("--"))) {
+            return std::nullopt;
+        } else {
+            parsed.operands << args[i];
+        }
+    }
+    if (parsed.operands.isEmpty() || parsed.operands.size() > 2)
+        return std::nullopt;
+    return parsed;
+}
 
 // Starts the program of a result tool on a catalogue: its program folder (by default the
 // catalogue's folder), settings and language, and the catalogue as the current one.

@@ -39,39 +39,21 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString programFolder;
-    QString screenshot;
-    bool allFields = false, ignoreEmpty = false, spelling = false;
-    QStringList operands;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--program-folder") && i + 1 < args.size())
-            programFolder = args[++i];
-        else if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size())
-            screenshot = args[++i];
-        else if (args[i] == QLatin1String("--all-fields"))
-            allFields = true;
-        else if (args[i] == QLatin1String("--ignore-empty-words"))
-            ignoreEmpty = true;
-        else if (args[i] == QLatin1String("--spelling"))
-            spelling = true;
-        else if (args[i].startsWith(QLatin1String("--")))
-            return usage();
-        else
-            operands << args[i];
-    }
-    if (operands.isEmpty() || operands.size() > 2)
+    const auto args = ParseResultToolArguments(app.arguments().mid(1), {"--program-folder", "--screenshot"},
+                                               {"--all-fields", "--ignore-empty-words", "--spelling"});
+    if (!args)
         return usage();
-    StartResultTool(operands[0], programFolder);
+    const bool spelling = args->has("--spelling");
+    StartResultTool(args->operands[0], args->value("--program-folder"));
     ReadEditIPTCOptionsSettings();
     ConsoleUi ui(MsgResult::No);
     UiServices::install(&ui);
-    if (!LoadToolResult(CatalogueDbPath, operands.value(1)))
+    if (!LoadToolResult(CatalogueDbPath, args->operands.value(1)))
         return 2;
 
     frmStatistics w;
-    w.optAnalyse->setValue(allFields ? 1 : 0);
-    w.chkIgnoreEmptyWords->setChecked(ignoreEmpty && w.chkIgnoreEmptyWords->isEnabled());
+    w.optAnalyse->setValue(args->has("--all-fields") ? 1 : 0);
+    w.chkIgnoreEmptyWords->setChecked(args->has("--ignore-empty-words") && w.chkIgnoreEmptyWords->isEnabled());
     w.cmdAnalyse_Click();
     if (spelling)
         w.lblUnknownWords_Click();
@@ -85,6 +67,6 @@ int main(int argc, char** argv)
         print(line);
     }
     print(QStringLiteral("status\t") + w.lblStatus->text());
-    SaveWindowPicture(w, screenshot);
+    SaveWindowPicture(w, args->value("--screenshot"));
     return 0;
 }

@@ -34,42 +34,21 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString programFolder;
-    QString screenshot;
-    QString title;
-    bool thumbnails = false;
-    bool exportIt = true;
-    QStringList operands;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--program-folder") && i + 1 < args.size())
-            programFolder = args[++i];
-        else if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size())
-            screenshot = args[++i];
-        else if (args[i] == QLatin1String("--title") && i + 1 < args.size())
-            title = args[++i];
-        else if (args[i] == QLatin1String("--thumbnails"))
-            thumbnails = true;
-        else if (args[i] == QLatin1String("--no-export"))
-            exportIt = false;
-        else if (args[i].startsWith(QLatin1String("--")))
-            return usage();
-        else
-            operands << args[i];
-    }
-    if (operands.isEmpty() || operands.size() > 2)
+    const auto args = ParseResultToolArguments(app.arguments().mid(1), {"--program-folder", "--screenshot", "--title"},
+                                               {"--thumbnails", "--no-export"});
+    if (!args)
         return usage();
-    StartResultTool(operands[0], programFolder);
+    StartResultTool(args->operands[0], args->value("--program-folder"));
     ConsoleUi ui(MsgResult::No);
     UiServices::install(&ui);
-    if (!LoadToolResult(CatalogueDbPath, operands.value(1)))
+    if (!LoadToolResult(CatalogueDbPath, args->operands.value(1)))
         return 2;
 
     frmExportXML w;
-    w.txtXMLTitle->setText(title);
-    w.optThumbnails->setValue(thumbnails ? 0 : 1);
-    if (exportIt)
+    w.txtXMLTitle->setText(args->value("--title"));
+    w.optThumbnails->setValue(args->has("--thumbnails") ? 0 : 1);
+    if (!args->has("--no-export"))
         w.cmdExportXML_Click();
-    SaveWindowPicture(w, screenshot);
+    SaveWindowPicture(w, args->value("--screenshot"));
     return ui.boxCount > 0 ? 1 : 0;
 }
