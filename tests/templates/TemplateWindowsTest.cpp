@@ -343,6 +343,24 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
     EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
     EXPECT_EQ(a->lblStatus->text(), "2 images processed");
 
+    // A template put out of use since the window showed it: the run writes nothing, the window
+    // says that none is in use, in its own font, and OK stays off until one is in use again.
+    onTemplates("update Templates set Status='';");
+    const QFont shown = a->txtTemplate->font();
+    ui.clearRecords();
+    a->cmdOK_Click();
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(a->lblStatus->text(), "0 images processed");
+    EXPECT_EQ(a->txtTemplate->toPlainText(), "No template in use");
+    EXPECT_EQ(a->txtTemplate->palette().color(QPalette::Text), Red);
+    EXPECT_EQ(a->txtTemplate->font(), shown);
+    EXPECT_TRUE(a->cmdOK->isVisible());
+    EXPECT_FALSE(a->cmdOK->isEnabled());
+    onTemplates("update Templates set Status='1';");
+    a->ShowActiveTemplate();
+    EXPECT_EQ(a->txtTemplate->toPlainText(), "Template in use: T");
+    EXPECT_TRUE(a->cmdOK->isEnabled());
+
     // Without the templates database the run ends at once, through its closing steps.
     QFile::remove(templates);
     ui.clearRecords();
