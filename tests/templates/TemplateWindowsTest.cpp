@@ -451,6 +451,16 @@ TEST_F(TemplateWindowsTest, theListAddsRenamesTicksAndRemovesTemplatesByTheirExa
     Tick(list, "Photographer's", true);
     EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's|1"}));
 
+    // A tick changes the template in use whole or not at all.
+    onTemplates("create trigger refuse before update of Status on Templates when new.Status = '1' "
+                "begin select raise(fail, 'refused'); end;");
+    ui.answerBox(MsgResult::Ok);
+    Tick(list, "Sport", true);
+    EXPECT_EQ(ui.boxes().last().text, "Cannot update data\r\nrefused");
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's|1"}));
+    EXPECT_EQ(list->lblStatus->text(), "Template in use: Photographer's");
+    onTemplates("drop trigger refuse;");
+
     // Renaming the template in use keeps it in use, apostrophe and all.
     Select(list, "Photographer's");
     list->rtfTemplate->setText("Photographer's own");
