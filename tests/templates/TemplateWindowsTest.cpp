@@ -581,6 +581,16 @@ TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApp
     EXPECT_EQ(dialog.txtNewCaption->toPlainText(), typed);
     EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
     EXPECT_EQ(frmQuickAddCaption::CaptionTemplateValue("t", 1), "$addbefore/t/");
+
+    // A failure half-way leaves every template as it was, the quick one of that name included.
+    onTemplates("create trigger refuse before update of Status on Templates begin select raise(fail, 'refused'); end;");
+    ui.answerBox(MsgResult::Ok);
+    dialog.txtNewCaption->setPlainText("new");
+    dialog.cmdOK_Click();
+    EXPECT_EQ(ui.boxes().last().text, "Cannot update data\r\nrefused");
+    EXPECT_FALSE(dialog.TemplateWritten);
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "Caption|1"}));
+    EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
 }
 
 TEST_F(TemplateWindowsTest, aQuickCaptionRunAddsTheTextToEveryMarkedImage)
