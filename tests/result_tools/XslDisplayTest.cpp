@@ -178,6 +178,32 @@ TEST_F(XslDisplayTest, aStylesheetOrExportThatDoesNotParseIsReportedWithTheLineI
     EXPECT_EQ(message, "AnalysingXML");
 }
 
+TEST_F(XslDisplayTest, aStylesheetMayReadLocalStylesheetsAndDocumentsBesideIt)
+{
+    writeExport();
+    folder.write("XML/parts/base.xsl",
+                 "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:template name=\"from\">from base;</xsl:template></xsl:stylesheet>");
+    folder.write("XML/parts/other.xml", "<?xml version=\"1.0\"?><o>from other;</o>");
+    struct Case {
+        QByteArray top, call;
+    };
+    const Case cases[] = {
+        {"<xsl:import href=\"parts/base.xsl\"/>", "<xsl:call-template name=\"from\"/>"},
+        {"<xsl:include href=\"parts/base.xsl\"/>", "<xsl:call-template name=\"from\"/>"},
+        {"", "<xsl:value-of select=\"document('parts/other.xml')/o\"/>"},
+    };
+    for (const Case& c : cases) {
+        folder.write("XML/s.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">" +
+                                      c.top + "<xsl:output method=\"text\"/><xsl:template match=\"/\">" + c.call +
+                                      "<xsl:value-of select=\"//Name\"/></xsl:template></xsl:stylesheet>");
+        EXPECT_EQ(display("s.xsl"), QStringList({"XML/Marbotane.htm"})) << c.top.constData() << c.call.constData();
+        const QByteArray expected = c.top.isEmpty() ? "from other;a\xC3\xA9.jpg\r\n" : "from base;a\xC3\xA9.jpg\r\n";
+        EXPECT_EQ(folder.read("XML/Marbotane.htm"), expected) << c.top.constData();
+    }
+    EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
 TEST_F(XslDisplayTest, aStylesheetMayNeitherWriteFilesNorReachTheNetwork)
 {
     writeExport();
