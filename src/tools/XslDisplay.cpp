@@ -232,8 +232,9 @@ XslOutcome TransformExport(const QString& exportPath, const QString& stylesheetP
         return outcome;
     }
     outcome.extension = OutputExtensionOf(styleDoc.get());
+    // Formatting objects go where fop.sh reads them, whatever the letter case the stylesheet wrote.
     outcome.outputPath = QFileInfo(exportPath).absolutePath() + u'/' + QFileInfo(exportPath).completeBaseName() + u'.' +
-                         outcome.extension;
+                         (outcome.formattingObjects() ? QStringLiteral("fo") : outcome.extension);
     // The stylesheet takes the document over once it compiles.
     Style style(xsltParseStylesheetDoc(styleDoc.get()));
     if (!style) {

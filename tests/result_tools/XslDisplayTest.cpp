@@ -246,7 +246,7 @@ TEST_F(XslDisplayTest, formattingObjectsRunFopShOnceThenThePdfOpens)
         bool pdfLeft;
     };
     const Case cases[] = {
-        {"#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho run >> runs.log\necho '%PDF-1.4' > Marbotane.pdf\n", true, 0, "", true},
+        {"#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho run >> runs.log\ncp Marbotane.fo Marbotane.pdf\n", true, 0, "", true},
         {"#!/bin/sh\nexit 0\n", false, 1, "Error starting App:\r\nApp: ", false},
         {"#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho '%PDF-1.4' > Marbotane.pdf\n"
          "for i in $(seq 1 30); do echo line$i >&2; done\nexit 3\n",
@@ -274,7 +274,12 @@ TEST_F(XslDisplayTest, formattingObjectsRunFopShOnceThenThePdfOpens)
         EXPECT_EQ(QFile::exists(folder.file("XML/Marbotane.pdf")), c.pdfLeft) << c.script.constData();
         // The PDF opens when there is one, also after a failure; a stopped run leaves none.
         EXPECT_EQ(opened, c.pdfLeft ? QStringList({"XML/Marbotane.pdf"}) : QStringList()) << c.script.constData();
-        EXPECT_EQ(folder.read("XML/Marbotane.FO").startsWith("names:"), true);
+        EXPECT_EQ(folder.read("XML/Marbotane.fo").startsWith("names:"), true);
+        EXPECT_FALSE(QFile::exists(folder.file("XML/Marbotane.FO")));
+        // The script that succeeds makes its PDF of the formatting objects just written.
+        if (c.boxes == 0) {
+            EXPECT_TRUE(folder.read("XML/Marbotane.pdf").startsWith("names:")) << folder.read("XML/Marbotane.pdf").constData();
+        }
     }
     EXPECT_EQ(folder.read("XML/runs.log"), "run\n");
 }
