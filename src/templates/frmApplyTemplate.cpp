@@ -154,14 +154,6 @@ void frmApplyTemplate::createControls()
     cmdCancelProcess->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
 
-    // The run fills them for the merge; they are never shown.
-    lstTemplateKeywords = new QListWidget(this);
-    lstTemplateKeywords->setObjectName(QStringLiteral("lstTemplateKeywords"));
-    lstTemplateKeywords->setVisible(false);
-    lstTemplateSupplementalCategories = new QListWidget(this);
-    lstTemplateSupplementalCategories->setObjectName(QStringLiteral("lstTemplateSupplementalCategories"));
-    lstTemplateSupplementalCategories->setVisible(false);
-
     connect(&optKeepOriginalIPTC, &OptionGroup::changed, this, &frmApplyTemplate::optKeepOriginalIPTC_Click);
     connect(chkAddKeywords, &QCheckBox::toggled, this, &frmApplyTemplate::chkAddKeywords_Click);
     connect(chkRemoveKeywords, &QCheckBox::toggled, this, &frmApplyTemplate::chkRemoveKeywords_Click);
@@ -314,10 +306,4 @@ void frmApplyTemplate::Form_Unload()
         main->activateWindow();
         main->setFocus();
     }
-}
-
-void ShowActiveTemplate()
-{
-    if (frmApplyTemplate* window = frmApplyTemplate::instance())
-        window->ShowActiveTemplate();
 }

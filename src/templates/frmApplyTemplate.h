@@ -60,8 +60,6 @@ public:
     // lReturn, counts a written file and leaves its values in ImageMetadata.
     void ProcessIPTC(const QString& sFileIN, const QString& sFileOUT);
 
-    bool Running() const { return running_; }
-
     // ---- state shared with the run ----
     QStringList TemplateRow;   // the template in use, columns in table order
     qint32 lReturn = 0;
@@ -90,8 +88,6 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancelProcess;
     QPushButton* cmdCancel;
-    QListWidget* lstTemplateKeywords;
-    QListWidget* lstTemplateSupplementalCategories;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,6 +117,3 @@ private:
     RewriteOptions options_;
     TemplateLists lists_;
 };
-
-// ShowActiveTemplate of the open applier; nothing when none is open.
-void ShowActiveTemplate();

@@ -160,10 +160,6 @@ void frmApplyTemplate::fillTemplateLists()
             topics.append({topic.code, topic.name});
         lists_.keywords << SubjectTermsForCodes(codes, topics);
     }
-    lstTemplateKeywords->clear();
-    lstTemplateKeywords->addItems(lists_.keywords);
-    lstTemplateSupplementalCategories->clear();
-    lstTemplateSupplementalCategories->addItems(lists_.supplementalCategories);
 }
 
 void frmApplyTemplate::warnSkippedCustomValues()

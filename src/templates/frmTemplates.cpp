@@ -253,11 +253,6 @@ void frmTemplates::cmdRemoveTemplate_Click()
     UpdateListTemplates();
 }
 
-void frmTemplates::lvTemplates_ItemCheck(QTreeWidgetItem* item)
-{
-    checkTemplate(item->text(0), item->checkState(0) == Qt::Checked);
-}
-
 void frmTemplates::checkTemplate(const QString& name, bool ticked)
 {
     Store().setInUse(name, ticked);
