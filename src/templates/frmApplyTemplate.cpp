@@ -72,6 +72,18 @@ frmApplyTemplate* frmApplyTemplate::Open(QWidget* owner)
     return window;
 }
 
+frmApplyTemplate* frmApplyTemplate::OpenForQuickTemplate(QWidget* owner)
+{
+    ApplyTemplateCaption = Txt(QStringLiteral("Interface/ApplyTemplateSelection"));
+    // A new applier reads the template in use as it loads.
+    const bool wasOpen = instance() != nullptr;
+    frmApplyTemplate* window = Open(owner);
+    window->optKeepOriginalIPTC.setValue(1);
+    if (wasOpen)
+        window->ShowActiveTemplate();
+    return window;
+}
+
 void frmApplyTemplate::createControls()
 {
     txtTemplate = new QTextEdit(this);

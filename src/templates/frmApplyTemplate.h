@@ -39,6 +39,10 @@ public:
     // Shows the applier modeless, owned by owner: an open one is brought forward and refreshed
     // from the current result (caption, maximum, OK), a new one is created and loaded.
     static frmApplyTemplate* Open(QWidget* owner);
+    // The applier on the marked images once a quick template (keywords, caption) has been
+    // written: only the template's non-empty fields are written, and an open applier shows the
+    // new template in use.
+    static frmApplyTemplate* OpenForQuickTemplate(QWidget* owner);
 
     // ---- handlers ----
     void Form_Load();

@@ -569,7 +569,9 @@ TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApp
     EXPECT_EQ(applier->optKeepOriginalIPTC.value(), 1);
     EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Caption\n$addafter/a\nb/");
 
-    // What was typed comes back whole, a typed backslash and n included.
+    // What was typed comes back whole, a typed backslash and n included. The open applier
+    // shows the new template and writes only its non-empty fields again.
+    applier->optKeepOriginalIPTC.setValue(0);
     const QString typed = QString(300, u'x') + "\\n";
     {
         frmQuickAddCaption dialog(w.get());
@@ -580,6 +582,9 @@ TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApp
     frmQuickAddCaption dialog(w.get());
     EXPECT_EQ(dialog.txtNewCaption->toPlainText(), typed);
     EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
+    EXPECT_EQ(frmApplyTemplate::instance(), applier);
+    EXPECT_EQ(applier->optKeepOriginalIPTC.value(), 1);
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Caption\n" + typed);
     EXPECT_EQ(frmQuickAddCaption::CaptionTemplateValue("t", 1), "$addbefore/t/");
 
     // A failure half-way leaves every template as it was, the quick one of that name included.
