@@ -174,7 +174,7 @@ void frmApplyTemplate::warnSkippedCustomValues()
             continue;
         const QString number = t.left(slash);
         if (!AllowedCustomDatasetNumber(number))
-            lines << Txt(QStringLiteral("Messages/ForbiddenNumber")) + u' ' + number;
+            lines << CustomNumberRefusal(CustomNumberCheck::Forbidden, number);
     }
     if (!lines.isEmpty())
         ShowMessage(lines.join(QStringLiteral("\r\n")), MsgIcon::Warning);
