@@ -105,9 +105,9 @@ private:
     // The run after the confirmation, with its own copy of the result.
     void run(const QStringList& folders, const QStringList& files);
     // The template's item lists and the template custom values it cannot write.
-    void fillTemplateLists();
-    void warnSkippedCustomValues();
-    bool updateCatalogueRow(sqlite3* catalogue);
+    void fillTemplateLists(const TemplateInUse& columns);
+    void warnSkippedCustomValues(const TemplateInUse& columns);
+    void updateCatalogueRow(sqlite3* catalogue);
     void showWritten(const QString& path);
     void closingSteps();
     // Shows the template read (or that none is in use) and enables OK by the rule below.

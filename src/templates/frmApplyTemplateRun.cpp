@@ -111,14 +111,14 @@ void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
     }
     TemplateRow = inUse->row;
     // 8.-10.
-    fillTemplateLists();
+    fillTemplateLists(*inUse);
     if (!XmlParserAvailable()) {
         Beep();
         ShowMessage(QStringLiteral("parser MSXML v. 6.0 not installed"), MsgIcon::Error);
         return;
     }
     options_ = RewriteOptionsFromSettings();
-    warnSkippedCustomValues();
+    warnSkippedCustomValues(*inUse);
     // 11.-12.
     lblCurrent->setText(QStringLiteral("0"));
     lblCurrent->setVisible(true);
@@ -147,9 +147,8 @@ void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
     lblCurrent->setVisible(false);
 }
 
-void frmApplyTemplate::fillTemplateLists()
+void frmApplyTemplate::fillTemplateLists(const TemplateInUse& columns)
 {
-    const TemplateInUse columns{true, TemplateRow, TemplateRow.value(0)};
     lists_ = TemplateLists();
     lists_.supplementalCategories = SplitTemplateList(columns.column(QStringLiteral("SupplementalCategory")));
     lists_.keywords = SplitTemplateList(columns.column(QStringLiteral("Keywords")));
@@ -162,10 +161,9 @@ void frmApplyTemplate::fillTemplateLists()
     }
 }
 
-void frmApplyTemplate::warnSkippedCustomValues()
+void frmApplyTemplate::warnSkippedCustomValues(const TemplateInUse& columns)
 {
     // Named once for the run rather than once per image.
-    const TemplateInUse columns{true, TemplateRow, TemplateRow.value(0)};
     QStringList lines;
     for (int i = 1; i <= CustomDatasetSlotCount; ++i) {
         const QString t = columns.column(QStringLiteral("Customized") + QString::number(i));
@@ -207,13 +205,14 @@ void frmApplyTemplate::showWritten(const QString& path)
     imgDest->repaint();
 }
 
-bool frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
+void frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
 {
     const Clock& clock = Clock::instance();
     const QString sql = TemplateCatalogueUpdate(Metadata, d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
                                                 clock.timeText(clock.currentTime()));
+    // A failure has its box and the run goes on: the file stays written.
     SqlResult r;
-    return ExecuteReporting(catalogue, sql, r, QStringLiteral("Cannot set data"));
+    ExecuteReporting(catalogue, sql, r, QStringLiteral("Cannot set data"));
 }
 
 void frmApplyTemplate::closingSteps()
