@@ -56,7 +56,6 @@ frmTemplates::frmTemplates(QWidget* owner) : QDialog(nullptr)
         SetTransientOwner(this, owner);
     createControls();
     CentreOnScreen(this);
-    EditorHooks().templatesWindow = [] { return static_cast<QWidget*>(frmTemplates::instance()); };
 }
 
 frmTemplates::~frmTemplates() = default;

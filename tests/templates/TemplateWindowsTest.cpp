@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "common/BusyGuard.h"
+#include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
@@ -496,6 +497,24 @@ TEST_F(TemplateWindowsTest, theListDisablesTheMainWindowAndClosingRefreshesTheAp
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Sport");
     EXPECT_TRUE(applier->cmdOK->isEnabled());
+}
+
+TEST_F(TemplateWindowsTest, anEditorOpenedFromTheListKeepsItDisabledUntilItCloses)
+{
+    onTemplates("insert into Templates (Name) values('Sport');");
+    w->mnuDefineTemplates->trigger();
+    frmTemplates* list = frmTemplates::instance();
+    ASSERT_TRUE(list);
+    Select(list, "Sport");
+    list->cmdEditTemplate_Click();
+    QPointer<frmEditIPTC> editor = frmEditIPTC::instance();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(list->isEnabled());
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(w->isEnabled());
 }
 
 TEST_F(TemplateWindowsTest, theEditorOptionsOpenTheListAndShowTheTemplateTickedThere)
