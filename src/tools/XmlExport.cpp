@@ -2,6 +2,7 @@
 #include "tools/XmlExport.h"
 
 #include <FreeImage.h>
+#include <QFile>
 #include <QSaveFile>
 #include <memory>
 
@@ -204,24 +205,16 @@ bool WriteExportThumbnail(const QString& imagePath, const QString& thumbPath, QB
     DWORD size = 0;
     if (!FreeImage_AcquireMemory(output.get(), &data, &size))
         return false;
-    return SaveWholeFile(thumbPath, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
-}
-
-bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size();
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-    }
-    if (!file.commit() && ok) {
-        ok = false;
-        if (error)
-            *error = file.errorString();
-    }
-    return ok;
+    // A plain file, not forced to disk: the folder was just emptied, so there is no earlier
+    // thumbnail to keep, and a sync per image would cost more than making the thumbnail.
+    QFile file(thumbPath);
+    const qint64 length = qint64(size);
+    if (file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(data), length) == length &&
+        file.flush())
+        return true;
+    file.close();
+    QFile::remove(thumbPath);
+    return false;
 }
 
 ExportFile::ExportFile(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {}
