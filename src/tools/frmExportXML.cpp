@@ -154,8 +154,7 @@ void frmExportXML::cmdExportXML_Click()
     exporting_ = true;
     WaitCursor wait;
     SqlResult& result = MainSqlResult();
-    QString openError;
-    DbHandle db = SQLITE_OpenDB(CatalogueDbPath, openError);
+    DbHandle db = OpenDatabaseReporting(CatalogueDbPath, result);
     cmdExportXML->setEnabled(false);
     lstXSL->setEnabled(false);
     cmdDisplayXML->setEnabled(false);
@@ -168,9 +167,7 @@ void frmExportXML::cmdExportXML_Click()
     file.writeLines(ExportHeaderLines(ExportGenerationText(), title));
     WriteTextSetting(QStringLiteral("XML"), QStringLiteral("XMLTitle"), title);
 
-    if (!db) {
-        ReportDbError(QStringLiteral("Cannot open '") + CatalogueDbPath + u'\'', openError);
-    } else {
+    if (db) {
         lblCurrent->setText(QStringLiteral("0"));
         lblCurrent->show();
         // The copy keeps the run on the result it started with.

@@ -230,7 +230,7 @@ TEST_F(XmlExportTest, aCatalogueThatCannotBeOpenedGivesOneBoxAndAFileWithoutBloc
     runExport("T");
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot open '" + CatalogueDbPath + "'\r\n"));
-    EXPECT_TRUE(body() == QStringList({"<Title>T</Title>"}) || body().isEmpty()) << exportText().toStdString();
+    EXPECT_EQ(body(), QStringList({"<Title>T</Title>"})) << exportText().toStdString();
     EXPECT_TRUE(exportText().endsWith("<Title>T</Title>\r\n</IPTCtoXML>\r\n"));
 }
 
