@@ -4,13 +4,20 @@
 #include <QCollator>
 #include <algorithm>
 
+#include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/ListOrder.h"
 
 namespace {
 
-constexpr int KeywordsColumn = 8;
+// From ObjectName on, which follows Folder and File in a select * from Images.
 constexpr int FirstAnalysedColumn = 2;
+
+int KeywordsColumn()
+{
+    static const int column = int(ImagesColumnNames().indexOf(QLatin1String("Keywords")));
+    return column;
+}
 
 bool IsSeparator(char16_t c)
 {
@@ -151,8 +158,9 @@ QList<CountedWord> WordCounter::words() const
 QString AnalysedText(const SqlResult& result, int row, bool allFields)
 {
     QString text;
+    const int keywords = KeywordsColumn();
     for (int column = FirstAnalysedColumn; column < result.ResultColCount; ++column) {
-        if (!allFields && column != KeywordsColumn)
+        if (!allFields && column != keywords)
             continue;
         const QString value = result.value(column, row);
         if (value.isEmpty())
