@@ -110,6 +110,14 @@ bool WordCounter::addText(const QString& text)
     return ForEachWord(text, [this](const QString& word) { return addWord(word); });
 }
 
+bool WordCounter::addRows(const SqlResult& result, bool allFields)
+{
+    for (int row = 1; row <= result.ResultRowCount; ++row)
+        if (!addText(AnalysedText(result, row, allFields)))
+            return false;
+    return true;
+}
+
 bool WordCounter::addWord(const QString& word)
 {
     const QString upper = UpperForm(word);

@@ -35,6 +35,9 @@ public:
     // Counts the words of one text. False when a bucket is full: the word that did not fit and
     // the words after it are not counted.
     bool addText(const QString& text);
+    // Counts the analysed text (AnalysedText) of every row of a select * from Images, as the
+    // analysis does for each image; false when a bucket is full.
+    bool addRows(const SqlResult& result, bool allFields);
     void clear();
 
     // The distinct words counted, bucket after bucket, each bucket in alphabetical order
