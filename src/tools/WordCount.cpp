@@ -95,16 +95,6 @@ bool WordCounter::IsNumber(const QString& word)
     return true;
 }
 
-QStringList WordCounter::Words(const QString& text)
-{
-    QStringList words;
-    ForEachWord(text, [&words](const QString& word) {
-        words << word;
-        return true;
-    });
-    return words;
-}
-
 bool WordCounter::addText(const QString& text)
 {
     return ForEachWord(text, [this](const QString& word) { return addWord(word); });

@@ -33,7 +33,6 @@ QString FileExtension(const QString& fileName);
 class ThumbnailNames {
 public:
     QString take(const QString& imageFileName);
-    void clear() { used_.clear(); }
 
 private:
     QSet<QString> used_;

@@ -56,6 +56,8 @@ public:
         setTextAlignment(frmStatistics::ColCount, Qt::AlignCenter);
     }
     qint32 count() const { return count_; }
+    // The unknown-words list holds copies, which must compare as this item does.
+    QTreeWidgetItem* clone() const override { return new WordItem(*this); }
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int column = treeWidget() ? treeWidget()->sortColumn() : frmStatistics::ColWord;
@@ -516,7 +518,7 @@ QList<qint32> frmStatistics::ListedCounts(int Index) const
     QList<qint32> counts;
     if (const QTreeWidget* list = lvWords[Index])
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            counts << list->topLevelItem(i)->text(ColCount).toInt();
+            counts << static_cast<const WordItem*>(list->topLevelItem(i))->count();
     return counts;
 }
 
