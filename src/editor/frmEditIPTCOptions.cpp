@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "catalogue/SqliteAccess.h"
 #include "common/KeywordCatalogFlags.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
@@ -23,7 +22,7 @@
 #include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "templates/TemplateInUse.h"
+#include "templates/TemplateStore.h"
 #include "tools/ToolsKit.h"
 #include "vocabularies/frmKeywordCatalog.h"
 
@@ -286,16 +285,16 @@ void frmEditIPTCOptions::Form_Load()
 
 void frmEditIPTCOptions::UpdateUsedTemplate()
 {
-    const TemplateInUseName used = ReadTemplateInUseName();
-    if (!used.read)
+    const std::optional<TemplateInUse> used = ReadTemplateInUse(ProgramPaths::templatesDbPath());
+    if (!used)
         return;
     QFont font = lblTemplate->font();
-    if (!used.inUse) {
+    if (!used->found) {
         font.setBold(false);
         lblTemplate->setText(Txt(QStringLiteral("Interface/NoTemplateUsed")));
     } else {
         font.setBold(true);
-        lblTemplate->setText(Txt(QStringLiteral("Interface/TemplateUsed")) + QStringLiteral("\r\n") + used.name);
+        lblTemplate->setText(Txt(QStringLiteral("Interface/TemplateUsed")) + QStringLiteral("\r\n") + used->name);
     }
     lblTemplate->setFont(font);
 }
