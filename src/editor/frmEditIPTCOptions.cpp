@@ -68,11 +68,7 @@ void ApplyXmpCustomizedCommand()
 
 EditorOptionsLinks& EditorOptionsLinkHooks()
 {
-    static EditorOptionsLinks links = [] {
-        EditorOptionsLinks l;
-        l.customizedFieldNames = [](QWidget* owner) { frmIPTCCustomizedFieldNames::Show(owner); };
-        return l;
-    }();
+    static EditorOptionsLinks links;
     return links;
 }
 
@@ -329,8 +325,7 @@ void frmEditIPTCOptions::chkIPTCLegacy_Click()
 
 void frmEditIPTCOptions::chkIPTCCustomizedFields_Click()
 {
-    lblIPTCCustomizedFieldNames->setEnabled(chkIPTCCustomizedFields->isChecked() &&
-                                            bool(EditorOptionsLinkHooks().customizedFieldNames));
+    lblIPTCCustomizedFieldNames->setEnabled(chkIPTCCustomizedFields->isChecked());
 }
 
 void frmEditIPTCOptions::chkXMPCustomizedFields_Click()
@@ -368,8 +363,7 @@ void frmEditIPTCOptions::lblEditKeywordCatalog_Click()
 
 void frmEditIPTCOptions::lblIPTCCustomizedFieldNames_Click()
 {
-    if (EditorOptionsLinkHooks().customizedFieldNames)
-        EditorOptionsLinkHooks().customizedFieldNames(this);
+    frmIPTCCustomizedFieldNames::Show(this);
 }
 
 void frmEditIPTCOptions::lblSelectFolder_Click()
