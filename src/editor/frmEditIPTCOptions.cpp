@@ -47,23 +47,6 @@ void SetFrameTitle(QGroupBox* frame, const char* key)
         frame->setTitle(t);
 }
 
-// The main window's commands that follow UseKeywordCatalog and ShowXMPCustomizedPanels.
-void ApplyKeywordCatalogCommands()
-{
-    if (frmMarbotane* main = frmMarbotane::instance()) {
-        frmMarbotane::EnableCommand(main->mnuUseKeywordCatalog, UseKeywordCatalog);
-        frmMarbotane::EnableCommand(main->mnuEditKeywordCatalog, UseKeywordCatalog);
-        frmMarbotane::EnableCommand(main->lblUseKeywordCatalog, UseKeywordCatalog);
-        main->lblUseKeywordCatalog->setVisible(UseKeywordCatalog);
-    }
-}
-
-void ApplyXmpCustomizedCommand()
-{
-    if (frmMarbotane* main = frmMarbotane::instance())
-        frmMarbotane::EnableCommand(main->mnuXMPCustomizedFieldNames, ShowXMPCustomizedPanels);
-}
-
 } // namespace
 
 EditorOptionsLinks& EditorOptionsLinkHooks()
@@ -390,10 +373,10 @@ void frmEditIPTCOptions::cmdOK_Click()
     put(UsePrismControlledVocabularies, chkPrismControlledVocabularies);
     put(UseTGM, chkUseTGM);
     put(UseKeywordCatalog, chkUseKeywordCatalog);
-    ApplyKeywordCatalogCommands();
     put(ShowDISCPanel, chkDISC);
     put(ShowXMPCustomizedPanels, chkXMPCustomizedFields);
-    ApplyXmpCustomizedCommand();
+    if (frmMarbotane* main = frmMarbotane::instance())
+        main->ApplyEditorOptionCommands();
     put(ShowAdvancedPanel, chkAdvanced);
     put(ShowIPTCLegacyPanels, chkIPTCLegacy);
     put(ShowIPTCCustomizedPanel, chkIPTCCustomizedFields);
