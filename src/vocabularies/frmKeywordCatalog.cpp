@@ -32,6 +32,7 @@
 #include "search/UnicodeSqlFunctions.h"
 #include "tools/ToolsKit.h"
 #include "vocabularies/KeywordCatalogFiles.h"
+#include "vocabularies/VocabularyEditor.h"
 
 static void InitKeywordCatalogPictures() { Q_INIT_RESOURCE(mainwindow); }
 
@@ -569,10 +570,7 @@ void frmKeywordCatalog::Form_Unload()
                          PixelsToTwips(width()), PixelsToTwips(height()));
     WriteTextSetting(QStringLiteral("Configuration"), QStringLiteral("KCSelectSynonyms"),
                      chkSelectSynonyms->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    QStringList history;
-    for (int i = 0; i < lstTxtSearch->count(); ++i)
-        history << lstTxtSearch->itemText(i);
-    WriteSearchHistory(QStringLiteral("KCSearch"), history);
+    WriteSearchHistory(QStringLiteral("KCSearch"), ComboItems(lstTxtSearch));
 }
 
 void frmKeywordCatalog::closeEvent(QCloseEvent* event)
