@@ -20,6 +20,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "platform/ProfileFile.h"
+#include "search/UnicodeSqlFunctions.h"
 #include "support/CatalogueBuilder.h"
 #include "support/SqliteShell.h"
 #include "vocabularies/KeywordCatalogFiles.h"
@@ -291,6 +292,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program's start does: the search folds letter case in every script.
+    InstallUnicodeSqlFunctions();
     benchmark::RegisterBenchmark("KeywordCatalog/checkTermWith5000SubTerms", BM_CheckBigTerm)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

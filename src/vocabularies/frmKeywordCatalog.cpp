@@ -29,7 +29,6 @@
 #include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "search/UnicodeSqlFunctions.h"
 #include "tools/ToolsKit.h"
 #include "vocabularies/KeywordCatalogFiles.h"
 #include "vocabularies/VocabularyEditor.h"
@@ -244,9 +243,6 @@ frmKeywordCatalog::frmKeywordCatalog(QWidget* owner)
       owner_(owner)
 {
     theWindow() = this;
-    // The search folds letter case in every script; the program installs this for every
-    // connection at start, and the window makes sure of it for its own catalogue.
-    InstallUnicodeSqlFunctions();
     setObjectName(QStringLiteral("frmKeywordCatalog"));
     setWindowTitle(QStringLiteral("Keyword Catalog"));
     setAttribute(Qt::WA_QuitOnClose, false);
