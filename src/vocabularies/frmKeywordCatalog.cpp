@@ -207,26 +207,25 @@ void KcTreeView::keyReleaseEvent(QKeyEvent* event)
 
 void KcTreeView::startDrag(Qt::DropActions) { emit StartDrag(); }
 
-void KcTreeView::dragEnterEvent(QDragEnterEvent* event)
+bool KcTreeView::isOwnTermDrag(const QDropEvent* event) const
 {
-    if (event->source() == this && event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat)))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    return event->source() == this && event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat));
 }
 
 void KcTreeView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->source() == this && event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat)))
+    if (isOwnTermDrag(event))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
+void KcTreeView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
 // The window moves the rows and reloads the tree; Qt moves no item itself.
 void KcTreeView::dropEvent(QDropEvent* event)
 {
-    if (event->source() != this || !event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat))) {
+    if (!isOwnTermDrag(event)) {
         event->ignore();
         return;
     }

@@ -66,6 +66,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    // A term dragged from this tree itself.
+    bool isOwnTermDrag(const QDropEvent* event) const;
 };
 
 // Who opens the window; each sets the mode flags its own way first.

@@ -208,7 +208,7 @@ bool frmKeywordCatalog::selectBranchPaths(const QString& path, const QString& te
     paths.clear();
     // An exact prefix, never LIKE: "./Cat" must not take "./Catalogue". The range lets the
     // index on Path find the rows; the substr states the rule itself.
-    const QString base = path + QLatin1Char('/') + term;
+    const QString base = ChildPath(path, term, false);
     const QString below = SqlQuoted(base + QLatin1Char('/'));
     SqlResult result;
     if (!ExecuteReporting(KCDatabaseHandle.get(),
