@@ -43,13 +43,15 @@ using Style = std::unique_ptr<xsltStylesheet, StyleFree>;
 using TransformContext = std::unique_ptr<xsltTransformContext, ContextFree>;
 using Parser = std::unique_ptr<xmlParserCtxt, ParserFree>;
 
+// libxslt's own loader, kept before ours replaces it (the replacement overwrites the same global).
+xsltDocLoaderFunc StandardLoader = nullptr;
+
 // Imports, includes and document() load through here: the same safe options as our own parse,
 // whatever libxslt asks for (it asks for entity expansion and DTD loading).
 xmlDocPtr SafeLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt, xsltLoadType type)
 {
     Q_UNUSED(options);
-    static const xsltDocLoaderFunc standard = xsltDocDefaultLoader;
-    return standard(uri, dict, ParseOptions | XML_PARSE_NOCDATA, ctxt, type);
+    return StandardLoader(uri, dict, ParseOptions | XML_PARSE_NOCDATA, ctxt, type);
 }
 
 xsltSecurityPrefsPtr SecurityPrefs()
@@ -62,6 +64,7 @@ xsltSecurityPrefsPtr SecurityPrefs()
         xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
         // Imports are checked against the default preferences while the stylesheet compiles.
         xsltSetDefaultSecurityPrefs(p);
+        StandardLoader = xsltDocDefaultLoader;
         xsltSetLoaderFunc(SafeLoader);
         xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
         return p;
@@ -229,8 +232,9 @@ XslOutcome TransformExport(const QString& exportPath, const QString& stylesheetP
         return outcome;
     }
     outcome.extension = OutputExtensionOf(styleDoc.get());
+    // Formatting objects go where fop.sh reads them, whatever the letter case the stylesheet wrote.
     outcome.outputPath = QFileInfo(exportPath).absolutePath() + u'/' + QFileInfo(exportPath).completeBaseName() + u'.' +
-                         outcome.extension;
+                         (outcome.formattingObjects() ? QStringLiteral("fo") : outcome.extension);
     // The stylesheet takes the document over once it compiles.
     Style style(xsltParseStylesheetDoc(styleDoc.get()));
     if (!style) {

@@ -32,7 +32,7 @@ struct XslOutcome {
     enum Failure { None, Stylesheet, Export, Transformation };
     Failure failure = None;
     QString detail;       // the failure detail, for the box
-    QString outputPath;   // XML/Marbotane.<extension>, when the extension was found
+    QString outputPath;   // XML/Marbotane.<extension>, when the extension was found ("fo" in lower case)
     QString extension;
     bool formattingObjects() const { return extension.compare(QLatin1String("fo"), Qt::CaseInsensitive) == 0; }
 };

@@ -178,6 +178,32 @@ TEST_F(XslDisplayTest, aStylesheetOrExportThatDoesNotParseIsReportedWithTheLineI
     EXPECT_EQ(message, "AnalysingXML");
 }
 
+TEST_F(XslDisplayTest, aStylesheetMayReadLocalStylesheetsAndDocumentsBesideIt)
+{
+    writeExport();
+    folder.write("XML/parts/base.xsl",
+                 "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:template name=\"from\">from base;</xsl:template></xsl:stylesheet>");
+    folder.write("XML/parts/other.xml", "<?xml version=\"1.0\"?><o>from other;</o>");
+    struct Case {
+        QByteArray top, call;
+    };
+    const Case cases[] = {
+        {"<xsl:import href=\"parts/base.xsl\"/>", "<xsl:call-template name=\"from\"/>"},
+        {"<xsl:include href=\"parts/base.xsl\"/>", "<xsl:call-template name=\"from\"/>"},
+        {"", "<xsl:value-of select=\"document('parts/other.xml')/o\"/>"},
+    };
+    for (const Case& c : cases) {
+        folder.write("XML/s.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">" +
+                                      c.top + "<xsl:output method=\"text\"/><xsl:template match=\"/\">" + c.call +
+                                      "<xsl:value-of select=\"//Name\"/></xsl:template></xsl:stylesheet>");
+        EXPECT_EQ(display("s.xsl"), QStringList({"XML/Marbotane.htm"})) << c.top.constData() << c.call.constData();
+        const QByteArray expected = c.top.isEmpty() ? "from other;a\xC3\xA9.jpg\r\n" : "from base;a\xC3\xA9.jpg\r\n";
+        EXPECT_EQ(folder.read("XML/Marbotane.htm"), expected) << c.top.constData();
+    }
+    EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
 TEST_F(XslDisplayTest, aStylesheetMayNeitherWriteFilesNorReachTheNetwork)
 {
     writeExport();
@@ -220,7 +246,7 @@ TEST_F(XslDisplayTest, formattingObjectsRunFopShOnceThenThePdfOpens)
         bool pdfLeft;
     };
     const Case cases[] = {
-        {"#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho run >> runs.log\necho '%PDF-1.4' > Marbotane.pdf\n", true, 0, "", true},
+        {"#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho run >> runs.log\ncp Marbotane.fo Marbotane.pdf\n", true, 0, "", true},
         {"#!/bin/sh\nexit 0\n", false, 1, "Error starting App:\r\nApp: ", false},
         {"#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho '%PDF-1.4' > Marbotane.pdf\n"
          "for i in $(seq 1 30); do echo line$i >&2; done\nexit 3\n",
@@ -248,7 +274,12 @@ TEST_F(XslDisplayTest, formattingObjectsRunFopShOnceThenThePdfOpens)
         EXPECT_EQ(QFile::exists(folder.file("XML/Marbotane.pdf")), c.pdfLeft) << c.script.constData();
         // The PDF opens when there is one, also after a failure; a stopped run leaves none.
         EXPECT_EQ(opened, c.pdfLeft ? QStringList({"XML/Marbotane.pdf"}) : QStringList()) << c.script.constData();
-        EXPECT_EQ(folder.read("XML/Marbotane.FO").startsWith("names:"), true);
+        EXPECT_EQ(folder.read("XML/Marbotane.fo").startsWith("names:"), true);
+        EXPECT_FALSE(QFile::exists(folder.file("XML/Marbotane.FO")));
+        // The script that succeeds makes its PDF of the formatting objects just written.
+        if (c.boxes == 0) {
+            EXPECT_TRUE(folder.read("XML/Marbotane.pdf").startsWith("names:")) << folder.read("XML/Marbotane.pdf").constData();
+        }
     }
     EXPECT_EQ(folder.read("XML/runs.log"), "run\n");
 }
