@@ -5,6 +5,8 @@
 #include "catalogue/SqliteAccess.h"
 #include "platform/Clock.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 QString Today() { return Clock::instance().shortDateText(Clock::instance().today()); }
@@ -15,16 +17,22 @@ QString NameTaken(const QString& name)
     return QStringLiteral("select * from Templates where(Name = ") + SqlQuoted(name) + QStringLiteral(" COLLATE NOCASE);");
 }
 
-// Runs the statements in turn on the database, each only after the one before succeeded.
+// Runs the statements in turn on the database, each only after the one before succeeded. After
+// a failure an open transaction is rolled back, so that statements run between "begin;" and
+// "commit;" change all or nothing.
 bool RunInTurn(const QString& path, std::initializer_list<std::pair<QString, const char*>> statements)
 {
     SqlResult r;
     DbHandle db = OpenDatabaseReporting(path, r);
     if (!db)
         return false;
-    for (const auto& [sql, failure] : statements)
-        if (!ExecuteReporting(db.get(), sql, r, QLatin1String(failure)))
+    for (const auto& [sql, failure] : statements) {
+        if (!ExecuteReporting(db.get(), sql, r, QLatin1String(failure))) {
+            if (!sqlite3_get_autocommit(db.get()))
+                SQLITE_ExecuteDB(db.get(), QStringLiteral("rollback;"), r);
             return false;
+        }
+    }
     return true;
 }
 
@@ -79,12 +87,12 @@ std::optional<QList<TemplateListRow>> TemplateListStore::rows() const
     DbHandle db = OpenDatabaseReporting(path_, r);
     if (!db)
         return std::nullopt;
-    if (!ExecuteReporting(db.get(), QStringLiteral("select * from Templates order by Name;"), r,
-                          QStringLiteral("Cannot get data")))
+    if (!ExecuteReporting(db.get(), QStringLiteral("select Name,LastRevisionDate,Status from Templates order by Name;"),
+                          r, QStringLiteral("Cannot get data")))
         return std::nullopt;
     QList<TemplateListRow> rows;
     for (int row = 1; row <= r.ResultRowCount; ++row)
-        rows.append({r.value(0, row), r.value(r.ResultColCount - 1, row), r.value(1, row) == u"1"});
+        rows.append({r.value(0, row), r.value(1, row), r.value(2, row) == u"1"});
     return rows;
 }
 
@@ -125,43 +133,31 @@ bool TemplateListStore::remove(const QString& name) const
 bool TemplateListStore::setInUse(const QString& name, bool inUse) const
 {
     const QString quoted = SqlQuoted(name);
+    // Together or not at all: a failure between the two must not leave no template in use.
     return RunInTurn(path_,
-                     {{QStringLiteral("Update Templates set Status='' where(Name != ") + quoted + QStringLiteral(");"),
+                     {{QStringLiteral("begin;"), "Cannot update data"},
+                      {QStringLiteral("Update Templates set Status='' where(Name != ") + quoted + QStringLiteral(");"),
                        "Cannot update data"},
                       {QStringLiteral("Update Templates set Status=") + (inUse ? QStringLiteral("'1'") : QStringLiteral("''")) +
                            QStringLiteral(" where(Name = ") + quoted + QStringLiteral(");"),
-                       "Cannot update data"}});
+                       "Cannot update data"},
+                      {QStringLiteral("commit;"), "Cannot update data"}});
 }
 
 bool WriteQuickTemplate(const QString& templatesDbPath, const QString& label, const QString& column,
                         const QString& value)
 {
-    SqlResult r;
-    DbHandle db = OpenDatabaseReporting(templatesDbPath, r);
-    if (!db)
-        return false;
     const QString name = SqlQuoted(label);
     // A failure half-way must not leave the user's template of the same name deleted.
-    const struct {
-        QString sql;
-        const char* failure;
-    } steps[] = {
-        {QStringLiteral("begin;"), "Cannot get data"},
-        {QStringLiteral("delete from Templates where (Name = ") + name + QStringLiteral(" COLLATE NOCASE);"),
-         "Cannot get data"},
-        {QStringLiteral("insert into Templates (Name,Status,") + column + QStringLiteral(",LastRevisionDate) values(") +
-             name + QStringLiteral(",'1',") + SqlQuoted(value) + u',' + SqlQuoted(Today()) + QStringLiteral(");"),
-         "Cannot insert data"},
-        {QStringLiteral("update Templates set Status='' where (Name is not ") + name + QStringLiteral(");"),
-         "Cannot update data"},
-        {QStringLiteral("commit;"), "Cannot update data"},
-    };
-    for (const auto& step : steps) {
-        if (!ExecuteReporting(db.get(), step.sql, r, QLatin1String(step.failure))) {
-            SQLITE_ExecuteDB(db.get(), QStringLiteral("rollback;"), r);
-            return false;
-        }
-    }
-    SQLITE_CloseDB(db);
-    return true;
+    return RunInTurn(
+        templatesDbPath,
+        {{QStringLiteral("begin;"), "Cannot get data"},
+         {QStringLiteral("delete from Templates where (Name = ") + name + QStringLiteral(" COLLATE NOCASE);"),
+          "Cannot get data"},
+         {QStringLiteral("insert into Templates (Name,Status,") + column + QStringLiteral(",LastRevisionDate) values(") +
+              name + QStringLiteral(",'1',") + SqlQuoted(value) + u',' + SqlQuoted(Today()) + QStringLiteral(");"),
+          "Cannot insert data"},
+         {QStringLiteral("update Templates set Status='' where (Name is not ") + name + QStringLiteral(");"),
+          "Cannot update data"},
+         {QStringLiteral("commit;"), "Cannot update data"}});
 }

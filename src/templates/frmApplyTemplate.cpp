@@ -232,30 +232,36 @@ void frmApplyTemplate::RefreshFromResult()
     const qint32 count = CurrentSearch().results.ResultCount;
     lblMax->setText(QString::number(std::max(count, 0)));
     ProgressBar1->setRange(0, std::max(count, 0));
-    cmdOK->setEnabled(count > 0 && templateShown_);
+    enableOK();
+}
+
+void frmApplyTemplate::enableOK()
+{
+    cmdOK->setEnabled(!running_ && CurrentSearch().results.ResultCount > 0 && templateShown_);
 }
 
 void frmApplyTemplate::ShowActiveTemplate()
 {
-    const std::optional<TemplateInUse> inUse = ReadTemplateInUse(ProgramPaths::templatesDbPath());
-    if (!inUse)
-        return;
-    if (!inUse->found) {
+    if (const std::optional<TemplateInUse> inUse = ReadTemplateInUse(ProgramPaths::templatesDbPath()))
+        showTemplate(*inUse);
+}
+
+void frmApplyTemplate::showTemplate(const TemplateInUse& inUse)
+{
+    templateShown_ = inUse.found;
+    enableOK();
+    if (!inUse.found) {
         SetTextColour(txtTemplate, QColor(255, 0, 0));
         txtTemplate->setPlainText(Txt(QStringLiteral("Interface/NoTemplateUsed")));
-        templateShown_ = false;
-        cmdOK->setEnabled(false);
         return;
     }
     SetTextColour(txtTemplate, QColor(0, 0, 255));
-    QString text = Txt(QStringLiteral("Interface/TemplateUsed")) + u' ' + inUse->name;
-    if (inUse->name == Txt(QStringLiteral("Interface/IPTCKeywords")))
-        text += u'\n' + inUse->column(QStringLiteral("Keywords"));
-    else if (inUse->name == Txt(QStringLiteral("Interface/IPTCCaption")))
-        text += u'\n' + inUse->column(QStringLiteral("Caption"));
+    QString text = Txt(QStringLiteral("Interface/TemplateUsed")) + u' ' + inUse.name;
+    if (inUse.name == Txt(QStringLiteral("Interface/IPTCKeywords")))
+        text += u'\n' + inUse.column(QStringLiteral("Keywords"));
+    else if (inUse.name == Txt(QStringLiteral("Interface/IPTCCaption")))
+        text += u'\n' + inUse.column(QStringLiteral("Caption"));
     txtTemplate->setPlainText(text);
-    templateShown_ = true;
-    cmdOK->setEnabled(CurrentSearch().results.ResultCount > 0 && !running_);
 }
 
 void frmApplyTemplate::optKeepOriginalIPTC_Click(int Index)

@@ -22,6 +22,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTextEdit;
+struct TemplateInUse;
 struct sqlite3;
 
 // The caption the applier takes when it is created; its openers set it.
@@ -109,6 +110,10 @@ private:
     bool updateCatalogueRow(sqlite3* catalogue);
     void showWritten(const QString& path);
     void closingSteps();
+    // Shows the template read (or that none is in use) and enables OK by the rule below.
+    void showTemplate(const TemplateInUse& inUse);
+    // OK needs a result, a template in use shown, and no run.
+    void enableOK();
 
     bool running_ = false;
     bool templateShown_ = false; // the last ShowActiveTemplate found a template in use

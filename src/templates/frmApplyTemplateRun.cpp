@@ -105,11 +105,8 @@ void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
     if (!inUse)
         return;
     if (!inUse->found) {
-        QFont plain = txtTemplate->font();
-        plain.setBold(false);
-        txtTemplate->setFont(plain);
-        SetTextColour(txtTemplate, QColor(255, 0, 0));
-        txtTemplate->setPlainText(Txt(QStringLiteral("Interface/NoTemplateUsed")));
+        // Put out of use since the window showed it: the window says so, and OK stays off.
+        showTemplate(*inUse);
         return;
     }
     TemplateRow = inUse->row;
@@ -229,10 +226,10 @@ void frmApplyTemplate::closingSteps()
     lblStatus->setText(Txt(QStringLiteral("Interface/CountProcessedImages"))
                            .replace(u'#', QString::number(lProcessedImages)));
     lblProcessed->setVisible(false);
-    cmdOK->setEnabled(true);
     cmdOK->setVisible(true);
     cmdCancelProcess->setVisible(false);
     const QString exit = Txt(QStringLiteral("Interface/Exit"));
     cmdCancel->setText(exit.isEmpty() ? QStringLiteral("Exit") : exit);
     running_ = false;
+    enableOK();
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "common/Settings.h"
+#include "platform/Clock.h"
 #include "support/TempProgramFolder.h"
 
 namespace {
@@ -231,10 +232,19 @@ TEST_F(SettingsTest, customFieldNamesKeepOnlyCompleteNumberedRows)
     numbers[9] = "0"; // not above 0
     labels[9] = "y";
     numbers[10] = "202"; // no name
-    numbers[11] = "2.5"; // the number check reads it as 2
+    numbers[11] = "2.5"; // kept as typed: the window's check takes it, as dataset 2
     labels[11] = "Half";
     WriteCustomizedFieldNames(numbers, labels);
     EXPECT_EQ(ini(), QByteArray("[CustomizedFieldNames]\nIndex3=200\nName3=Desk\nIndex7=201\nName7=Shift\nIndex11=2.5\nName11=Half\n"));
+
+    // Under a locale whose decimal separator is ",", a number typed with it is kept too.
+    PinnedClock french(QTimeZone::utc(), QLocale(QLocale::French, QLocale::France));
+    Clock::install(&french);
+    numbers[3] = "2,5";
+    numbers[9] = "1,5,0"; // no number
+    labels[9] = "y";
+    WriteCustomizedFieldNames(numbers, labels);
+    EXPECT_EQ(ini(), QByteArray("[CustomizedFieldNames]\nIndex3=2,5\nName3=Desk\nIndex7=201\nName7=Shift\nIndex11=2.5\nName11=Half\n"));
 }
 
 TEST_F(SettingsTest, mainWindowPlacementFallsBackOnTheWindowsOwnValues)

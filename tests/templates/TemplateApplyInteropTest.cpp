@@ -47,7 +47,16 @@ protected:
         original = JpegBuilder(64, 48).build();
         path = folder.write("x.jpg", original);
         folder.write("template.json", kTemplate);
+        // The tool gives a bare time the local offset: run in UTC, the expected offsets hold
+        // wherever the tests run.
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "UTC");
         const ProgramRun r = RunProgram(ApplyTool(), {"--mode", "2", folder.file("template.json"), path});
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
         ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
     }
 };

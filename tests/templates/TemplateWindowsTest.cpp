@@ -343,6 +343,24 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
     EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
     EXPECT_EQ(a->lblStatus->text(), "2 images processed");
 
+    // A template put out of use since the window showed it: the run writes nothing, the window
+    // says that none is in use, in its own font, and OK stays off until one is in use again.
+    onTemplates("update Templates set Status='';");
+    const QFont shown = a->txtTemplate->font();
+    ui.clearRecords();
+    a->cmdOK_Click();
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(a->lblStatus->text(), "0 images processed");
+    EXPECT_EQ(a->txtTemplate->toPlainText(), "No template in use");
+    EXPECT_EQ(a->txtTemplate->palette().color(QPalette::Text), Red);
+    EXPECT_EQ(a->txtTemplate->font(), shown);
+    EXPECT_TRUE(a->cmdOK->isVisible());
+    EXPECT_FALSE(a->cmdOK->isEnabled());
+    onTemplates("update Templates set Status='1';");
+    a->ShowActiveTemplate();
+    EXPECT_EQ(a->txtTemplate->toPlainText(), "Template in use: T");
+    EXPECT_TRUE(a->cmdOK->isEnabled());
+
     // Without the templates database the run ends at once, through its closing steps.
     QFile::remove(templates);
     ui.clearRecords();
@@ -432,6 +450,16 @@ TEST_F(TemplateWindowsTest, theListAddsRenamesTicksAndRemovesTemplatesByTheirExa
     EXPECT_EQ(list->lblStatus->palette().color(QPalette::WindowText), Blue);
     Tick(list, "Photographer's", true);
     EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's|1"}));
+
+    // A tick changes the template in use whole or not at all.
+    onTemplates("create trigger refuse before update of Status on Templates when new.Status = '1' "
+                "begin select raise(fail, 'refused'); end;");
+    ui.answerBox(MsgResult::Ok);
+    Tick(list, "Sport", true);
+    EXPECT_EQ(ui.boxes().last().text, "Cannot update data\r\nrefused");
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's|1"}));
+    EXPECT_EQ(list->lblStatus->text(), "Template in use: Photographer's");
+    onTemplates("drop trigger refuse;");
 
     // Renaming the template in use keeps it in use, apostrophe and all.
     Select(list, "Photographer's");
@@ -553,6 +581,16 @@ TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApp
     EXPECT_EQ(dialog.txtNewCaption->toPlainText(), typed);
     EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
     EXPECT_EQ(frmQuickAddCaption::CaptionTemplateValue("t", 1), "$addbefore/t/");
+
+    // A failure half-way leaves every template as it was, the quick one of that name included.
+    onTemplates("create trigger refuse before update of Status on Templates begin select raise(fail, 'refused'); end;");
+    ui.answerBox(MsgResult::Ok);
+    dialog.txtNewCaption->setPlainText("new");
+    dialog.cmdOK_Click();
+    EXPECT_EQ(ui.boxes().last().text, "Cannot update data\r\nrefused");
+    EXPECT_FALSE(dialog.TemplateWritten);
+    EXPECT_EQ(templateRows(), QStringList({"Sport|", "Caption|1"}));
+    EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
 }
 
 TEST_F(TemplateWindowsTest, aQuickCaptionRunAddsTheTextToEveryMarkedImage)
