@@ -5,11 +5,11 @@
 // 1,000 rows of Folder, File and Headline.
 #include "search/HeadlessSearchView.h"
 #include "search/frmSQLQuery.h"
+#include "support/BenchUi.h"
 #include "support/CatalogueBuilder.h"
 
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "platform/UiServices.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,19 +25,13 @@ namespace {
 const char* const SelectAll = "select * from Images";
 const char* const ThousandRows = "select Folder, File, Headline from Images where rowid <= 1000";
 
-// The cap's box is answered at once, as a user's OK would.
-class SilentUi final : public QtUiServices {
-public:
-    MsgResult messageBox(MsgIcon, const QString&, const QString&, MsgButtons) override { return MsgResult::Ok; }
-    void setWaitCursor(bool) override {}
-};
-
 void BM_QueryWindow(benchmark::State& state, const char* statement)
 {
     CatalogueDbPath = EnsureBenchCatalogue();
     QTemporaryDir programFolder;
     ProgramPaths::setProgramFolder(programFolder.path());
-    SilentUi ui;
+    // The cap's box is answered at once, as a user's OK would.
+    BenchUi ui(MsgResult::Ok, false);
     UiServices::install(&ui);
     {
         frmSQLQuery window(nullptr, std::make_unique<HeadlessSearchView>());

@@ -20,6 +20,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "platform/ProfileFile.h"
+#include "search/UnicodeSqlFunctions.h"
 #include "support/CatalogueBuilder.h"
 #include "support/SqliteShell.h"
 #include "vocabularies/KeywordCatalogFiles.h"
@@ -195,27 +196,36 @@ QString SearchStatement()
            + pattern + QLatin1String(" escape '\\') order by lower(Term);");
 }
 
-frmKeywordCatalog* OpenWindow(benchmark::State& state)
-{
-    Folder();
-    KCEditMode = true;
-    KCSearchMode = false;
-    frmKeywordCatalog* w = frmKeywordCatalog::Open(KeywordCatalogOpener::MainWindowEdit, nullptr);
-    if (!w || !TopTerm(*w, RenamedTerm))
-        state.SkipWithError("the catalogue did not open");
-    return w;
-}
-
 void CloseWindow(frmKeywordCatalog* w)
 {
     w->cmdCancel_Click();
     delete w;
 }
 
+// The window in edit mode on the seeded catalogue, and its top term of the renamed branch;
+// nullptr, the benchmark skipped, when the catalogue did not open.
+frmKeywordCatalog* OpenWindow(benchmark::State& state, QTreeWidgetItem** renamed = nullptr)
+{
+    Folder();
+    KCEditMode = true;
+    KCSearchMode = false;
+    frmKeywordCatalog* w = frmKeywordCatalog::Open(KeywordCatalogOpener::MainWindowEdit, nullptr);
+    QTreeWidgetItem* term = w ? TopTerm(*w, RenamedTerm) : nullptr;
+    if (!term) {
+        state.SkipWithError("the catalogue did not open");
+        if (w)
+            CloseWindow(w);
+        return nullptr;
+    }
+    if (renamed)
+        *renamed = term;
+    return w;
+}
+
 void BM_Search(benchmark::State& state)
 {
     frmKeywordCatalog* w = OpenWindow(state);
-    if (!w || !TopTerm(*w, RenamedTerm))
+    if (!w)
         return;
     for (auto _ : state) {
         w->lstTxtSearch->setEditText(SearchText);
@@ -259,9 +269,9 @@ QByteArray RenameStatements(const QString& from, const QString& to)
 
 void BM_Rename(benchmark::State& state)
 {
-    frmKeywordCatalog* w = OpenWindow(state);
-    QTreeWidgetItem* term = w ? TopTerm(*w, RenamedTerm) : nullptr;
-    if (!term)
+    QTreeWidgetItem* term = nullptr;
+    frmKeywordCatalog* w = OpenWindow(state, &term);
+    if (!w)
         return;
     bool stored = true;
     for (auto _ : state) {
@@ -291,6 +301,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program's start does: the search folds letter case in every script.
+    InstallUnicodeSqlFunctions();
     benchmark::RegisterBenchmark("KeywordCatalog/checkTermWith5000SubTerms", BM_CheckBigTerm)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

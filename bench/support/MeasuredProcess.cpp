@@ -102,12 +102,14 @@ MeasuredRun RunMeasured(const QString& program, const QStringList& arguments)
         int code = -1;
         long peakKb = 0;
         double user = 0, system = 0;
+        // "exec-failed", or no line at all, when the launcher could not start the program.
         if (n > 0 && std::sscanf(line, "%d %ld %lf %lf", &code, &peakKb, &user, &system) == 4) {
             run.exitCode = code;
             run.processorSeconds = user + system;
             run.peakMiB = peakKb / 1024.0;
         } else {
-            run.started = false; // the launcher could not start the program
+            run.started = false;
+            run.exitCode = -1;
         }
     }
     return run;

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "catalogue/SqliteAccess.h"
 #include "common/KeywordCatalogFlags.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
@@ -23,7 +22,7 @@
 #include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "templates/TemplateInUse.h"
+#include "templates/TemplateStore.h"
 #include "tools/ToolsKit.h"
 #include "vocabularies/frmKeywordCatalog.h"
 
@@ -48,32 +47,11 @@ void SetFrameTitle(QGroupBox* frame, const char* key)
         frame->setTitle(t);
 }
 
-// The main window's commands that follow UseKeywordCatalog and ShowXMPCustomizedPanels.
-void ApplyKeywordCatalogCommands()
-{
-    if (frmMarbotane* main = frmMarbotane::instance()) {
-        frmMarbotane::EnableCommand(main->mnuUseKeywordCatalog, UseKeywordCatalog);
-        frmMarbotane::EnableCommand(main->mnuEditKeywordCatalog, UseKeywordCatalog);
-        frmMarbotane::EnableCommand(main->lblUseKeywordCatalog, UseKeywordCatalog);
-        main->lblUseKeywordCatalog->setVisible(UseKeywordCatalog);
-    }
-}
-
-void ApplyXmpCustomizedCommand()
-{
-    if (frmMarbotane* main = frmMarbotane::instance())
-        frmMarbotane::EnableCommand(main->mnuXMPCustomizedFieldNames, ShowXMPCustomizedPanels);
-}
-
 } // namespace
 
 EditorOptionsLinks& EditorOptionsLinkHooks()
 {
-    static EditorOptionsLinks links = [] {
-        EditorOptionsLinks l;
-        l.customizedFieldNames = [](QWidget* owner) { frmIPTCCustomizedFieldNames::Show(owner); };
-        return l;
-    }();
+    static EditorOptionsLinks links;
     return links;
 }
 
@@ -286,16 +264,16 @@ void frmEditIPTCOptions::Form_Load()
 
 void frmEditIPTCOptions::UpdateUsedTemplate()
 {
-    const TemplateInUseName used = ReadTemplateInUseName();
-    if (!used.read)
+    const std::optional<TemplateInUse> used = ReadTemplateInUse(ProgramPaths::templatesDbPath());
+    if (!used)
         return;
     QFont font = lblTemplate->font();
-    if (!used.inUse) {
+    if (!used->found) {
         font.setBold(false);
         lblTemplate->setText(Txt(QStringLiteral("Interface/NoTemplateUsed")));
     } else {
         font.setBold(true);
-        lblTemplate->setText(Txt(QStringLiteral("Interface/TemplateUsed")) + QStringLiteral("\r\n") + used.name);
+        lblTemplate->setText(Txt(QStringLiteral("Interface/TemplateUsed")) + QStringLiteral("\r\n") + used->name);
     }
     lblTemplate->setFont(font);
 }
@@ -330,8 +308,7 @@ void frmEditIPTCOptions::chkIPTCLegacy_Click()
 
 void frmEditIPTCOptions::chkIPTCCustomizedFields_Click()
 {
-    lblIPTCCustomizedFieldNames->setEnabled(chkIPTCCustomizedFields->isChecked() &&
-                                            bool(EditorOptionsLinkHooks().customizedFieldNames));
+    lblIPTCCustomizedFieldNames->setEnabled(chkIPTCCustomizedFields->isChecked());
 }
 
 void frmEditIPTCOptions::chkXMPCustomizedFields_Click()
@@ -369,8 +346,7 @@ void frmEditIPTCOptions::lblEditKeywordCatalog_Click()
 
 void frmEditIPTCOptions::lblIPTCCustomizedFieldNames_Click()
 {
-    if (EditorOptionsLinkHooks().customizedFieldNames)
-        EditorOptionsLinkHooks().customizedFieldNames(this);
+    frmIPTCCustomizedFieldNames::Show(this);
 }
 
 void frmEditIPTCOptions::lblSelectFolder_Click()
@@ -397,10 +373,10 @@ void frmEditIPTCOptions::cmdOK_Click()
     put(UsePrismControlledVocabularies, chkPrismControlledVocabularies);
     put(UseTGM, chkUseTGM);
     put(UseKeywordCatalog, chkUseKeywordCatalog);
-    ApplyKeywordCatalogCommands();
     put(ShowDISCPanel, chkDISC);
     put(ShowXMPCustomizedPanels, chkXMPCustomizedFields);
-    ApplyXmpCustomizedCommand();
+    if (frmMarbotane* main = frmMarbotane::instance())
+        main->ApplyEditorOptionCommands();
     put(ShowAdvancedPanel, chkAdvanced);
     put(ShowIPTCLegacyPanels, chkIPTCLegacy);
     put(ShowIPTCCustomizedPanel, chkIPTCCustomizedFields);

@@ -94,7 +94,5 @@ private:
 struct EditorOptionsLinks {
     // The templates list, modeless, owned by the options dialog.
     std::function<void(QWidget* owner)> defineTemplates;
-    // The names of the custom IIM datasets, modal.
-    std::function<void(QWidget* owner)> customizedFieldNames;
 };
 EditorOptionsLinks& EditorOptionsLinkHooks();

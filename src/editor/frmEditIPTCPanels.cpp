@@ -8,14 +8,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <libxml/tree.h>
-
 #include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "common/TextBox.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataField.h"
+#include "formats/XmlDocument.h"
 #include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 
@@ -34,18 +33,6 @@ const char* const FrameTags[17] = {
 bool PanelComplete(int p)
 {
     return !XmpCustomPanelNames[p].isEmpty() && !XmpCustomNamespaces[p].isEmpty() && !XmpCustomPrefixes[p].isEmpty();
-}
-
-// A declaration may only be added when it cannot break the selection namespaces' syntax.
-bool DeclarationIsSafe(const QString& prefix, const QString& uri)
-{
-    const QByteArray name = prefix.toUtf8();
-    if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(name.constData()), 0) != 0)
-        return false;
-    for (QChar c : uri)
-        if (c == u'\'' || c == u'"' || c == u'<' || c == u'&' || c.isSpace())
-            return false;
-    return true;
 }
 
 void SetHeadingEmphasis(QLabel* heading, bool emphasised)
@@ -154,7 +141,7 @@ void frmEditIPTC::PrepareCustomPanels()
         const QString& prefix = XmpCustomPrefixes[p];
         const QString& uri = XmpCustomNamespaces[p];
         // 5.1 One declaration per prefix; "xmlns:photo=" differs from "xmlns:photoshop=".
-        if (!prefix.isEmpty() && !uri.isEmpty() && DeclarationIsSafe(prefix, uri) &&
+        if (IsXmlNCName(prefix) && IsDeclarableNamespace(uri) &&
             !XmpSelectionNamespaces.contains(QStringLiteral("xmlns:") + prefix + u'='))
             XmpSelectionNamespaces += QStringLiteral(" xmlns:") + prefix + QStringLiteral("='") + uri + u'\'';
         // 5.2 A panel without namespace or prefix can never be shown.

@@ -11,6 +11,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "formats/XmlDocument.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "tools/ToolsKit.h"
@@ -29,23 +30,6 @@ const QString Section = QStringLiteral("XMPCustomized");
 const QStringList ReservedPrefixes{"Iptc4xmpCore", "xapRights", "dc", "xapMM", "xap", "photoshop",
                                    "pdf", "iX", "rdf", "x", "xapGImg"};
 
-bool IsNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c.isMark() || c == u'.' || c == u'-' || c == u'_' || c == QChar(0xB7);
-}
-
-// White space, quotes, "<" and "&" would break the attribute that declares the namespace.
-bool IsUsableNamespace(const QString& ns)
-{
-    if (ns.isEmpty())
-        return false;
-    for (QChar c : ns)
-        if (c.isSpace() || c == u'"' || c == u'\'' || c == u'<' || c == u'&')
-            return false;
-    return true;
-}
-
 QString Key(const char* word, int p, int n = 0)
 {
     QString key = QLatin1String(word) + QString::number(p);
@@ -62,16 +46,6 @@ void PaintBox(QWidget* box, bool enabled, const QColor& dialogColour)
 }
 
 } // namespace
-
-bool IsNCName(const QString& name)
-{
-    if (name.isEmpty() || !IsNameStart(name[0]))
-        return false;
-    for (QChar c : name)
-        if (!IsNameChar(c))
-            return false;
-    return true;
-}
 
 frmXMPCustomized::frmXMPCustomized(QWidget* owner) : QDialog(owner)
 {
@@ -238,14 +212,14 @@ QString frmXMPCustomized::FirstRefusal() const
         if (txtPanelName[i]->text().isEmpty())
             continue;
         const QString ns = txtNameSpace[i]->toPlainText();
-        if (!IsUsableNamespace(ns))
+        if (!IsDeclarableNamespace(ns))
             return refusal("Messages/InvalidName", lblNameSpace[i], ns);
         if (!ns.endsWith(u'#') && !ns.endsWith(u'/'))
             return refusal("Messages/InvalidNameSpaceTrailer", lblNameSpace[i], ns);
         const QString prefix = txtPrefix[i]->text();
         // One prefix names one namespace in a packet.
         const auto bound = namespaceOfPrefix.constFind(prefix);
-        if (!IsNCName(prefix) || ReservedPrefixes.contains(prefix) ||
+        if (!IsXmlNCName(prefix) || ReservedPrefixes.contains(prefix) ||
             (bound != namespaceOfPrefix.constEnd() && *bound != ns))
             return refusal("Messages/InvalidName", lblPrefix[i], prefix);
         namespaceOfPrefix.insert(prefix, ns);
@@ -255,7 +229,7 @@ QString frmXMPCustomized::FirstRefusal() const
             const QString name = txtFieldName[f]->text();
             if (label.isEmpty() && name.isEmpty())
                 continue;
-            if (label.isEmpty() || !IsNCName(name))
+            if (label.isEmpty() || !IsXmlNCName(name))
                 return refusal("Messages/InvalidName", lbFieldName[f], name);
             properties << prefix + u':' + name;
         }

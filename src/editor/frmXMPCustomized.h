@@ -54,7 +54,3 @@ private:
     // The first refusal of the named panels, as the status box shows it; empty when all pass.
     QString FirstRefusal() const;
 };
-
-// An XML name without a colon (letters, digits, ".", "-", "_", not starting with a digit, "."
-// or "-"): what a prefix and a property name must be for the packet to stay well-formed.
-bool IsNCName(const QString& name);

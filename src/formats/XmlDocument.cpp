@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -607,6 +608,15 @@ QByteArray serialise(xmlDoc* doc, const char* encoding)
 
 QString XmlDocument::xml() const { return QString::fromUtf8(serialise(doc_, nullptr)); }
 QByteArray XmlDocument::xmlBytes() const { return serialise(doc_, "ISO-8859-1"); }
+
+bool IsXmlNCName(const QString& name) { return isValidName(name.toUtf8()); }
+
+bool IsDeclarableNamespace(const QString& uri)
+{
+    return !uri.isEmpty() && std::none_of(uri.begin(), uri.end(), [](QChar c) {
+        return c == u'\'' || c == u'"' || c == u'<' || c == u'&' || c.isSpace();
+    });
+}
 
 namespace {
 int parserFailureCountdown = 0;

@@ -145,6 +145,13 @@ private:
     int parseError_ = 0;
 };
 
+// Whether a text is a name XML accepts without a prefix (an NCName), as libxml2 judges it; a
+// name refused here is one the writer would have to drop.
+bool IsXmlNCName(const QString& name);
+// Whether a namespace URI can stand in a quoted declaration ("xmlns:p='uri'") without breaking
+// it: not empty, and no white space, quote, "<" or "&".
+bool IsDeclarableNamespace(const QString& uri);
+
 // Where the XML parser component is missing, no document can be made; the callers that would
 // make one ask first and report the failure. The parser is always there in this program; tests
 // make the n-th request from now on (1 the next one) fail once, and 0 cancels that.

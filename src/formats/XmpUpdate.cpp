@@ -11,9 +11,6 @@
 #include "formats/XmpDescriptions.h"
 #include "formats/XmpNamespaces.h"
 
-#include <libxml/tree.h>
-
-
 namespace {
 
 const QString& kRdf = XmpNs::Rdf;
@@ -41,12 +38,6 @@ QString PacketText(const QString& value, bool encode = true)
         return (u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFE || u == 0xFFFF;
     });
     return encode ? QString::fromLatin1(EncodeUtf8(text)) : text;
-}
-
-bool IsName(const QString& name)
-{
-    const QByteArray utf8 = name.toUtf8();
-    return !utf8.isEmpty() && xmlValidateNCName(reinterpret_cast<const xmlChar*>(utf8.constData()), 0) == 0;
 }
 
 // A schema of the packet: the prefix a new description declares for it, and once found or
@@ -386,7 +377,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
                 auto value = [&](int n) -> const QString& { return md.XmpCustomValues[(n - 1) * 3 + (p - 1)]; };
                 // A property name that is no valid element name is passed over, so that no
                 // value can land in another property.
-                auto name = [&](int n) { return IsName(panels.propertyNames[p][n]) ? panels.propertyNames[p][n] : QString(); };
+                auto name = [&](int n) { return IsXmlNCName(panels.propertyNames[p][n]) ? panels.propertyNames[p][n] : QString(); };
                 bool anyValue = false;
                 for (int n = 1; n <= 10; ++n)
                     anyValue = anyValue || !value(n).isEmpty();
@@ -400,7 +391,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
                     u.dropWhenEmpty(d);
                     continue;
                 }
-                if (!IsName(prefix))
+                if (!IsXmlNCName(prefix))
                     continue;
                 Slot slot{prefix, uri};
                 u.findOrCreate(slot);

@@ -19,6 +19,7 @@
 #include <QStyleFactory>
 #include <QTextEdit>
 
+#include "common/Settings.h"
 #include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
 #include "mainwindow/SearchWindowsLink.h"
@@ -585,6 +586,15 @@ void frmMarbotane::EnableCommand(QAction* item, bool enabled) { item->setEnabled
 void frmMarbotane::EnableCommand(QWidget* control, bool enabled)
 {
     control->setEnabled(enabled && IsCommandWired(control));
+}
+
+void frmMarbotane::ApplyEditorOptionCommands()
+{
+    EnableCommand(mnuUseKeywordCatalog, UseKeywordCatalog);
+    EnableCommand(mnuEditKeywordCatalog, UseKeywordCatalog);
+    EnableCommand(lblUseKeywordCatalog, UseKeywordCatalog);
+    lblUseKeywordCatalog->setVisible(UseKeywordCatalog);
+    EnableCommand(mnuXMPCustomizedFieldNames, ShowXMPCustomizedPanels);
 }
 
 void frmMarbotane::StyleHighlightLines()

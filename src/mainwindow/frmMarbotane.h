@@ -133,6 +133,9 @@ public:
     static bool IsCommandWired(const QObject* item);
     // Marks a command as wired to its window: from then on EnableCommand enables it.
     static void WireCommand(QObject* item);
+    // The keyword-catalogue commands follow UseKeywordCatalog, the custom XMP names command
+    // ShowXMPCustomizedPanels (at start and when the editor options change them).
+    void ApplyEditorOptionCommands();
 
     // ---- controls: top left ----
     ClickLabel* lblDatabase;

@@ -164,11 +164,7 @@ void frmMarbotane::Form_Load()
 
     // 18. Editor options, with the keyword-catalogue and custom-XMP commands.
     ReadEditIPTCOptionsSettings();
-    EnableCommand(mnuUseKeywordCatalog, UseKeywordCatalog);
-    EnableCommand(mnuEditKeywordCatalog, UseKeywordCatalog);
-    EnableCommand(lblUseKeywordCatalog, UseKeywordCatalog);
-    lblUseKeywordCatalog->setVisible(UseKeywordCatalog);
-    EnableCommand(mnuXMPCustomizedFieldNames, ShowXMPCustomizedPanels);
+    ApplyEditorOptionCommands();
 
     // 19.-21. Custom IIM fields, XMP namespaces, custom XMP panels.
     ReadCustomizedFieldNamesSettings();

@@ -90,8 +90,6 @@ int TgmTermModel::rowCount(const QModelIndex& parent) const
 
 int TgmTermModel::columnCount(const QModelIndex&) const { return 1; }
 
-bool TgmTermModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
-
 QVariant TgmTermModel::data(const QModelIndex& index, int role) const
 {
     const Node* n = node(index);

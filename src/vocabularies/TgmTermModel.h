@@ -30,9 +30,8 @@ public:
         void addTerm(QString text, QString tag, bool grey, bool bold);
         // A relation of the term added last.
         void addRelation(QString text, bool grey);
-        int size() const { return int(nodes_.size()); }
         // The node that the next addTerm makes.
-        int next() const { return size(); }
+        int next() const { return int(nodes_.size()); }
 
     private:
         friend class TgmTermModel;
@@ -52,7 +51,6 @@ public:
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

@@ -29,9 +29,9 @@
 #include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "search/UnicodeSqlFunctions.h"
 #include "tools/ToolsKit.h"
 #include "vocabularies/KeywordCatalogFiles.h"
+#include "vocabularies/VocabularyEditor.h"
 
 static void InitKeywordCatalogPictures() { Q_INIT_RESOURCE(mainwindow); }
 
@@ -207,26 +207,25 @@ void KcTreeView::keyReleaseEvent(QKeyEvent* event)
 
 void KcTreeView::startDrag(Qt::DropActions) { emit StartDrag(); }
 
-void KcTreeView::dragEnterEvent(QDragEnterEvent* event)
+bool KcTreeView::isOwnTermDrag(const QDropEvent* event) const
 {
-    if (event->source() == this && event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat)))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    return event->source() == this && event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat));
 }
 
 void KcTreeView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->source() == this && event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat)))
+    if (isOwnTermDrag(event))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
+void KcTreeView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
 // The window moves the rows and reloads the tree; Qt moves no item itself.
 void KcTreeView::dropEvent(QDropEvent* event)
 {
-    if (event->source() != this || !event->mimeData()->hasFormat(QLatin1String(KeywordCatalogTermFormat))) {
+    if (!isOwnTermDrag(event)) {
         event->ignore();
         return;
     }
@@ -243,9 +242,6 @@ frmKeywordCatalog::frmKeywordCatalog(QWidget* owner)
       owner_(owner)
 {
     theWindow() = this;
-    // The search folds letter case in every script; the program installs this for every
-    // connection at start, and the window makes sure of it for its own catalogue.
-    InstallUnicodeSqlFunctions();
     setObjectName(QStringLiteral("frmKeywordCatalog"));
     setWindowTitle(QStringLiteral("Keyword Catalog"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -569,10 +565,7 @@ void frmKeywordCatalog::Form_Unload()
                          PixelsToTwips(width()), PixelsToTwips(height()));
     WriteTextSetting(QStringLiteral("Configuration"), QStringLiteral("KCSelectSynonyms"),
                      chkSelectSynonyms->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    QStringList history;
-    for (int i = 0; i < lstTxtSearch->count(); ++i)
-        history << lstTxtSearch->itemText(i);
-    WriteSearchHistory(QStringLiteral("KCSearch"), history);
+    WriteSearchHistory(QStringLiteral("KCSearch"), ComboItems(lstTxtSearch));
 }
 
 void frmKeywordCatalog::closeEvent(QCloseEvent* event)

@@ -66,6 +66,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    // A term dragged from this tree itself.
+    bool isOwnTermDrag(const QDropEvent* event) const;
 };
 
 // Who opens the window; each sets the mode flags its own way first.
@@ -265,6 +269,8 @@ private:
     // The synonyms value of a term node from its synonym children, replacing or leaving out one.
     QString synonymsValue(QTreeWidgetItem* term, QTreeWidgetItem* changed, const QString* newText) const;
     bool storeSynonyms(QTreeWidgetItem* term, const QString& value);
+    // Whether a row of this path holds the name, letter case ignored; false after the box.
+    bool nameTakenUnder(const QString& path, const QString& name, bool& taken);
     QTreeWidgetItem* siblingNamed(QTreeWidgetItem* node, const QString& name) const;
     void retagBranch(QTreeWidgetItem* term);
     QTreeWidgetItem* acceptedName(QString& name, bool term);

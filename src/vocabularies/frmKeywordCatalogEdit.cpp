@@ -174,6 +174,22 @@ void frmKeywordCatalog::labelEditCancelled(QTreeWidgetItem* node)
         removeNode(node);
 }
 
+bool frmKeywordCatalog::nameTakenUnder(const QString& path, const QString& name, bool& taken)
+{
+    // The rows tell, not the loaded tree: a level not loaded (an unchecked term, the bare root
+    // after a move) still holds its terms.
+    taken = false;
+    SqlResult siblings;
+    if (!ExecuteReporting(KCDatabaseHandle.get(),
+                          QLatin1String("select Term from Terms where Path=") + SqlQuoted(path) + QLatin1Char(';'),
+                          siblings, TermsFailure()))
+        return false;
+    const QString wanted = name.toUpper();
+    for (int r = 1; r <= siblings.ResultRowCount && !taken; ++r)
+        taken = siblings.value(0, r).toUpper() == wanted;
+    return true;
+}
+
 QTreeWidgetItem* frmKeywordCatalog::siblingNamed(QTreeWidgetItem* node, const QString& name) const
 {
     QTreeWidgetItem* parent = node->parent();
@@ -192,7 +208,7 @@ bool frmKeywordCatalog::selectBranchPaths(const QString& path, const QString& te
     paths.clear();
     // An exact prefix, never LIKE: "./Cat" must not take "./Catalogue". The range lets the
     // index on Path find the rows; the substr states the rule itself.
-    const QString base = path + QLatin1Char('/') + term;
+    const QString base = ChildPath(path, term, false);
     const QString below = SqlQuoted(base + QLatin1Char('/'));
     SqlResult result;
     if (!ExecuteReporting(KCDatabaseHandle.get(),
@@ -247,7 +263,13 @@ QTreeWidgetItem* frmKeywordCatalog::acceptedName(QString& name, bool term)
         return nullptr;
     }
     QTreeWidgetItem* parent = WorkNode->parent();
-    if (parent && siblingNamed(WorkNode, name)) {
+    if (!parent)
+        return nullptr;
+    // The terms stored under the parent, and its synonyms beside them in the tree.
+    bool taken = false;
+    if (!nameTakenUnder(ChildPath(NodeTag(parent), parent->text(0), IsRoot(parent)), name, taken))
+        return nullptr;
+    if (taken || siblingNamed(WorkNode, name)) {
         refuse(Txt(QStringLiteral("Messages/TermAlreadyInList")).replace(QLatin1Char('%'), name));
         return nullptr;
     }
@@ -403,17 +425,13 @@ void frmKeywordCatalog::treeTerms_OLEDragDrop(QTreeWidgetItem* target)
     const QString P = NodeTag(source);
     const QString T = source->text(0);
     const QString newBase = ChildPath(NodeTag(target), target->text(0), IsRoot(target));
-    // The terms of one path stay distinct ignoring case; the rows tell, not the loaded tree.
-    SqlResult siblings;
-    if (!ExecuteReporting(KCDatabaseHandle.get(),
-                          QLatin1String("select Term from Terms where Path=") + SqlQuoted(newBase) + QLatin1Char(';'),
-                          siblings, TermsFailure()))
+    // The terms of one path stay distinct ignoring case.
+    bool taken = false;
+    if (!nameTakenUnder(newBase, T, taken))
         return;
-    for (int r = 1; r <= siblings.ResultRowCount; ++r) {
-        if (siblings.value(0, r).toUpper() == T.toUpper()) {
-            refuse(Txt(QStringLiteral("Messages/TermAlreadyInList")).replace(QLatin1Char('%'), T));
-            return;
-        }
+    if (taken) {
+        refuse(Txt(QStringLiteral("Messages/TermAlreadyInList")).replace(QLatin1Char('%'), T));
+        return;
     }
     const QString question = Txt(QStringLiteral("Messages/MoveTerm"))
                                  .replace(QLatin1Char('%'), T)

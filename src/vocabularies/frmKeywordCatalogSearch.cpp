@@ -9,6 +9,7 @@
 #include "platform/UiServices.h"
 #include "search/UnicodeSqlFunctions.h"
 #include "vocabularies/KeywordCatalogFiles.h"
+#include "vocabularies/VocabularyEditor.h"
 #include "vocabularies/frmKeywordCatalog.h"
 
 namespace {
@@ -72,20 +73,8 @@ void frmKeywordCatalog::cmdSearch_Click()
     if (t.isEmpty())
         return;
     DisabledWhileRunning busy(cmdSearch);
-    // The history: the text as typed, letter case counting, moves to the top or is inserted there.
-    bool found = false;
-    for (int i = 0, n = lstTxtSearch->count(); i < n; ++i) {
-        if (lstTxtSearch->itemText(i) == typed) {
-            lstTxtSearch->removeItem(i);
-            found = true;
-            break;
-        }
-    }
-    if (!found && lstTxtSearch->count() >= 10)
-        lstTxtSearch->removeItem(lstTxtSearch->count() - 1);
-    lstTxtSearch->insertItem(0, typed);
-    lstTxtSearch->setCurrentIndex(0);
-    lstTxtSearch->setEditText(typed);
+    // The history keeps the text as typed, letter case counting.
+    RecordSearch(lstTxtSearch, typed);
 
     // The program's like() and lower() fold the letters of every script; the escape keeps the
     // user's "%" and "_" as plain characters.
@@ -103,7 +92,7 @@ void frmKeywordCatalog::cmdSearch_Click()
         return;
     }
     if (hits.ResultRowCount == 1) {
-        AddFoundNode(hits.value(0, 1).mid(2) + QLatin1Char('/') + hits.value(1, 1));
+        AddFoundNode(BranchPath(hits.value(0, 1), hits.value(1, 1)));
         return;
     }
     // Filled while hidden and added at once, so a long list is laid out once.

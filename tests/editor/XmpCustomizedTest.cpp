@@ -81,6 +81,9 @@ TEST_F(XmpCustomizedTest, okStopsAtTheFirstProblem)
         {ok, "p", "", "f", invalidField("f")},
         {ok, "p", "L", "a b", invalidField("a b")},
         {ok, "p", "L", "x:y", invalidField("x:y")},
+        // Letters to Qt but not name characters to XML: the writer would drop them.
+        {ok, QStringLiteral(u"\u00B5m"), "L", "f", invalidPrefix(QStringLiteral(u"\u00B5m"))},
+        {ok, "p", "L", QStringLiteral(u"\u00AAb"), invalidField(QStringLiteral(u"\u00AAb"))},
         {ok, "DC", "L", "f", ""},
         {"urn:x#", "p_1", "L", "f.n-2", ""},
     };

@@ -26,6 +26,7 @@
 #include "common/KeywordCatalogFlags.h"
 #include "common/WindowKit.h"
 #include "mainwindow/ClickLabel.h"
+#include "search/UnicodeSqlFunctions.h"
 #include "tools/ToolUi.h"
 #include "vocabularies/KeywordCatalogHost.h"
 #include "vocabularies/frmKeywordCatalog.h"
@@ -35,6 +36,8 @@ public:
     // echo: print each line on stdout or stderr as it comes (the tool); the lines are kept too.
     explicit KeywordCatalogScript(bool echo) : echo_(echo)
     {
+        // As the program's start does: the search folds letter case in every script.
+        InstallUnicodeSqlFunctions();
         owner_ = std::make_unique<QWidget>();
         owner_->setObjectName(QStringLiteral("fakeMainWindow"));
         ui_.printer = [this](const QString& line) { printErr(line); };

@@ -736,8 +736,10 @@ int main(int argc, char** argv)
         window = opener->open(editor ? static_cast<QWidget*>(editor.data()) : main.get());
         QApplication::processEvents();
     }
-    // The template windows are dumped from the first open: on, each as it stands.
+    // The template windows are dumped from the first open: on, each as it stands; the last one
+    // opened is the one later actions work while it is open.
     bool templateWindows = false;
+    QPointer<QWidget> opened;
     auto dumpAll = [&](int step) {
         if (haveTemplate || !image.isEmpty())
             Dump(step, editor);
@@ -761,12 +763,12 @@ int main(int argc, char** argv)
             done = false;
             for (const TemplateWindow& t : TemplateWindows()) {
                 if (action.mid(5) == QLatin1String(t.name)) {
-                    window = t.open(main.get());
+                    opened = t.open(main.get());
                     templateWindows = done = true;
                 }
             }
         } else {
-            done = RunAction(editor, window, ui, action);
+            done = RunAction(editor, opened ? opened.data() : window.data(), ui, action);
         }
         if (!done) {
             std::fprintf(stderr, "editor_dump: cannot run %s\n", qUtf8Printable(action));

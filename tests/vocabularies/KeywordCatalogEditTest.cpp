@@ -169,6 +169,32 @@ TEST_F(KeywordCatalogEditTest, aNewTermOrSynonymIsStoredUnderItsParentUnlessItsN
               QStringLiteral("Chicks; Nestlings; Fledglings"));
 }
 
+// The rows decide, not the loaded tree: a level that is not loaded (the root unchecked or bare
+// after a move, a term unchecked) still refuses a name its stored terms hold.
+TEST_F(KeywordCatalogEditTest, aNameStoredUnderTheParentIsRefusedWhenItsLevelIsNotLoaded)
+{
+    struct Case {
+        QStringList setup;
+        const char* line;
+        const char* name;
+    } cases[] = {
+        {S({"uncheck "}), "addterm  | organisms", "organisms"},
+        {S({"check Organisms", "answer yes", "move Organisms > Animals | Natural phenomena"}),
+         "addterm  | NATURAL PHENOMENA", "NATURAL PHENOMENA"},
+        {S({"check Organisms", "uncheck Organisms"}), "addsynonym Organisms | plants", "plants"},
+    };
+    run(S({"open F7"}));
+    for (const Case& c : cases) {
+        run(QStringList(QStringLiteral("check ")) + c.setup);
+        const QString table = rows(sample);
+        script->err.clear();
+        run({U(c.line)});
+        EXPECT_EQ(status(), U("\"%1\" is already in the list.").arg(U(c.name))) << c.line;
+        EXPECT_EQ(errors(), S({"BEEP"})) << c.line;
+        EXPECT_EQ(rows(sample), table) << c.line;
+    }
+}
+
 TEST_F(KeywordCatalogEditTest, aNewNameRewritesTheWholeBranchByExactPrefix)
 {
     sql(sample, QStringLiteral("insert into Terms values('./Organisms/Animals', 'Birdsong', NULL);"));
