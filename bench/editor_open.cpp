@@ -94,10 +94,13 @@ struct Setup {
     }
 };
 
+// Made on first use, gone before the application: it holds the main window.
+std::unique_ptr<Setup> TheSetup;
 Setup& setup()
 {
-    static Setup s;
-    return s;
+    if (!TheSetup)
+        TheSetup = std::make_unique<Setup>();
+    return *TheSetup;
 }
 
 void CloseNow(QWidget* window)
@@ -312,5 +315,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TheSetup.reset();
     return 0;
 }

@@ -107,10 +107,13 @@ struct Setup {
     }
 };
 
+// Made on first use, gone before the application: it holds the main window.
+std::unique_ptr<Setup> TheSetup;
 Setup& setup()
 {
-    static Setup s;
-    return s;
+    if (!TheSetup)
+        TheSetup = std::make_unique<Setup>();
+    return *TheSetup;
 }
 
 void BM_ApplierRun(benchmark::State& state)
@@ -193,5 +196,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TheSetup.reset();
     return 0;
 }
