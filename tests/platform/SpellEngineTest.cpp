@@ -146,6 +146,16 @@ TEST_F(SpellEngineTest, closeStopsTheTextKeepingItsChanges)
     EXPECT_EQ(asked, (QStringList{"teh", "dgo"}));
 }
 
+TEST_F(SpellEngineTest, theEngineLoadedLastIsKeptForTheNextCheck)
+{
+    WriteTinyDictionary(folder);
+    const std::weak_ptr<SpellEngine> first = engine();
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(engine(), first.lock());
+    SpellEngine::ForgetLoaded();
+    EXPECT_TRUE(first.expired());
+}
+
 TEST_F(SpellEngineTest, anAddedWordIsKnownNowAndInLaterRuns)
 {
     WriteTinyDictionary(folder);
