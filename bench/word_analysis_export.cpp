@@ -15,6 +15,7 @@
 #include "support/CatalogueBuilder.h"
 #include "support/MeasuredProcess.h"
 #include "support/SqliteShell.h"
+#include "tools/ResultRun.h"
 #include "tools/WordCount.h"
 #include "tools/XmlExport.h"
 
@@ -62,11 +63,7 @@ const QList<Image>& Images()
     return images;
 }
 
-QString ImageStatement(const Image& image)
-{
-    return QStringLiteral("select * from Images where (Folder=") + SqlQuoted(image.folder) +
-           QStringLiteral(") and (File=") + SqlQuoted(image.file) + QStringLiteral(");");
-}
+QString ImageStatement(const Image& image) { return ImageRowStatement(image.folder, image.file); }
 
 // What the analysis window does per image, without its painting.
 void BM_Analysis(benchmark::State& state, bool allFields)
@@ -80,10 +77,8 @@ void BM_Analysis(benchmark::State& state, bool allFields)
         QString error;
         DbHandle db = SQLITE_OpenDB(path, error);
         for (const Image& image : Images()) {
-            if (SQLITE_ExecuteDB(db.get(), ImageStatement(image), r) != 0)
-                continue;
-            for (int row = 1; row <= r.ResultRowCount; ++row)
-                counter.addText(AnalysedText(r, row, allFields));
+            if (SQLITE_ExecuteDB(db.get(), ImageStatement(image), r) == 0)
+                counter.addRows(r, allFields);
         }
         words = counter.words().size();
     }

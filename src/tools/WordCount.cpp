@@ -4,13 +4,20 @@
 #include <QCollator>
 #include <algorithm>
 
+#include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/ListOrder.h"
 
 namespace {
 
-constexpr int KeywordsColumn = 8;
+// From ObjectName on, which follows Folder and File in a select * from Images.
 constexpr int FirstAnalysedColumn = 2;
+
+int KeywordsColumn()
+{
+    static const int column = int(ImagesColumnNames().indexOf(QLatin1String("Keywords")));
+    return column;
+}
 
 bool IsSeparator(char16_t c)
 {
@@ -88,19 +95,17 @@ bool WordCounter::IsNumber(const QString& word)
     return true;
 }
 
-QStringList WordCounter::Words(const QString& text)
-{
-    QStringList words;
-    ForEachWord(text, [&words](const QString& word) {
-        words << word;
-        return true;
-    });
-    return words;
-}
-
 bool WordCounter::addText(const QString& text)
 {
     return ForEachWord(text, [this](const QString& word) { return addWord(word); });
+}
+
+bool WordCounter::addRows(const SqlResult& result, bool allFields)
+{
+    for (int row = 1; row <= result.ResultRowCount; ++row)
+        if (!addText(AnalysedText(result, row, allFields)))
+            return false;
+    return true;
 }
 
 bool WordCounter::addWord(const QString& word)
@@ -151,8 +156,9 @@ QList<CountedWord> WordCounter::words() const
 QString AnalysedText(const SqlResult& result, int row, bool allFields)
 {
     QString text;
+    const int keywords = KeywordsColumn();
     for (int column = FirstAnalysedColumn; column < result.ResultColCount; ++column) {
-        if (!allFields && column != KeywordsColumn)
+        if (!allFields && column != keywords)
             continue;
         const QString value = result.value(column, row);
         if (value.isEmpty())

@@ -32,9 +32,14 @@ public:
     bool hasEmptyWords() const { return !emptyWords_.isEmpty(); }
     void setIgnoreEmptyWords(bool on) { ignoreEmptyWords_ = on; }
 
-    // Counts the words of one text. False when a bucket is full: the word that did not fit and
-    // the words after it are not counted.
+    // Counts the words of one text, cut at blanks, line breaks, tabs, "_" and the punctuation
+    // , ; : . ? ! ' " ( ) [ ] { } / \ (the hyphen and every other character stay); words shorter
+    // than two characters and numbers are dropped. False when a bucket is full: the word that
+    // did not fit and the words after it are not counted.
     bool addText(const QString& text);
+    // Counts the analysed text (AnalysedText) of every row of a select * from Images, as the
+    // analysis does for each image; false when a bucket is full.
+    bool addRows(const SqlResult& result, bool allFields);
     void clear();
 
     // The distinct words counted, bucket after bucket, each bucket in alphabetical order
@@ -48,10 +53,6 @@ public:
     static int BucketOf(const QString& upperForm);
     // A whole word of ASCII digits with an optional leading sign.
     static bool IsNumber(const QString& word);
-    // The words of a text as the analysis cuts them: at blanks, line breaks, tabs, "_" and the
-    // punctuation , ; : . ? ! ' " ( ) [ ] { } / \ ; the hyphen and every other character stay.
-    // Words shorter than two characters and numbers are dropped.
-    static QStringList Words(const QString& text);
 
 private:
     struct Entry {

@@ -2,24 +2,47 @@
 #include "tools/XmlExport.h"
 
 #include <FreeImage.h>
+#include <QFile>
 #include <QSaveFile>
 #include <memory>
+#include <vector>
 
+#include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/ListOrder.h"
 #include "common/ProgramPaths.h"
 #include "common/TextHelpers.h"
 #include "formats/FreeImageHandles.h"
+#include "formats/MetadataField.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
 
 namespace {
 
+// The metadata columns of a select * from Images follow Folder and File.
 constexpr int FirstMetadataColumn = 2;
-constexpr int LastMetadataColumn = 53;
-const char* const FileColumns[] = {"FileCreationDate", "FileCreationTime", "FileLastWriteDate", "FileLastWriteTime",
-                                   "FileSize",         "LastRevisionDate", "LastRevisionTime",  "Width",
-                                   "Height"};
+int LastMetadataColumn()
+{
+    static const int last = FirstMetadataColumn + int(FieldNames().size()) - 1;
+    return last;
+}
+
+// The file columns a block names, in its order, with their places in a select * from Images.
+struct FileColumn {
+    QLatin1String name;
+    int index;
+};
+const std::vector<FileColumn>& FileColumns()
+{
+    static const std::vector<FileColumn> columns = [] {
+        std::vector<FileColumn> list;
+        for (const char* name : {"FileCreationDate", "FileCreationTime", "FileLastWriteDate", "FileLastWriteTime",
+                                 "FileSize", "LastRevisionDate", "LastRevisionTime", "Width", "Height"})
+            list.push_back({QLatin1String(name), int(ImagesColumnNames().indexOf(QLatin1String(name)))});
+        return list;
+    }();
+    return columns;
+}
 
 using Bitmap = FreeImageBitmap;
 using Memory = FreeImageMemory;
@@ -34,14 +57,6 @@ QString WithoutLineBreaks(QString value)
     value.remove(u'\r');
     value.remove(u'\n');
     return value;
-}
-
-int ColumnIndex(const SqlResult& result, const QString& name)
-{
-    for (int c = 0; c < result.ResultColCount; ++c)
-        if (result.value(c, 0) == name)
-            return c;
-    return -1;
 }
 
 } // namespace
@@ -143,19 +158,19 @@ QStringList ImageBlockLines(const SqlResult& result, int row, qint32 id, const Q
     };
     if (!thumbPath.isEmpty())
         lines << Element(QStringLiteral("ThumbName"), EscapeXmlText(thumbPath));
-    for (const char* column : FileColumns) {
-        const int c = ColumnIndex(result, QLatin1String(column));
-        const QString value = result.value(c, row);
-        if (c >= 0 && !value.isEmpty())
-            lines << Element(QLatin1String(column), EscapeXmlText(value));
+    for (const FileColumn& column : FileColumns()) {
+        const QString value = result.value(column.index, row);
+        if (!value.isEmpty())
+            lines << Element(column.name, EscapeXmlText(value));
     }
 
+    const int lastMetadataColumn = LastMetadataColumn();
     bool anyMetadata = false;
-    for (int c = FirstMetadataColumn; c <= LastMetadataColumn && !anyMetadata; ++c)
+    for (int c = FirstMetadataColumn; c <= lastMetadataColumn && !anyMetadata; ++c)
         anyMetadata = !result.value(c, row).isEmpty();
     if (anyMetadata) {
         lines << QStringLiteral("<iptc>");
-        for (int c = FirstMetadataColumn; c <= LastMetadataColumn; ++c) {
+        for (int c = FirstMetadataColumn; c <= lastMetadataColumn; ++c) {
             const QString value = result.value(c, row);
             if (value.isEmpty())
                 continue;
@@ -204,24 +219,16 @@ bool WriteExportThumbnail(const QString& imagePath, const QString& thumbPath, QB
     DWORD size = 0;
     if (!FreeImage_AcquireMemory(output.get(), &data, &size))
         return false;
-    return SaveWholeFile(thumbPath, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
-}
-
-bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size();
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-    }
-    if (!file.commit() && ok) {
-        ok = false;
-        if (error)
-            *error = file.errorString();
-    }
-    return ok;
+    // A plain file, not forced to disk: the folder was just emptied, so there is no earlier
+    // thumbnail to keep, and a sync per image would cost more than making the thumbnail.
+    QFile file(thumbPath);
+    const qint64 length = qint64(size);
+    if (file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(data), length) == length &&
+        file.flush())
+        return true;
+    file.close();
+    QFile::remove(thumbPath);
+    return false;
 }
 
 ExportFile::ExportFile(const QString& path) : file_(std::make_unique<QSaveFile>(path)) {}

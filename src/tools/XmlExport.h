@@ -33,7 +33,6 @@ QString FileExtension(const QString& fileName);
 class ThumbnailNames {
 public:
     QString take(const QString& imageFileName);
-    void clear() { used_.clear(); }
 
 private:
     QSet<QString> used_;
@@ -52,12 +51,9 @@ QStringList ImageBlockLines(const SqlResult& result, int row, qint32 id, const Q
                             const QString& thumbPath);
 
 // Makes the JPEG thumbnail from the image's stored thumbnail (a BMP): false, and no file,
-// when the image has none or it cannot be read. picture gets the stored picture.
+// when the image has none, it cannot be read or the file cannot be written whole. storedBmp
+// gets the stored picture.
 bool WriteExportThumbnail(const QString& imagePath, const QString& thumbPath, QByteArray* storedBmp = nullptr);
-
-// Writes a whole file through a temporary file that replaces it only once every byte is on
-// disk; false, with the reason, when any write falls short (a full disk, a size limit).
-bool SaveWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The export file being written: the lines go to a temporary file in the export folder, which
 // replaces the earlier export at commit. A failure keeps the earlier export and gives its reason.

@@ -20,7 +20,7 @@
 
 #include "common/ListOrder.h"
 #include "common/TextHelpers.h"
-#include "tools/XmlExport.h"
+#include "formats/JpegFileWriting.h"
 
 namespace {
 
@@ -280,7 +280,7 @@ XslOutcome TransformExport(const QString& exportPath, const QString& stylesheetP
     xmlFree(text);
     bytes += "\r\n";
     QString writeError;
-    if (!SaveWholeFile(outcome.outputPath, bytes, &writeError))
+    if (!WriteWholeFile(outcome.outputPath, {bytes}, writeError))
         return failTransformation(QStringLiteral("Cannot create '") + outcome.outputPath + QStringLiteral("': ") +
                                   writeError);
     return outcome;

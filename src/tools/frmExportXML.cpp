@@ -24,6 +24,7 @@
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
+#include "tools/ResultRun.h"
 #include "tools/ToolsKit.h"
 #include "tools/XmlExport.h"
 
@@ -154,8 +155,7 @@ void frmExportXML::cmdExportXML_Click()
     exporting_ = true;
     WaitCursor wait;
     SqlResult& result = MainSqlResult();
-    QString openError;
-    DbHandle db = SQLITE_OpenDB(CatalogueDbPath, openError);
+    DbHandle db = OpenDatabaseReporting(CatalogueDbPath, result);
     cmdExportXML->setEnabled(false);
     lstXSL->setEnabled(false);
     cmdDisplayXML->setEnabled(false);
@@ -168,21 +168,22 @@ void frmExportXML::cmdExportXML_Click()
     file.writeLines(ExportHeaderLines(ExportGenerationText(), title));
     WriteTextSetting(QStringLiteral("XML"), QStringLiteral("XMLTitle"), title);
 
-    if (!db) {
-        ReportDbError(QStringLiteral("Cannot open '") + CatalogueDbPath + u'\'', openError);
-    } else {
+    if (db) {
         lblCurrent->setText(QStringLiteral("0"));
         lblCurrent->show();
         // The copy keeps the run on the result it started with.
         const ResultSet results = CurrentSearch().results;
         const qint32 count = results.ResultCount;
         ThumbnailNames thumbNames;
+        ProgressRepaintPace pace;
         for (qint32 i = 1; i <= count && written; ++i) {
             QCoreApplication::processEvents();
             ProgressBar1->setValue(i);
             lblCurrent->setText(QString::number(i));
-            ProgressBar1->repaint();
-            lblCurrent->repaint();
+            if (pace.due()) {
+                ProgressBar1->repaint();
+                lblCurrent->repaint();
+            }
             const QString fileName = results.ResultFiles.value(i - 1);
             const QString folder = results.ResultFolders.value(i - 1);
             QString thumbPath;
@@ -196,12 +197,8 @@ void frmExportXML::cmdExportXML_Click()
                     picThumb->setPixmap(QPixmap::fromImage(picture.scaled(picThumb->size(), Qt::KeepAspectRatio,
                                                                           Qt::SmoothTransformation)));
             }
-            const QString sql = QStringLiteral("select * from Images where (Folder=") + SqlQuoted(folder) +
-                                QStringLiteral(") and (File=") + SqlQuoted(fileName) + QStringLiteral(");");
-            if (SQLITE_ExecuteDB(db.get(), sql, result) != 0) {
-                ReportDbError(QStringLiteral("Cannot get data"), result.DbErrorText);
+            if (!ExecuteReporting(db.get(), ImageRowStatement(folder, fileName), result, QStringLiteral("Cannot get data")))
                 continue;
-            }
             // An image that left the catalogue since the search has no row to export.
             if (result.ResultRowCount >= 1)
                 file.writeLines(ImageBlockLines(result, 1, i, fileName, thumbPath));

@@ -40,8 +40,6 @@ public:
     void cmdDisplayXML_Click();
     void FillStylesheetList();
 
-    bool Exporting() const { return exporting_; }
-
     // ---- controls ----
     QGroupBox* FrameXMLFilename;
     QPushButton* cmdExportXML;

@@ -24,6 +24,7 @@
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
+#include "tools/ResultRun.h"
 #include "tools/ResultToolsHost.h"
 #include "tools/ToolsKit.h"
 
@@ -55,6 +56,8 @@ public:
         setTextAlignment(frmStatistics::ColCount, Qt::AlignCenter);
     }
     qint32 count() const { return count_; }
+    // The unknown-words list holds copies, which must compare as this item does.
+    QTreeWidgetItem* clone() const override { return new WordItem(*this); }
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int column = treeWidget() ? treeWidget()->sortColumn() : frmStatistics::ColWord;
@@ -337,27 +340,17 @@ void frmStatistics::cmdAnalyse_Click()
 
     // The copy keeps the run on the result it started with, whatever a search does meanwhile.
     const ResultSet results = CurrentSearch().results;
-    QElapsedTimer painted;
-    painted.start();
+    ProgressRepaintPace pace;
     for (qint32 i = 1; i <= count; ++i) {
         ProgressBar1->setValue(i);
         lblCurrent->setText(QString::number(i));
-        // At screen pace: painting each of 100,000 images would cost more than their counting.
-        if (i == 1 || painted.elapsed() >= 40) {
+        if (pace.due()) {
             ProgressBar1->repaint();
             lblCurrent->repaint();
-            painted.restart();
         }
-        const QString sql = QStringLiteral("select * from Images where (Folder=") + SqlQuoted(results.ResultFolders.value(i - 1)) +
-                            QStringLiteral(") and (File=") + SqlQuoted(results.ResultFiles.value(i - 1)) +
-                            QStringLiteral(");");
-        bool full = false;
-        if (SQLITE_ExecuteDB(db.get(), sql, result) != 0) {
-            ReportDbError(QStringLiteral("Cannot get data"), result.DbErrorText);
-        } else {
-            for (int row = 1; row <= result.ResultRowCount && !full; ++row)
-                full = !counter_.addText(AnalysedText(result, row, allFields));
-        }
+        const QString sql = ImageRowStatement(results.ResultFolders.value(i - 1), results.ResultFiles.value(i - 1));
+        const bool full = ExecuteReporting(db.get(), sql, result, QStringLiteral("Cannot get data")) &&
+                          !counter_.addRows(result, allFields);
         if (full) {
             QString text = Txt(QStringLiteral("Messages/TooMuchResults"));
             text.replace(u'#', QString::number(WordCounter::BucketLimit));
@@ -525,7 +518,7 @@ QList<qint32> frmStatistics::ListedCounts(int Index) const
     QList<qint32> counts;
     if (const QTreeWidget* list = lvWords[Index])
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            counts << list->topLevelItem(i)->text(ColCount).toInt();
+            counts << static_cast<const WordItem*>(list->topLevelItem(i))->count();
     return counts;
 }
 

@@ -51,7 +51,6 @@ public:
     void chkDisplayUnknownOnly_Click();
     void lblBuildKeywordCatalog_Click();
 
-    bool Running() const { return running_; }
     bool AnalysisStopped = false;
     // The words of a list in its present order, and their counts.
     QStringList ListedWords(int Index) const;

@@ -446,6 +446,22 @@ TEST_F(UnknownWordsTest, wordsTheCheckerRejectsTurnRedAndFormTheSecondList)
     w->close();
 }
 
+TEST_F(UnknownWordsTest, theUnknownWordsSortByTheirCountsAsNumbers)
+{
+    WriteTinyDictionary(folder);
+    QStringList many, some;
+    for (int i = 0; i < 1000; ++i)
+        many << QStringLiteral("zzkx");
+    for (int i = 0; i < 999; ++i)
+        some << QStringLiteral("qqwv");
+    QPointer<frmStatistics> w = analysed(many.join("; ") + "; cat; " + some.join("; "));
+    w->lblUnknownWords_Click();
+    EXPECT_EQ(listed(*w, 1), QStringList({"zzkx 1000", "qqwv 999"}));
+    w->lvWords_ColumnClick(1, frmStatistics::ColCount);
+    EXPECT_EQ(listed(*w, 1), QStringList({"qqwv 999", "zzkx 1000"}));
+    w->close();
+}
+
 TEST_F(UnknownWordsTest, withoutADictionaryTheCheckIsSwitchedOff)
 {
     QPointer<frmStatistics> w = analysed("cat");

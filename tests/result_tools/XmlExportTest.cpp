@@ -230,13 +230,21 @@ TEST_F(XmlExportTest, aCatalogueThatCannotBeOpenedGivesOneBoxAndAFileWithoutBloc
     runExport("T");
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot open '" + CatalogueDbPath + "'\r\n"));
-    EXPECT_TRUE(body() == QStringList({"<Title>T</Title>"}) || body().isEmpty()) << exportText().toStdString();
+    EXPECT_EQ(body(), QStringList({"<Title>T</Title>"})) << exportText().toStdString();
     EXPECT_TRUE(exportText().endsWith("<Title>T</Title>\r\n</IPTCtoXML>\r\n"));
 }
 
 TEST_F(XmlExportTest, aFileThatCannotBeWrittenLeavesTheEarlierExportWhole)
 {
-    addRow("/p/", "a.jpg", {{"Caption", QString(4000, u'x')}});
+    // A noisy picture, whose thumbnail cannot be written whole either.
+    QImage picture(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * y * 13) % 256, (x * 7 + y * 151) % 256));
+    const QString pics = folder.path() + "pics/";
+    QDir().mkpath(pics);
+    ASSERT_TRUE(ThumbStore::write(pics + "a.jpg", picture));
+    addRow(pics, "a.jpg", {{"Caption", QString(4000, u'x')}});
     runExport("first");
     const QByteArray earlier = folder.read("XML/Marbotane.xml");
     ASSERT_FALSE(earlier.isEmpty());
@@ -250,7 +258,7 @@ TEST_F(XmlExportTest, aFileThatCannotBeWrittenLeavesTheEarlierExportWhole)
     small.rlim_cur = 1024;
     setrlimit(RLIMIT_FSIZE, &small);
     ui.answerBox(MsgResult::Ok);
-    runExport("second");
+    runExport("second", true);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -259,6 +267,7 @@ TEST_F(XmlExportTest, aFileThatCannotBeWrittenLeavesTheEarlierExportWhole)
         << ui.boxes()[0].text.toStdString();
     EXPECT_EQ(folder.read("XML/Marbotane.xml"), earlier);
     EXPECT_EQ(QDir(folder.path() + "XML").entryList(QDir::Files), QStringList({"Marbotane.xml"}));
+    EXPECT_EQ(QDir(folder.path() + "XML/thumbs").entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(XmlExportTest, theWindowOpensWithTheRememberedTitleAndDisablesExportWithoutAResult)
