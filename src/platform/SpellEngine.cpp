@@ -232,13 +232,18 @@ QStringList SpellEngine::suggestions(const QString& word) const
     return list;
 }
 
-bool SpellEngine::addPersonalWord(const QString& word)
+bool SpellEngine::addPersonalWord(const QString& word, QString* failure)
 {
     hunspell_->add(toDictionary(word));
     QDir().mkpath(QFileInfo(personalPath_).absolutePath());
     QFile list(personalPath_);
-    if (!list.open(QIODevice::WriteOnly | QIODevice::Append))
+    const auto failed = [&] {
+        if (failure)
+            *failure = QStringLiteral("Cannot write file '") + personalPath_ + QStringLiteral("'\r\n") + list.errorString();
         return false;
+    };
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Append))
+        return failed();
     // A list that does not end with a line break gets one first, so words never run together.
     if (list.size() > 0) {
         QFile tail(personalPath_);
@@ -246,7 +251,7 @@ bool SpellEngine::addPersonalWord(const QString& word)
             list.write("\n");
     }
     const QByteArray line = word.toUtf8() + '\n';
-    return list.write(line) == line.size() && list.flush();
+    return (list.write(line) == line.size() && list.flush()) || failed();
 }
 
 QList<SpellWord> SpellWords(const QString& text)
@@ -288,7 +293,7 @@ SpellSession::SpellSession(std::shared_ptr<SpellEngine> engine, Asker asker)
 
 SpellSession::Result SpellSession::check(const QString& original)
 {
-    Result result{original, false};
+    Result result{original, false, QString()};
     QString& text = result.text;
     qsizetype from = 0;
     QList<SpellWord> words = SpellWords(text);
@@ -324,7 +329,7 @@ SpellSession::Result SpellSession::check(const QString& original)
             ignored_.insert(wordText);
             break;
         case SpellAnswer::Kind::Add:
-            engine_->addPersonalWord(wordText);
+            engine_->addPersonalWord(wordText, &result.failure);
             break;
         case SpellAnswer::Kind::ChangeAll:
             changes_.insert(wordText, answer.replacement);

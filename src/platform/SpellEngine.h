@@ -53,8 +53,9 @@ public:
     bool isKnown(const QString& word) const;
     QStringList suggestions(const QString& word) const;
     // Known from now on, and appended to the personal list (one word a line); false when the
-    // file could not be written (the word is still known for this run).
-    bool addPersonalWord(const QString& word);
+    // file could not be written (the word is still known for this run), with failure (when
+    // given) saying so as the program's box does: "Cannot write file '<path>'", then the reason.
+    bool addPersonalWord(const QString& word, QString* failure = nullptr);
 
 private:
     SpellEngine() = default;
@@ -105,6 +106,7 @@ public:
     struct Result {
         QString text;        // the text as corrected, every other character as it was
         bool closed = false; // the user closed the dialog: the rest of this text was not checked
+        QString failure;     // a word added to the personal list that could not be kept there: why
     };
     Result check(const QString& text);
 
