@@ -11,6 +11,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "editor/EditorText.h"
 #include "formats/XmlDocument.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
@@ -36,13 +37,6 @@ QString Key(const char* word, int p, int n = 0)
     if (n > 0)
         key += u'_' + QString::number(n);
     return key;
-}
-
-void PaintBox(QWidget* box, bool enabled, const QColor& dialogColour)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, enabled ? QPalette().color(QPalette::Base) : dialogColour);
-    box->setPalette(p);
 }
 
 } // namespace
@@ -196,7 +190,7 @@ void frmXMPCustomized::txtPanelName_Change(int Index)
         label->setEnabled(named);
     for (QWidget* box : boxes) {
         box->setEnabled(named);
-        PaintBox(box, named, dialogColour);
+        SetBoxBackground(box, named ? QPalette().color(QPalette::Base) : dialogColour);
     }
 }
 
