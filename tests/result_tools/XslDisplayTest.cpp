@@ -208,27 +208,38 @@ TEST_F(XslDisplayTest, aStylesheetMayNeitherWriteFilesNorReachTheNetwork)
 {
     writeExport();
     const QString outside = folder.path() + "outside.txt";
-    const QByteArray writers[] = {
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-        "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
-        "<xsl:template match=\"/\"><exsl:document href=\"" + outside.toUtf8() + "\">x</exsl:document>"
-        "</xsl:template></xsl:stylesheet>",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-        "xmlns:saxon=\"http://icl.com/saxon\" extension-element-prefixes=\"saxon\">"
-        "<xsl:template match=\"/\"><saxon:output href=\"" + outside.toUtf8() + "\">x</saxon:output>"
-        "</xsl:template></xsl:stylesheet>",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-        "<xsl:template match=\"/\"><xsl:value-of select=\"document('http://127.0.0.1:9/x.xml')\"/>"
-        "</xsl:template></xsl:stylesheet>",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-        "<xsl:import href=\"http://127.0.0.1:9/x.xsl\"/></xsl:stylesheet>",
+    // Each is refused by the security preferences themselves, not by a missing extension or a
+    // connection that fails.
+    struct Case {
+        QByteArray stylesheet;
+        QString refusal;
     };
-    for (const QByteArray& s : writers) {
+    const Case cases[] = {
+        {"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:template match=\"/\"><xsl:document href=\"" + outside.toUtf8() + "\">x</xsl:document>"
+         "</xsl:template></xsl:stylesheet>",
+         "File write for " + outside + " refused"},
+        {"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+         "xmlns:saxon=\"http://icl.com/saxon\" extension-element-prefixes=\"saxon\">"
+         "<xsl:template match=\"/\"><saxon:output href=\"" + outside.toUtf8() + "\">x</saxon:output>"
+         "</xsl:template></xsl:stylesheet>",
+         "File write for " + outside + " refused"},
+        {"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:template match=\"/\"><xsl:value-of select=\"document('http://127.0.0.1:9/x.xml')\"/>"
+         "</xsl:template></xsl:stylesheet>",
+         "Network file read for http://127.0.0.1:9/x.xml refused"},
+        {"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:import href=\"http://127.0.0.1:9/x.xsl\"/></xsl:stylesheet>",
+         "Network file read for http://127.0.0.1:9/x.xsl refused"},
+    };
+    for (const Case& c : cases) {
         ui.clearRecords();
         ui.answerBox(MsgResult::Ok);
-        folder.write("XML/w.xsl", s);
-        EXPECT_TRUE(display("w.xsl").isEmpty()) << s.constData();
-        EXPECT_EQ(ui.boxes().size(), 1) << s.constData();
+        folder.write("XML/w.xsl", c.stylesheet);
+        EXPECT_TRUE(display("w.xsl").isEmpty()) << c.stylesheet.constData();
+        EXPECT_EQ(ui.boxes().size(), 1) << c.stylesheet.constData();
+        const QString text = ui.boxes().isEmpty() ? QString() : ui.boxes()[0].text;
+        EXPECT_TRUE(text.contains(c.refusal)) << c.refusal.toStdString() << " in " << text.toStdString();
         EXPECT_FALSE(QFile::exists(outside));
     }
 }
