@@ -241,7 +241,7 @@ ExportFile::~ExportFile()
 
 bool ExportFile::open()
 {
-    if (file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (file_->open(QIODevice::WriteOnly))
         return true;
     error_ = file_->errorString();
     return false;
@@ -251,19 +251,9 @@ void ExportFile::writeLine(const QString& line)
 {
     if (!file_->isOpen() || !error_.isEmpty())
         return;
-    buffer_ += ExportLineBytes(line);
-    if (buffer_.size() >= 64 * 1024)
-        flushBuffer();
-}
-
-void ExportFile::flushBuffer()
-{
-    if (!buffer_.isEmpty() && error_.isEmpty() && file_->write(buffer_) != buffer_.size()) {
+    const QByteArray bytes = ExportLineBytes(line);
+    if (file_->write(bytes) != bytes.size())
         error_ = file_->errorString();
-        if (file_->error() == QFileDevice::NoError || error_.isEmpty())
-            error_ = QStringLiteral("The file could not be written whole");
-    }
-    buffer_.clear();
 }
 
 void ExportFile::writeLines(const QStringList& lines)
@@ -276,7 +266,9 @@ bool ExportFile::commit()
 {
     if (!file_->isOpen())
         return false;
-    flushBuffer();
+    // The last buffered bytes are written here: a short write shows now, not as a cut file.
+    if (error_.isEmpty() && !file_->flush())
+        error_ = file_->errorString();
     if (!error_.isEmpty()) {
         file_->cancelWriting();
         file_->commit();
