@@ -247,19 +247,18 @@ bool ExportFile::open()
     return false;
 }
 
-void ExportFile::writeLine(const QString& line)
-{
-    if (!file_->isOpen() || !error_.isEmpty())
-        return;
-    const QByteArray bytes = ExportLineBytes(line);
-    if (file_->write(bytes) != bytes.size())
-        error_ = file_->errorString();
-}
+void ExportFile::writeLine(const QString& line) { writeLines(QStringList{line}); }
 
 void ExportFile::writeLines(const QStringList& lines)
 {
+    if (!file_->isOpen() || !error_.isEmpty())
+        return;
+    // One write per block: the device's own cost per call would show over millions of lines.
+    QByteArray bytes;
     for (const QString& line : lines)
-        writeLine(line);
+        bytes += ExportLineBytes(line);
+    if (file_->write(bytes) != bytes.size())
+        error_ = file_->errorString();
 }
 
 bool ExportFile::commit()
