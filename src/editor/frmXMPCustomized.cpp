@@ -239,13 +239,10 @@ QString frmXMPCustomized::FirstRefusal() const
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
     });
-    QString first;
-    for (qsizetype k = 0; k < properties.size(); ++k)
-        for (qsizetype j = k + 1; j < properties.size(); ++j)
-            if (properties[k] == properties[j] && first.isNull())
-                first = properties[k];
-    if (!first.isNull())
-        return Txt(QStringLiteral("Messages/DuplicateName")) + QStringLiteral(": ") + first;
+    // Equal texts stand side by side once sorted.
+    const auto duplicate = std::adjacent_find(properties.cbegin(), properties.cend());
+    if (duplicate != properties.cend())
+        return Txt(QStringLiteral("Messages/DuplicateName")) + QStringLiteral(": ") + *duplicate;
     return QString();
 }
 

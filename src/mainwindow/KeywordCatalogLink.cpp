@@ -15,15 +15,7 @@ namespace {
 class MainWindowSide final : public KeywordCatalogMainWindow {
 public:
     QWidget* window() override { return frmMarbotane::instance(); }
-    void search(const QString& text) override
-    {
-        frmMarbotane* main = frmMarbotane::instance();
-        if (!main)
-            return;
-        main->lstTxtSearch->setEditText(text);
-        if (SearchPanel* panel = SearchPanel::of(main))
-            panel->Search();
-    }
+    void search(const QString& text) override { SearchOnMainWindow(frmMarbotane::instance(), text); }
 };
 
 } // namespace

@@ -58,11 +58,9 @@ void WireResultToolCommands(frmMarbotane* window)
     host.searchText = [main](const QString& text) {
         if (!main)
             return;
-        main->lstTxtSearch->setEditText(text);
         CurrentSearch().showCheckedOnly = false;
         CurrentSearch().userSqlQueryMode = false;
-        if (SearchPanel* panel = SearchPanel::of(main))
-            panel->Search();
+        SearchOnMainWindow(main, text);
     };
     host.enableAnalysisCommands = [main](bool enabled) {
         if (!main)

@@ -68,6 +68,15 @@ SearchPanel* SearchPanel::of(const frmMarbotane* window)
 
 // ---- starting a search ----
 
+void SearchOnMainWindow(frmMarbotane* window, const QString& text)
+{
+    if (!window)
+        return;
+    window->lstTxtSearch->setEditText(text);
+    if (SearchPanel* panel = SearchPanel::of(window))
+        panel->Search();
+}
+
 void SearchPanel::Search()
 {
     // The catalogue belongs to the long operation running now.

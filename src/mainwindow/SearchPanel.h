@@ -5,10 +5,15 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 class frmMarbotane;
 class MainWindowSearchView;
+
+// Another window's search on the main window (a keyword, a word of the analysis): the text
+// becomes the search text and is searched. Nothing without a main window.
+void SearchOnMainWindow(frmMarbotane* window, const QString& text);
 
 class SearchPanel : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
+#include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
 #include "mainwindow/frmMarbotane.h"
 #include "templates/frmApplyTemplate.h"
@@ -31,6 +32,8 @@ void WireTemplateCommands(frmMarbotane* window)
     for (QAction* item : {window->mnuDefineTemplates, window->mnuApplyTemplate, window->mnuApplyTemplateSelection})
         frmMarbotane::WireCommand(item);
     window->mnuDefineTemplates->setEnabled(true);
-    // The options dialog lives in the editor, which cannot see the template windows.
+    // The options dialog and the editor live apart from the template windows: an editor opened
+    // from the templates list disables it, and gives it back the focus when it closes.
     EditorOptionsLinkHooks().defineTemplates = [](QWidget* owner) { frmTemplates::Open(owner); };
+    EditorHooks().templatesWindow = [] { return static_cast<QWidget*>(frmTemplates::instance()); };
 }

@@ -83,11 +83,8 @@ void frmMarbotane::mnuPopupSelectAndKeywords_Click(int Index)
                                    *keywords))
         return;
     QCoreApplication::processEvents();
-    frmApplyTemplate* applier = OpenApplier(this, "Interface/ApplyTemplateSelection");
-    // Only the keywords change: the template's empty fields leave the images' values.
-    applier->optKeepOriginalIPTC.setValue(1);
+    frmApplyTemplate* applier = frmApplyTemplate::OpenForQuickTemplate(this);
     (Index == 0 ? applier->chkAddKeywords : applier->chkRemoveKeywords)->setChecked(true);
-    applier->ShowActiveTemplate();
 }
 
 void frmMarbotane::mnuPopupSelectAndAddCaption_Click()

@@ -72,6 +72,18 @@ frmApplyTemplate* frmApplyTemplate::Open(QWidget* owner)
     return window;
 }
 
+frmApplyTemplate* frmApplyTemplate::OpenForQuickTemplate(QWidget* owner)
+{
+    ApplyTemplateCaption = Txt(QStringLiteral("Interface/ApplyTemplateSelection"));
+    // A new applier reads the template in use as it loads.
+    const bool wasOpen = instance() != nullptr;
+    frmApplyTemplate* window = Open(owner);
+    window->optKeepOriginalIPTC.setValue(1);
+    if (wasOpen)
+        window->ShowActiveTemplate();
+    return window;
+}
+
 void frmApplyTemplate::createControls()
 {
     txtTemplate = new QTextEdit(this);
@@ -153,14 +165,6 @@ void frmApplyTemplate::createControls()
     cmdOK->setAutoDefault(false);
     cmdCancelProcess->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
-
-    // The run fills them for the merge; they are never shown.
-    lstTemplateKeywords = new QListWidget(this);
-    lstTemplateKeywords->setObjectName(QStringLiteral("lstTemplateKeywords"));
-    lstTemplateKeywords->setVisible(false);
-    lstTemplateSupplementalCategories = new QListWidget(this);
-    lstTemplateSupplementalCategories->setObjectName(QStringLiteral("lstTemplateSupplementalCategories"));
-    lstTemplateSupplementalCategories->setVisible(false);
 
     connect(&optKeepOriginalIPTC, &OptionGroup::changed, this, &frmApplyTemplate::optKeepOriginalIPTC_Click);
     connect(chkAddKeywords, &QCheckBox::toggled, this, &frmApplyTemplate::chkAddKeywords_Click);
@@ -314,10 +318,4 @@ void frmApplyTemplate::Form_Unload()
         main->activateWindow();
         main->setFocus();
     }
-}
-
-void ShowActiveTemplate()
-{
-    if (frmApplyTemplate* window = frmApplyTemplate::instance())
-        window->ShowActiveTemplate();
 }

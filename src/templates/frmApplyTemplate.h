@@ -39,6 +39,10 @@ public:
     // Shows the applier modeless, owned by owner: an open one is brought forward and refreshed
     // from the current result (caption, maximum, OK), a new one is created and loaded.
     static frmApplyTemplate* Open(QWidget* owner);
+    // The applier on the marked images once a quick template (keywords, caption) has been
+    // written: only the template's non-empty fields are written, and an open applier shows the
+    // new template in use.
+    static frmApplyTemplate* OpenForQuickTemplate(QWidget* owner);
 
     // ---- handlers ----
     void Form_Load();
@@ -59,8 +63,6 @@ public:
     // Applies the template of the run to one file (sFileIN is also where it is written): sets
     // lReturn, counts a written file and leaves its values in ImageMetadata.
     void ProcessIPTC(const QString& sFileIN, const QString& sFileOUT);
-
-    bool Running() const { return running_; }
 
     // ---- state shared with the run ----
     QStringList TemplateRow;   // the template in use, columns in table order
@@ -90,8 +92,6 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancelProcess;
     QPushButton* cmdCancel;
-    QListWidget* lstTemplateKeywords;
-    QListWidget* lstTemplateSupplementalCategories;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,9 +105,9 @@ private:
     // The run after the confirmation, with its own copy of the result.
     void run(const QStringList& folders, const QStringList& files);
     // The template's item lists and the template custom values it cannot write.
-    void fillTemplateLists();
-    void warnSkippedCustomValues();
-    bool updateCatalogueRow(sqlite3* catalogue);
+    void fillTemplateLists(const TemplateInUse& columns);
+    void warnSkippedCustomValues(const TemplateInUse& columns);
+    void updateCatalogueRow(sqlite3* catalogue);
     void showWritten(const QString& path);
     void closingSteps();
     // Shows the template read (or that none is in use) and enables OK by the rule below.
@@ -121,6 +121,3 @@ private:
     RewriteOptions options_;
     TemplateLists lists_;
 };
-
-// ShowActiveTemplate of the open applier; nothing when none is open.
-void ShowActiveTemplate();

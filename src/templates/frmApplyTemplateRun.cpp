@@ -111,14 +111,14 @@ void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
     }
     TemplateRow = inUse->row;
     // 8.-10.
-    fillTemplateLists();
+    fillTemplateLists(*inUse);
     if (!XmlParserAvailable()) {
         Beep();
         ShowMessage(QStringLiteral("parser MSXML v. 6.0 not installed"), MsgIcon::Error);
         return;
     }
     options_ = RewriteOptionsFromSettings();
-    warnSkippedCustomValues();
+    warnSkippedCustomValues(*inUse);
     // 11.-12.
     lblCurrent->setText(QStringLiteral("0"));
     lblCurrent->setVisible(true);
@@ -147,9 +147,8 @@ void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
     lblCurrent->setVisible(false);
 }
 
-void frmApplyTemplate::fillTemplateLists()
+void frmApplyTemplate::fillTemplateLists(const TemplateInUse& columns)
 {
-    const TemplateInUse columns{true, TemplateRow, TemplateRow.value(0)};
     lists_ = TemplateLists();
     lists_.supplementalCategories = SplitTemplateList(columns.column(QStringLiteral("SupplementalCategory")));
     lists_.keywords = SplitTemplateList(columns.column(QStringLiteral("Keywords")));
@@ -160,16 +159,11 @@ void frmApplyTemplate::fillTemplateLists()
             topics.append({topic.code, topic.name});
         lists_.keywords << SubjectTermsForCodes(codes, topics);
     }
-    lstTemplateKeywords->clear();
-    lstTemplateKeywords->addItems(lists_.keywords);
-    lstTemplateSupplementalCategories->clear();
-    lstTemplateSupplementalCategories->addItems(lists_.supplementalCategories);
 }
 
-void frmApplyTemplate::warnSkippedCustomValues()
+void frmApplyTemplate::warnSkippedCustomValues(const TemplateInUse& columns)
 {
     // Named once for the run rather than once per image.
-    const TemplateInUse columns{true, TemplateRow, TemplateRow.value(0)};
     QStringList lines;
     for (int i = 1; i <= CustomDatasetSlotCount; ++i) {
         const QString t = columns.column(QStringLiteral("Customized") + QString::number(i));
@@ -178,7 +172,7 @@ void frmApplyTemplate::warnSkippedCustomValues()
             continue;
         const QString number = t.left(slash);
         if (!AllowedCustomDatasetNumber(number))
-            lines << Txt(QStringLiteral("Messages/ForbiddenNumber")) + u' ' + number;
+            lines << CustomNumberRefusal(CustomNumberCheck::Forbidden, number);
     }
     if (!lines.isEmpty())
         ShowMessage(lines.join(QStringLiteral("\r\n")), MsgIcon::Warning);
@@ -211,13 +205,14 @@ void frmApplyTemplate::showWritten(const QString& path)
     imgDest->repaint();
 }
 
-bool frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
+void frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
 {
     const Clock& clock = Clock::instance();
     const QString sql = TemplateCatalogueUpdate(Metadata, d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
                                                 clock.timeText(clock.currentTime()));
+    // A failure has its box and the run goes on: the file stays written.
     SqlResult r;
-    return ExecuteReporting(catalogue, sql, r, QStringLiteral("Cannot set data"));
+    ExecuteReporting(catalogue, sql, r, QStringLiteral("Cannot set data"));
 }
 
 void frmApplyTemplate::closingSteps()

@@ -135,11 +135,7 @@ void frmQuickAddCaption::cmdOK_Click()
         return;
     // The dialog has gone before the applier shows.
     QCoreApplication::processEvents();
-    ApplyTemplateCaption = Txt(QStringLiteral("Interface/ApplyTemplateSelection"));
-    frmApplyTemplate* applier = frmApplyTemplate::Open(parentWidget());
-    // Only the template's caption is set: its empty fields must leave the images' values.
-    applier->optKeepOriginalIPTC.setValue(1);
-    applier->ShowActiveTemplate();
+    frmApplyTemplate::OpenForQuickTemplate(parentWidget());
 }
 
 void frmQuickAddCaption::cmdCancel_Click() { reject(); }

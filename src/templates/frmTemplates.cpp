@@ -56,7 +56,6 @@ frmTemplates::frmTemplates(QWidget* owner) : QDialog(nullptr)
         SetTransientOwner(this, owner);
     createControls();
     CentreOnScreen(this);
-    EditorHooks().templatesWindow = [] { return static_cast<QWidget*>(frmTemplates::instance()); };
 }
 
 frmTemplates::~frmTemplates() = default;
@@ -251,11 +250,6 @@ void frmTemplates::cmdRemoveTemplate_Click()
         return;
     Store().remove(name);
     UpdateListTemplates();
-}
-
-void frmTemplates::lvTemplates_ItemCheck(QTreeWidgetItem* item)
-{
-    checkTemplate(item->text(0), item->checkState(0) == Qt::Checked);
 }
 
 void frmTemplates::checkTemplate(const QString& name, bool ticked)

@@ -33,7 +33,6 @@ public:
     void cmdEditTemplate_Click();
     void cmdCancel_Click();
     void lvTemplates_ItemClick(QTreeWidgetItem* item);
-    void lvTemplates_ItemCheck(QTreeWidgetItem* item);
     void lvTemplates_DblClick();
     void lvTemplates_KeyDown(int KeyCode);
     void rtfTemplate_KeyDown(int KeyCode);

@@ -17,6 +17,7 @@
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
 #include "mainwindow/ClickLabel.h"
+#include "tools/ResultToolsHost.h"
 
 namespace {
 
@@ -224,4 +225,16 @@ TEST_F(ResultsFixture, enterSearchesExactlyTheTypedTextNotAnEarlierSearchItBegin
     EXPECT_EQ(w->lblFound->text(), QStringLiteral("2"));
     EXPECT_EQ(History(*w), (QStringList{QStringLiteral("quay"), QStringLiteral("quayside market at noon")}));
     EXPECT_EQ(w->lstTxtSearch->currentText(), QStringLiteral("quay"));
+}
+
+TEST_F(ResultsFixture, aWordOfTheAnalysisIsSearchedOnTheMainWindowAsTheButtonWouldSearchIt)
+{
+    addImages({Row{{QStringLiteral("Caption"), QStringLiteral("Old harbour at dawn")}},
+               Row{{QStringLiteral("Caption"), QStringLiteral("Mountains")}}});
+    // A result shown as the user's query left it is searched anew.
+    CurrentSearch().userSqlQueryMode = true;
+    ResultTools().searchText(QStringLiteral("harbour"));
+    EXPECT_EQ(w->lstTxtSearch->currentText(), QStringLiteral("harbour"));
+    EXPECT_EQ(w->lblFound->text(), QStringLiteral("1"));
+    EXPECT_FALSE(CurrentSearch().userSqlQueryMode);
 }

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "common/BusyGuard.h"
+#include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
@@ -498,6 +499,24 @@ TEST_F(TemplateWindowsTest, theListDisablesTheMainWindowAndClosingRefreshesTheAp
     EXPECT_TRUE(applier->cmdOK->isEnabled());
 }
 
+TEST_F(TemplateWindowsTest, anEditorOpenedFromTheListKeepsItDisabledUntilItCloses)
+{
+    onTemplates("insert into Templates (Name) values('Sport');");
+    w->mnuDefineTemplates->trigger();
+    frmTemplates* list = frmTemplates::instance();
+    ASSERT_TRUE(list);
+    Select(list, "Sport");
+    list->cmdEditTemplate_Click();
+    QPointer<frmEditIPTC> editor = frmEditIPTC::instance();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(list->isEnabled());
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(w->isEnabled());
+}
+
 TEST_F(TemplateWindowsTest, theEditorOptionsOpenTheListAndShowTheTemplateTickedThere)
 {
     onTemplates("insert into Templates (Name) values('Sport');");
@@ -569,7 +588,9 @@ TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApp
     EXPECT_EQ(applier->optKeepOriginalIPTC.value(), 1);
     EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Caption\n$addafter/a\nb/");
 
-    // What was typed comes back whole, a typed backslash and n included.
+    // What was typed comes back whole, a typed backslash and n included. The open applier
+    // shows the new template and writes only its non-empty fields again.
+    applier->optKeepOriginalIPTC.setValue(0);
     const QString typed = QString(300, u'x') + "\\n";
     {
         frmQuickAddCaption dialog(w.get());
@@ -580,6 +601,9 @@ TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApp
     frmQuickAddCaption dialog(w.get());
     EXPECT_EQ(dialog.txtNewCaption->toPlainText(), typed);
     EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
+    EXPECT_EQ(frmApplyTemplate::instance(), applier);
+    EXPECT_EQ(applier->optKeepOriginalIPTC.value(), 1);
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Caption\n" + typed);
     EXPECT_EQ(frmQuickAddCaption::CaptionTemplateValue("t", 1), "$addbefore/t/");
 
     // A failure half-way leaves every template as it was, the quick one of that name included.
