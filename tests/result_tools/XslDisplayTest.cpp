@@ -308,13 +308,14 @@ TEST_F(XslDisplayTest, theContactSheetBecomesAPdfThroughFop)
     picture.fill(Qt::blue);
     const QString pics = folder.path() + "pics/";
     QDir().mkpath(pics);
-    ASSERT_TRUE(ThumbStore::write(pics + "a.jpg", picture));
+    // "#" and "%" in a name would end or change a thumbnail's URL unless escaped.
+    ASSERT_TRUE(ThumbStore::write(pics + "a#%.jpg", picture));
     CurrentSearch().results.ResultFolders << pics;
-    CurrentSearch().results.ResultFiles << "a.jpg";
+    CurrentSearch().results.ResultFiles << "a#%.jpg";
     CurrentSearch().results.ResultCount = 1;
     QStringList cells;
     for (const QString& c : ImagesColumnNames())
-        cells << SqlQuoted(c == "Folder" ? pics : c == "File" ? QString("a.jpg") : c == "Caption" ? QString("5 \u20AC") : QString());
+        cells << SqlQuoted(c == "Folder" ? pics : c == "File" ? QString("a#%.jpg") : c == "Caption" ? QString("5 \u20AC") : QString());
     exec("insert into Images values(" + cells.join(',') + ");");
     {
         frmExportXML w;
@@ -322,7 +323,10 @@ TEST_F(XslDisplayTest, theContactSheetBecomesAPdfThroughFop)
     }
     EXPECT_EQ(display("Gallery.xsl"), QStringList({"XML/Marbotane.htm"}));
     EXPECT_TRUE(folder.read("XML/Marbotane.htm").contains("5 \xE2\x82\xAC"));
+    EXPECT_TRUE(folder.read("XML/Marbotane.htm").contains("XML/thumbs/a%23%25.jpg\"")) << folder.read("XML/Marbotane.htm").constData();
     EXPECT_EQ(display("Contact-sheet.xsl"), QStringList({"XML/Marbotane.pdf"}));
     EXPECT_TRUE(folder.read("XML/Marbotane.pdf").startsWith("%PDF")) << ui.boxes().size();
+    // The thumbnail was found and drawn.
+    EXPECT_TRUE(folder.read("XML/Marbotane.pdf").contains("/Subtype /Image"));
     EXPECT_TRUE(ui.boxes().isEmpty());
 }
