@@ -61,9 +61,16 @@
       <fo:block text-align="center" space-after="1mm">
         <xsl:choose>
           <xsl:when test="ThumbName">
-            <fo:external-graphic src="url('file:{ThumbName}')" content-width="scale-down-to-fit"
-                                 content-height="scale-down-to-fit" width="56mm" height="40mm"
-                                 scaling="uniform"/>
+            <fo:external-graphic content-width="scale-down-to-fit" content-height="scale-down-to-fit"
+                                 width="56mm" height="40mm" scaling="uniform">
+              <xsl:attribute name="src">
+                <xsl:text>url('file:</xsl:text>
+                <xsl:call-template name="url-path">
+                  <xsl:with-param name="text" select="ThumbName"/>
+                </xsl:call-template>
+                <xsl:text>')</xsl:text>
+              </xsl:attribute>
+            </fo:external-graphic>
           </xsl:when>
           <xsl:otherwise><fo:block color="#999999">-</fo:block></xsl:otherwise>
         </xsl:choose>
@@ -76,4 +83,21 @@
   </xsl:template>
 
   <xsl:template match="euro">&#8364;</xsl:template>
+  <!-- A file path as a URL path: the characters that would end or change it escaped. -->
+  <xsl:template name="url-path">
+    <xsl:param name="text"/>
+    <xsl:if test="$text">
+      <xsl:variable name="c" select="substring($text, 1, 1)"/>
+      <xsl:choose>
+        <xsl:when test="$c = '%'">%25</xsl:when>
+        <xsl:when test="$c = '#'">%23</xsl:when>
+        <xsl:when test="$c = '?'">%3F</xsl:when>
+        <xsl:when test="$c = &quot;'&quot;">%27</xsl:when>
+        <xsl:otherwise><xsl:value-of select="$c"/></xsl:otherwise>
+      </xsl:choose>
+      <xsl:call-template name="url-path">
+        <xsl:with-param name="text" select="substring($text, 2)"/>
+      </xsl:call-template>
+    </xsl:if>
+  </xsl:template>
 </xsl:stylesheet>

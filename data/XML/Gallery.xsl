@@ -48,7 +48,13 @@
     <div class="card">
       <div class="thumb">
         <xsl:if test="ThumbName">
-          <img src="{ThumbName}" alt="{Name}"/>
+          <img alt="{Name}">
+            <xsl:attribute name="src">
+              <xsl:call-template name="url-path">
+                <xsl:with-param name="text" select="ThumbName"/>
+              </xsl:call-template>
+            </xsl:attribute>
+          </img>
         </xsl:if>
       </div>
       <div class="name"><xsl:value-of select="Name"/></div>
@@ -71,4 +77,21 @@
 
   <!-- The export writes the euro sign as an empty element. -->
   <xsl:template match="euro">&#8364;</xsl:template>
+  <!-- A file path as a URL path: the characters that would end or change it escaped. -->
+  <xsl:template name="url-path">
+    <xsl:param name="text"/>
+    <xsl:if test="$text">
+      <xsl:variable name="c" select="substring($text, 1, 1)"/>
+      <xsl:choose>
+        <xsl:when test="$c = '%'">%25</xsl:when>
+        <xsl:when test="$c = '#'">%23</xsl:when>
+        <xsl:when test="$c = '?'">%3F</xsl:when>
+        <xsl:when test="$c = &quot;'&quot;">%27</xsl:when>
+        <xsl:otherwise><xsl:value-of select="$c"/></xsl:otherwise>
+      </xsl:choose>
+      <xsl:call-template name="url-path">
+        <xsl:with-param name="text" select="substring($text, 2)"/>
+      </xsl:call-template>
+    </xsl:if>
+  </xsl:template>
 </xsl:stylesheet>

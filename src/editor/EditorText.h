@@ -1,11 +1,14 @@
 // Small helpers that the editor's files share: a text of the language file's Interface
-// section, language texts with their written line breaks, and the colours of a control.
+// section, language texts with their written line breaks, the texts of a list, the pieces of a
+// list typed as one text, and the colours of a control.
 #pragma once
 
 #include <QColor>
 #include <QLabel>
+#include <QListWidget>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "common/LanguageTexts.h"
@@ -28,6 +31,28 @@ inline void SetForeColour(QWidget* w, const QColor& colour)
 }
 
 inline QColor ForeColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+// The texts of a list's items, first to last; none without a list.
+inline QStringList ListItems(const QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; list && i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+// The pieces of a list typed as one text: cut at ";" (and at "," too when commas is set), each
+// trimmed, empty ones dropped, repeats kept.
+inline QStringList ListPieces(const QString& text, bool commas)
+{
+    QStringList pieces;
+    for (const QString& piece : (commas ? QString(text).replace(u',', u';') : text).split(u';')) {
+        const QString trimmed = piece.trimmed();
+        if (!trimmed.isEmpty())
+            pieces << trimmed;
+    }
+    return pieces;
+}
 
 // A box's background.
 inline void SetBoxBackground(QWidget* box, const QColor& colour)

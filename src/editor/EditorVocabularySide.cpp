@@ -16,14 +16,6 @@
 
 namespace {
 
-QStringList Items(const QListWidget* list)
-{
-    QStringList items;
-    for (int i = 0; list && i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
-
 void SetItems(QListWidget* list, const QStringList& items)
 {
     if (!list)
@@ -77,7 +69,7 @@ public:
     QStringList keywords() const override
     {
         const frmEditIPTC* e = frmEditIPTC::instance();
-        return Items(e ? e->lstKeywords : nullptr);
+        return ListItems(e ? e->lstKeywords : nullptr);
     }
     void setKeywords(const QStringList& keywords) override
     {
@@ -87,7 +79,7 @@ public:
     QStringList subjectTerms() const override
     {
         const frmEditIPTC* e = frmEditIPTC::instance();
-        return Items(e ? e->lstAddSubjectTermsInKeywords : nullptr);
+        return ListItems(e ? e->lstAddSubjectTermsInKeywords : nullptr);
     }
     void setSubjectTerms(const QStringList& terms) override
     {
@@ -97,7 +89,7 @@ public:
     QStringList supplementalCategories() const override
     {
         const frmEditIPTC* e = frmEditIPTC::instance();
-        return Items(e ? e->lstSupplementalCategories : nullptr);
+        return ListItems(e ? e->lstSupplementalCategories : nullptr);
     }
     void addSupplementalCategory(const QString& category) override
     {

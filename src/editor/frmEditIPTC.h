@@ -352,6 +352,8 @@ private:
     void ShowFieldMenu(QWidget* label, int field);
     // The spelling button of the categories follows their list.
     void FollowCategoryList();
+    // A spelling button made usable or not, with the picture that says which.
+    void EnableSpellButton(QToolButton* button, bool usable);
     // Disables Save for the rest of the session: nothing this window shows may be written.
     void WithholdSave();
     void Register(const QString& name, int index, QObject* object);

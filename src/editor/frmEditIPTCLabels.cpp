@@ -12,6 +12,7 @@
 #include "common/EditorSession.h"
 #include "common/TextBox.h"
 #include "common/WindowKit.h"
+#include "editor/EditorText.h"
 #include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 
@@ -28,18 +29,6 @@ bool WithoutCaseMenu(int field)
     }
 }
 
-// The non-empty pieces of a list's text cut at ";", each trimmed; repeats kept.
-QStringList SemicolonPieces(const QString& text)
-{
-    QStringList pieces;
-    for (const QString& piece : text.trimmed().split(u';')) {
-        const QString trimmed = piece.trimmed();
-        if (!trimmed.isEmpty())
-            pieces << trimmed;
-    }
-    return pieces;
-}
-
 } // namespace
 
 void frmEditIPTC::lblTxtIPTC_DblClick(int Index)
@@ -51,10 +40,7 @@ void frmEditIPTC::lblTxtIPTC_DblClick(int Index)
         return;
     if (Index == 4) {
         // The list is what the user edited since loading: that is what a restore brings back.
-        QStringList items;
-        for (int i = 0; i < lstSupplementalCategories->count(); ++i)
-            items << lstSupplementalCategories->item(i)->text();
-        field->setText(items.join(QStringLiteral("; ")));
+        field->setText(ListItems(lstSupplementalCategories).join(QStringLiteral("; ")));
     }
     const QString shown = field->text();
     field->setText(ControlTag(field));
@@ -62,7 +48,7 @@ void frmEditIPTC::lblTxtIPTC_DblClick(int Index)
     switch (Index) {
     case 4:
         lstSupplementalCategories->clear();
-        lstSupplementalCategories->addItems(SemicolonPieces(field->text()));
+        lstSupplementalCategories->addItems(ListPieces(field->text(), false));
         FollowCategoryList();
         break;
     case 6:

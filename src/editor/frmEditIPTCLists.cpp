@@ -25,14 +25,6 @@ namespace {
 constexpr int KeywordsList = 6, CategoriesList = 4;
 const QColor Red(255, 0, 0);
 
-QStringList Items(const QListWidget* list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
-
 bool HoldsIgnoringCase(const QStringList& items, const QString& text)
 {
     const QString upper = text.toUpper();
@@ -120,13 +112,10 @@ void frmEditIPTC::cmdAddKeyword_Click()
     SetStatusText(lblStatus, QString(), ForeColour(lblStatus));
     const QString text = TrimmedEntry(rtfKeyword);
     if (!text.isEmpty()) {
-        const QStringList terms = AddSubjectTermsInKeywords ? Items(lstAddSubjectTermsInKeywords) : QStringList();
-        for (const QString& piece : QString(text).replace(u',', u';').split(u';')) {
-            const QString part = piece.trimmed();
-            if (part.isEmpty())
-                continue;
+        const QStringList terms = AddSubjectTermsInKeywords ? ListItems(lstAddSubjectTermsInKeywords) : QStringList();
+        for (const QString& part : ListPieces(text, true)) {
             // The parts before stay added; the entry keeps the whole text.
-            if (Items(lstKeywords).contains(part) || terms.contains(part)) {
+            if (ListItems(lstKeywords).contains(part) || terms.contains(part)) {
                 Refuse(lblStatus, "AlreadyInList");
                 UpdateKeywordsField();
                 return;
@@ -142,8 +131,8 @@ void frmEditIPTC::cmdAddKeyword_Click()
 void frmEditIPTC::cmdReplaceKeyword_Click()
 {
     const auto listed = [this](const QString& text) {
-        return Items(lstKeywords).contains(text) ||
-               (AddSubjectTermsInKeywords && Items(lstAddSubjectTermsInKeywords).contains(text));
+        return ListItems(lstKeywords).contains(text) ||
+               (AddSubjectTermsInKeywords && ListItems(lstAddSubjectTermsInKeywords).contains(text));
     };
     if (ReplaceSelected(lstKeywords, rtfKeyword, lblStatus, KeywordsList, listed))
         UpdateKeywordsField();
@@ -158,13 +147,13 @@ void frmEditIPTC::cmdRemoveKeyword_Click()
 void frmEditIPTC::cmdSortKeywords_Click()
 {
     // Ascending without regard to case; keywords that differ only in case keep their order.
-    QStringList sorted = Items(lstKeywords);
+    QStringList sorted = ListItems(lstKeywords);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const QString& a, const QString& b) { return a.toCaseFolded() < b.toCaseFolded(); });
     lstKeywordsSorted->clear();
     lstKeywordsSorted->addItems(sorted);
     lstKeywords->clear();
-    lstKeywords->addItems(Items(lstKeywordsSorted));
+    lstKeywords->addItems(ListItems(lstKeywordsSorted));
     lstKeywords->setCurrentRow(-1);
     UpdateKeywordsField();
 }
@@ -203,9 +192,7 @@ void frmEditIPTC::lblKeyword_DblClick() { lblTxtIPTC_DblClick(6); }
 
 void frmEditIPTC::FollowCategoryList()
 {
-    const bool any = lstSupplementalCategories->count() > 0;
-    cmdSpellChecker[4]->setEnabled(any);
-    cmdSpellChecker[4]->setIcon(QIcon((any ? picSpellCheckerEnabled : picSpellCheckerDisabled)->pixmap()));
+    EnableSpellButton(cmdSpellChecker[4], lstSupplementalCategories->count() > 0);
 }
 
 void frmEditIPTC::cmdAddSupplementalCategory_Click()
@@ -213,7 +200,7 @@ void frmEditIPTC::cmdAddSupplementalCategory_Click()
     SetStatusText(lblStatus, QString(), ForeColour(lblStatus));
     const QString text = TrimmedEntry(rtfSupplementalCategory);
     if (!text.isEmpty()) {
-        if (HoldsIgnoringCase(Items(lstSupplementalCategories), text)) {
+        if (HoldsIgnoringCase(ListItems(lstSupplementalCategories), text)) {
             Refuse(lblStatus, "AlreadyInList");
             return;
         }
@@ -228,7 +215,7 @@ void frmEditIPTC::cmdAddSupplementalCategory_Click()
 void frmEditIPTC::cmdReplaceSupplementalCategory_Click()
 {
     // Ignoring case, the selected item included: a change of case alone is refused.
-    const auto listed = [this](const QString& text) { return HoldsIgnoringCase(Items(lstSupplementalCategories), text); };
+    const auto listed = [this](const QString& text) { return HoldsIgnoringCase(ListItems(lstSupplementalCategories), text); };
     if (ReplaceSelected(lstSupplementalCategories, rtfSupplementalCategory, lblStatus, CategoriesList, listed))
         FollowCategoryList();
 }

@@ -19,6 +19,7 @@
 #include "common/Settings.h"
 #include "common/TextBox.h"
 #include "editor/EditorFields.h"
+#include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/XmlDocument.h"
 #include "mainwindow/MainWindowState.h"
@@ -136,11 +137,8 @@ void frmEditIPTC::txtIPTC_Change(int Index)
 {
     // 1. The spell button follows the text, also while the window loads.
     const QString text = txtIPTC[Index]->text();
-    if (QToolButton* spell = cmdSpellChecker[Index]) {
-        const bool usable = !text.isEmpty() && SpellCheckerAvailable;
-        spell->setEnabled(usable);
-        spell->setIcon(QIcon((usable ? picSpellCheckerEnabled : picSpellCheckerDisabled)->pixmap()));
-    }
+    if (QToolButton* spell = cmdSpellChecker[Index])
+        EnableSpellButton(spell, !text.isEmpty() && SpellCheckerAvailable);
     // 2. Nothing that the load step puts into the fields is mirrored into their twins.
     if (!EditorLoaded)
         return;
@@ -232,14 +230,16 @@ void frmEditIPTC::OpenImageFile() { ShellOpenFile(EditedImageFolder + EditedImag
 
 void frmEditIPTC::UpdateKeywordsField()
 {
-    QStringList items;
-    for (int i = 0; i < lstKeywords->count(); ++i)
-        items << lstKeywords->item(i)->text();
+    QStringList items = ListItems(lstKeywords);
     const bool any = !items.isEmpty();
     if (AddSubjectTermsInKeywords)
-        for (int i = 0; i < lstAddSubjectTermsInKeywords->count(); ++i)
-            items << lstAddSubjectTermsInKeywords->item(i)->text();
+        items << ListItems(lstAddSubjectTermsInKeywords);
     txtIPTC[6]->setText(items.join(QStringLiteral("; ")));
-    cmdSpellCheckerKeywordsList->setEnabled(any);
-    cmdSpellCheckerKeywordsList->setIcon(QIcon((any ? picSpellCheckerEnabled : picSpellCheckerDisabled)->pixmap()));
+    EnableSpellButton(cmdSpellCheckerKeywordsList, any);
+}
+
+void frmEditIPTC::EnableSpellButton(QToolButton* button, bool usable)
+{
+    button->setEnabled(usable);
+    button->setIcon(QIcon((usable ? picSpellCheckerEnabled : picSpellCheckerDisabled)->pixmap()));
 }

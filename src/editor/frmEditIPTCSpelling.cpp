@@ -132,7 +132,11 @@ bool frmEditIPTC::SpellCheckText(QString& text, QWidget* box, QWidget* label)
         return false;
     }
     SpellHighlight highlight(box, label);
-    text = spellSession_->check(text).text;
+    const SpellSession::Result checked = spellSession_->check(text);
+    text = checked.text;
+    // The word stays known for this run; the user learns it will be gone at the next start.
+    if (!checked.failure.isEmpty())
+        ShowMessage(checked.failure, MsgIcon::Error);
     return true;
 }
 

@@ -42,19 +42,6 @@ QString Cell(const SqlResult& result, const QString& column)
 }
 QString Cell(const SqlResult& result, const char* column) { return Cell(result, QLatin1String(column)); }
 
-// The pieces of a list typed as one text: split at "," and ";", each trimmed, empty ones
-// dropped.
-QStringList ListPieces(QString text)
-{
-    QStringList pieces;
-    for (const QString& piece : text.replace(u',', u';').split(u';')) {
-        const QString trimmed = piece.trimmed();
-        if (!trimmed.isEmpty())
-            pieces << trimmed;
-    }
-    return pieces;
-}
-
 bool AllDigits(QStringView text)
 {
     for (QChar c : text)
@@ -260,7 +247,7 @@ void frmEditIPTC::PutKeywordsInList()
         for (int i = 0; i < lstAddSubjectTermsInKeywords->count(); ++i)
             subjectTerms << lstAddSubjectTermsInKeywords->item(i)->text();
     QStringList kept;
-    for (const QString& keyword : ListPieces(txtIPTC[6]->text()))
+    for (const QString& keyword : ListPieces(txtIPTC[6]->text(), true))
         if (!kept.contains(keyword) && !subjectTerms.contains(keyword))
             kept << keyword;
     lstKeywords->addItems(kept);
@@ -270,7 +257,7 @@ void frmEditIPTC::PutKeywordsInList()
 void frmEditIPTC::PutSupplementalCategoriesInList()
 {
     lstSupplementalCategories->clear();
-    lstSupplementalCategories->addItems(ListPieces(txtIPTC[4]->text()));
+    lstSupplementalCategories->addItems(ListPieces(txtIPTC[4]->text(), true));
 }
 
 void frmEditIPTC::FormatDateCreated() { FormatDateCreatedFrom(CurrentImageMetadata().XmpFound); }
@@ -327,8 +314,5 @@ void frmEditIPTC::txtIndexCustomized_Change(int Index)
 
 void frmEditIPTC::txtCustomized_Change(int Index)
 {
-    const bool any = !txtCustomized[Index]->text().isEmpty();
-    QToolButton* spell = cmdSpellCheckerCustomized[Index];
-    spell->setEnabled(any);
-    spell->setIcon(QIcon((any ? picSpellCheckerEnabled : picSpellCheckerDisabled)->pixmap()));
+    EnableSpellButton(cmdSpellCheckerCustomized[Index], !txtCustomized[Index]->text().isEmpty());
 }

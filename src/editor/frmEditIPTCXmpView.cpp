@@ -19,6 +19,7 @@
 
 #include "common/TextBox.h"
 #include "common/EditorSession.h"
+#include "editor/EditorText.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
@@ -26,14 +27,6 @@
 #include "mainwindow/ClickLabel.h"
 
 namespace {
-
-QStringList Items(const QListWidget* list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
 
 using Reader = std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)>;
 using Buffer = std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)>;
@@ -76,9 +69,9 @@ EditorFieldValues frmEditIPTC::FieldValues() const
     EditorFieldValues v;
     for (int i : txtIPTC.indexes())
         v.texts.insert(i, txtIPTC[i]->text());
-    v.keywords = Items(lstKeywords);
-    v.supplementalCategories = Items(lstSupplementalCategories);
-    v.subjectTerms = Items(lstAddSubjectTermsInKeywords);
+    v.keywords = ListItems(lstKeywords);
+    v.supplementalCategories = ListItems(lstSupplementalCategories);
+    v.subjectTerms = ListItems(lstAddSubjectTermsInKeywords);
     v.urgencyPosition = lstUrgency->currentIndex() < 0 ? 9 : lstUrgency->currentIndex();
     v.objectCyclePosition = lstObjectCycle->currentIndex() < 0 ? 3 : lstObjectCycle->currentIndex();
     v.copyrightStatusPosition = qMax(0, lstCopyrightStatus->currentIndex());

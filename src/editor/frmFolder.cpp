@@ -78,10 +78,9 @@ void frmFolder::Form_Load()
     SetCaptionText(cmdCancel, "Interface/Cancel");
     ApplyRoundedWindow(cmdOK);
     ApplyRoundedWindow(cmdCancel);
-    // The lists start on the process's current folder; a stored folder that is gone leaves them there.
-    SetPath(QDir::currentPath());
-    if (!SaveFolder.isEmpty())
-        SetPath(SaveFolder);
+    // The lists start on the stored folder; while it is not set or gone, on the process's current folder.
+    if (!SetPath(SaveFolder))
+        SetPath(QDir::currentPath());
     if (StayOnTop)
         SetTopmost(true, this);
 }
@@ -119,13 +118,12 @@ bool frmFolder::SetPath(const QString& folder)
         auto* item = new QListWidgetItem(closed, QString(depth * 2, u' ') + sub, dirList);
         item->setData(Qt::UserRole, path == u'/' ? path + sub : path + u'/' + sub);
     }
-    showDriveOf(path);
+    showDrive(drive);
     return true;
 }
 
-void frmFolder::showDriveOf(const QString& folder)
+void frmFolder::showDrive(const QString& drive)
 {
-    const QString drive = DriveOf(folder);
     int index = drvList->findText(drive);
     if (index < 0) {
         drvList->addItem(drive);
@@ -140,7 +138,7 @@ void frmFolder::drvList_Change()
 {
     // A drive that cannot be read puts the drive list back, without a word.
     if (!SetPath(drvList->currentText()))
-        showDriveOf(path_);
+        showDrive(DriveOf(path_));
 }
 
 void frmFolder::dirList_DblClick(QListWidgetItem* item)

@@ -42,8 +42,8 @@ public:
     QPushButton* cmdCancel;
 
 private:
-    // Selects the drive that holds the folder without running drvList_Change.
-    void showDriveOf(const QString& folder);
+    // Selects the drive in the drive list (adding it when missing) without running drvList_Change.
+    void showDrive(const QString& drive);
 
     QPointer<QLabel> saveFolderLabel_;
     QString path_;

@@ -12,6 +12,7 @@
 #include "formats/CustomDatasetNumber.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "tools/ToolsKit.h"
 
 namespace {
 
@@ -41,19 +42,10 @@ TextBox* MakeBox(QWidget* parent, const QString& name, bool multiLine, int left,
     return box;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int top)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    PlaceTwips(button, WindowWidth - 1500, top, 1380, 400);
-    return button;
-}
-
 } // namespace
 
 frmIPTCCustomizedFieldNames::frmIPTCCustomizedFieldNames(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, FixedDialogFlags)
 {
     setObjectName(QStringLiteral("frmIPTCCustomizedFieldNames"));
     setWindowTitle(QStringLiteral("Customized field names"));
@@ -93,9 +85,10 @@ void frmIPTCCustomizedFieldNames::createControls()
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setFrameShape(QFrame::Box);
     PlaceTwips(lblStatus, 120, StatusTop, WindowWidth - 1740, 960);
-    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), StatusTop);
+    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK"), WindowWidth - 1500, StatusTop, 1380, 400);
     cmdOK->setDefault(true);
-    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), StatusTop + 540);
+    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), WindowWidth - 1500, StatusTop + 540, 1380, 400);
+    cmdCancel->setAutoDefault(true); // Enter on a focused Cancel cancels
     connect(cmdOK, &QPushButton::clicked, this, &frmIPTCCustomizedFieldNames::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmIPTCCustomizedFieldNames::cmdCancel_Click);
 }

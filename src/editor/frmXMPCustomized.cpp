@@ -11,6 +11,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "editor/EditorText.h"
 #include "formats/XmlDocument.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
@@ -36,13 +37,6 @@ QString Key(const char* word, int p, int n = 0)
     if (n > 0)
         key += u'_' + QString::number(n);
     return key;
-}
-
-void PaintBox(QWidget* box, bool enabled, const QColor& dialogColour)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, enabled ? QPalette().color(QPalette::Base) : dialogColour);
-    box->setPalette(p);
 }
 
 } // namespace
@@ -196,7 +190,7 @@ void frmXMPCustomized::txtPanelName_Change(int Index)
         label->setEnabled(named);
     for (QWidget* box : boxes) {
         box->setEnabled(named);
-        PaintBox(box, named, dialogColour);
+        SetBoxBackground(box, named ? QPalette().color(QPalette::Base) : dialogColour);
     }
 }
 
@@ -239,13 +233,10 @@ QString frmXMPCustomized::FirstRefusal() const
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
     });
-    QString first;
-    for (qsizetype k = 0; k < properties.size(); ++k)
-        for (qsizetype j = k + 1; j < properties.size(); ++j)
-            if (properties[k] == properties[j] && first.isNull())
-                first = properties[k];
-    if (!first.isNull())
-        return Txt(QStringLiteral("Messages/DuplicateName")) + QStringLiteral(": ") + first;
+    // Equal texts stand side by side once sorted.
+    const auto duplicate = std::adjacent_find(properties.cbegin(), properties.cend());
+    if (duplicate != properties.cend())
+        return Txt(QStringLiteral("Messages/DuplicateName")) + QStringLiteral(": ") + *duplicate;
     return QString();
 }
 

@@ -8,11 +8,3 @@ std::shared_ptr<SpellEngine> CurrentSpellEngine(SpellDictionaryChoice::Status* s
 {
     return SpellEngine::ForLanguage(CurrentLanguageCode, ProgramPaths::programFolder(), status);
 }
-
-std::optional<bool> IsKnownWord(const QString& word)
-{
-    const std::shared_ptr<SpellEngine> engine = CurrentSpellEngine();
-    if (!engine)
-        return std::nullopt;
-    return engine->isKnown(word);
-}

@@ -6,12 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextStream>
 #include <hunspell/hunspell.hxx>
-#include <map>
 
 namespace {
 
@@ -50,10 +48,10 @@ QStringList DictionaryNames(const QString& folder)
     return names;
 }
 
+// The engine loaded last and the files it was loaded from, kept alive between clicks: loading
+// a large dictionary takes a noticeable time.
 struct LoadedEngines {
-    QMutex mutex;
-    std::map<QString, std::weak_ptr<SpellEngine>> engines;
-    // Kept alive between clicks: loading a large dictionary takes a noticeable time.
+    QString key;
     std::shared_ptr<SpellEngine> last;
 };
 LoadedEngines& Loaded()
@@ -78,7 +76,7 @@ bool PassedOverWhole(QStringView piece)
     for (QChar c : piece)
         if (c.isDigit() || c == u'@' || c == u'/' || c == u'\\')
             return true;
-    return piece.contains(u"://") || piece.startsWith(u"www.", Qt::CaseInsensitive);
+    return piece.startsWith(u"www.", Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -137,9 +135,7 @@ SpellEngine::~SpellEngine() = default;
 
 void SpellEngine::ForgetLoaded()
 {
-    QMutexLocker lock(&Loaded().mutex);
-    Loaded().engines.clear();
-    Loaded().last.reset();
+    Loaded() = LoadedEngines();
 }
 
 std::shared_ptr<SpellEngine> SpellEngine::ForLanguage(const QString& languageCode, const QString& programFolder,
@@ -155,10 +151,8 @@ std::shared_ptr<SpellEngine> SpellEngine::ForLanguage(const QString& languageCod
     const QString personal = ProgramDictionaryFolder(programFolder) + QStringLiteral("personal_") +
                              languageCode.trimmed().toLower() + QStringLiteral(".txt");
     const QString key = choice.affPath + u'\n' + choice.dicPath + u'\n' + personal;
-    QMutexLocker lock(&Loaded().mutex);
-    if (auto it = Loaded().engines.find(key); it != Loaded().engines.end())
-        if (auto engine = it->second.lock())
-            return Loaded().last = engine;
+    if (Loaded().last && Loaded().key == key)
+        return Loaded().last;
 
     // Hunspell reads unreadable files as empty dictionaries that know nothing: test first.
     QFile aff(choice.affPath), dic(choice.dicPath);
@@ -174,7 +168,6 @@ std::shared_ptr<SpellEngine> SpellEngine::ForLanguage(const QString& languageCod
     if (engine->encoding_.isEmpty())
         engine->encoding_ = QStringLiteral("ISO8859-1"); // hunspell's own default
     engine->personalPath_ = personal;
-    engine->dictionaryName_ = choice.name;
 
     QFile list(personal);
     if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -186,7 +179,7 @@ std::shared_ptr<SpellEngine> SpellEngine::ForLanguage(const QString& languageCod
                 engine->hunspell_->add(engine->toDictionary(word));
         }
     }
-    Loaded().engines[key] = engine;
+    Loaded().key = key;
     return Loaded().last = engine;
 }
 
@@ -239,13 +232,18 @@ QStringList SpellEngine::suggestions(const QString& word) const
     return list;
 }
 
-bool SpellEngine::addPersonalWord(const QString& word)
+bool SpellEngine::addPersonalWord(const QString& word, QString* failure)
 {
     hunspell_->add(toDictionary(word));
     QDir().mkpath(QFileInfo(personalPath_).absolutePath());
     QFile list(personalPath_);
-    if (!list.open(QIODevice::WriteOnly | QIODevice::Append))
+    const auto failed = [&] {
+        if (failure)
+            *failure = QStringLiteral("Cannot write file '") + personalPath_ + QStringLiteral("'\r\n") + list.errorString();
         return false;
+    };
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Append))
+        return failed();
     // A list that does not end with a line break gets one first, so words never run together.
     if (list.size() > 0) {
         QFile tail(personalPath_);
@@ -253,7 +251,7 @@ bool SpellEngine::addPersonalWord(const QString& word)
             list.write("\n");
     }
     const QByteArray line = word.toUtf8() + '\n';
-    return list.write(line) == line.size() && list.flush();
+    return (list.write(line) == line.size() && list.flush()) || failed();
 }
 
 QList<SpellWord> SpellWords(const QString& text)
@@ -278,7 +276,7 @@ QList<SpellWord> SpellWords(const QString& text)
                 }
                 const qsizetype start = j;
                 while (j < end && (IsWordChar(text[j]) ||
-                                   (IsJoiner(text[j]) && j + 1 < end && IsWordChar(text[j + 1]) && j > start)))
+                                   (IsJoiner(text[j]) && j + 1 < end && IsWordChar(text[j + 1]))))
                     ++j;
                 words.append({start, j - start});
             }
@@ -295,7 +293,7 @@ SpellSession::SpellSession(std::shared_ptr<SpellEngine> engine, Asker asker)
 
 SpellSession::Result SpellSession::check(const QString& original)
 {
-    Result result{original, false};
+    Result result{original, false, QString()};
     QString& text = result.text;
     qsizetype from = 0;
     QList<SpellWord> words = SpellWords(text);
@@ -322,7 +320,6 @@ SpellSession::Result SpellSession::check(const QString& original)
             from = word.start + word.length;
             continue;
         }
-        ++questions_;
         const SpellAnswer answer = asker_({text, word, wordText, [this, wordText] { return engine_->suggestions(wordText); }});
         switch (answer.kind) {
         case SpellAnswer::Kind::Close:
@@ -332,7 +329,7 @@ SpellSession::Result SpellSession::check(const QString& original)
             ignored_.insert(wordText);
             break;
         case SpellAnswer::Kind::Add:
-            engine_->addPersonalWord(wordText);
+            engine_->addPersonalWord(wordText, &result.failure);
             break;
         case SpellAnswer::Kind::ChangeAll:
             changes_.insert(wordText, answer.replacement);

@@ -1,7 +1,7 @@
 // The spelling engine: hunspell with the dictionary of a language, the user's personal words,
 // and the splitting of a text into the words worth checking. It knows nothing of windows:
-// the editor's check drives it through a SpellSession, and any window may ask it whether a
-// single word is known.
+// the editor's check drives it through a SpellSession, and the word analysis asks it which of
+// its words are known.
 #pragma once
 
 #include <QHash>
@@ -53,10 +53,9 @@ public:
     bool isKnown(const QString& word) const;
     QStringList suggestions(const QString& word) const;
     // Known from now on, and appended to the personal list (one word a line); false when the
-    // file could not be written (the word is still known for this run).
-    bool addPersonalWord(const QString& word);
-    const QString& personalListPath() const { return personalPath_; }
-    const QString& dictionaryName() const { return dictionaryName_; }
+    // file could not be written (the word is still known for this run), with failure (when
+    // given) saying so as the program's box does: "Cannot write file '<path>'", then the reason.
+    bool addPersonalWord(const QString& word, QString* failure = nullptr);
 
 private:
     SpellEngine() = default;
@@ -66,7 +65,6 @@ private:
     std::unique_ptr<Hunspell> hunspell_;
     QString encoding_;
     QString personalPath_;
-    QString dictionaryName_;
 };
 
 // A word of a text: where it starts and how long it is.
@@ -108,15 +106,13 @@ public:
     struct Result {
         QString text;        // the text as corrected, every other character as it was
         bool closed = false; // the user closed the dialog: the rest of this text was not checked
+        QString failure;     // a word added to the personal list that could not be kept there: why
     };
     Result check(const QString& text);
-    // The number of questions put to the user so far.
-    int questions() const { return questions_; }
 
 private:
     std::shared_ptr<SpellEngine> engine_;
     Asker asker_;
     QSet<QString> ignored_;
     QHash<QString, QString> changes_;
-    int questions_ = 0;
 };

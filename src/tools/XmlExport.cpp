@@ -241,42 +241,33 @@ ExportFile::~ExportFile()
 
 bool ExportFile::open()
 {
-    if (file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (file_->open(QIODevice::WriteOnly))
         return true;
     error_ = file_->errorString();
     return false;
 }
 
-void ExportFile::writeLine(const QString& line)
-{
-    if (!file_->isOpen() || !error_.isEmpty())
-        return;
-    buffer_ += ExportLineBytes(line);
-    if (buffer_.size() >= 64 * 1024)
-        flushBuffer();
-}
-
-void ExportFile::flushBuffer()
-{
-    if (!buffer_.isEmpty() && error_.isEmpty() && file_->write(buffer_) != buffer_.size()) {
-        error_ = file_->errorString();
-        if (file_->error() == QFileDevice::NoError || error_.isEmpty())
-            error_ = QStringLiteral("The file could not be written whole");
-    }
-    buffer_.clear();
-}
+void ExportFile::writeLine(const QString& line) { writeLines(QStringList{line}); }
 
 void ExportFile::writeLines(const QStringList& lines)
 {
+    if (!file_->isOpen() || !error_.isEmpty())
+        return;
+    // One write per block: the device's own cost per call would show over millions of lines.
+    QByteArray bytes;
     for (const QString& line : lines)
-        writeLine(line);
+        bytes += ExportLineBytes(line);
+    if (file_->write(bytes) != bytes.size())
+        error_ = file_->errorString();
 }
 
 bool ExportFile::commit()
 {
     if (!file_->isOpen())
         return false;
-    flushBuffer();
+    // The last buffered bytes are written here: a short write shows now, not as a cut file.
+    if (error_.isEmpty() && !file_->flush())
+        error_ = file_->errorString();
     if (!error_.isEmpty()) {
         file_->cancelWriting();
         file_->commit();

@@ -69,11 +69,6 @@ public:
     QString errorString() const;
 
 private:
-    // Writes what is buffered; a short write is a failure (a buffered file would report it as
-    // success and leave the end out).
-    void flushBuffer();
-
     std::unique_ptr<QSaveFile> file_;
-    QByteArray buffer_;
     QString error_;
 };

@@ -41,13 +41,13 @@ TEST_F(EditorCustomFieldsTest, leavingANumberReportsForbiddenAndDuplicateNumbers
     folder.write("a.jpg", JpegBuilder().build());
     frmEditIPTC& w = open();
     for (const auto& c : NumberCases) {
-        w.lblStatus->setText("before");
         const int beeps = ui.beeps();
         w.txtIndexCustomized[0]->setText(c.number);
+        w.lblStatus->setText("before");
         w.txtIndexCustomized_LostFocus(0);
         if (c.accepted) {
             EXPECT_EQ(ui.beeps(), beeps) << c.number;
-            EXPECT_NE(w.lblStatus->text(), Txt("Messages/ForbiddenNumber") + " " + c.number) << c.number;
+            EXPECT_EQ(w.lblStatus->text(), "before") << c.number;
         } else {
             EXPECT_EQ(w.lblStatus->text(), Txt("Messages/ForbiddenNumber") + " " + c.number) << c.number;
             EXPECT_TRUE(red(w.lblStatus)) << c.number;

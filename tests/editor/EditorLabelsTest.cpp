@@ -17,13 +17,6 @@ namespace {
 
 class EditorLabelsTest : public EditorFixture {
 protected:
-    static QStringList items(const QListWidget* list)
-    {
-        QStringList r;
-        for (int i = 0; i < list->count(); ++i)
-            r << list->item(i)->text();
-        return r;
-    }
     QStringList texts(const frmEditIPTC& w, const QList<int>& fields)
     {
         QStringList r;

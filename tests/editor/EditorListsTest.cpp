@@ -23,13 +23,6 @@ protected:
         addTemplate("t", {{"Keywords", keywords}, {"SupplementalCategory", categories}});
         return openTemplate("t");
     }
-    static QStringList items(const QListWidget* list)
-    {
-        QStringList r;
-        for (int i = 0; i < list->count(); ++i)
-            r << list->item(i)->text();
-        return r;
-    }
     static QString selected(const QListWidget* list)
     {
         const auto s = list->selectedItems();

@@ -54,13 +54,6 @@ protected:
         ResetSettingsVariables();
         LoadControlledVocabularies();
     }
-    static QStringList items(const QListWidget* list)
-    {
-        QStringList r;
-        for (int i = 0; i < list->count(); ++i)
-            r << list->item(i)->text();
-        return r;
-    }
     // The entries the value list shows after a left click on a field's button.
     QStringList valueList(frmEditIPTC& w, int field)
     {

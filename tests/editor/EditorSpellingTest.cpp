@@ -2,6 +2,7 @@
 // order, what goes back into fields and lists, the highlight, and the failures.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -76,6 +77,25 @@ TEST_F(EditorSpellingTest, aFieldTakesTheCorrectionExactlyAndItsTwinsFollow)
     w.cmdSpellChecker_Click(30);
     EXPECT_EQ(w.txtIPTC[30]->text(), QStringLiteral("the cat\r\non a mat\r\n"));
     EXPECT_EQ(ui.dialogs().size(), 1);
+}
+
+TEST_F(EditorSpellingTest, aWordThatCannotBeKeptInThePersonalListIsReported)
+{
+    // A folder where the list should be: no file can be written there.
+    const QString list = folder.file(QStringLiteral("Dictionaries/personal_en.txt"));
+    ASSERT_TRUE(QDir().mkpath(list));
+    frmEditIPTC& w = open();
+    w.txtIPTC[30]->setText(QStringLiteral("zqaa teh zqaa"));
+    ui.clearRecords();
+    answer({{SpellAnswer::Kind::Add, {}}, Change(QStringLiteral("the"))});
+    ui.answerBox(MsgResult::Ok);
+    w.cmdSpellChecker_Click(30);
+    EXPECT_EQ(asked, (QStringList{"zqaa", "teh"})) << "the added word is known for the rest of the run";
+    EXPECT_EQ(w.txtIPTC[30]->text(), QStringLiteral("zqaa the zqaa"));
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Cannot write file '") + list + QStringLiteral("'\r\n")))
+        << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Error);
 }
 
 TEST_F(EditorSpellingTest, theKeywordListIsCheckedItemByItemAndTheKeywordsFieldFollows)

@@ -146,6 +146,16 @@ TEST_F(SpellEngineTest, closeStopsTheTextKeepingItsChanges)
     EXPECT_EQ(asked, (QStringList{"teh", "dgo"}));
 }
 
+TEST_F(SpellEngineTest, theEngineLoadedLastIsKeptForTheNextCheck)
+{
+    WriteTinyDictionary(folder);
+    const std::weak_ptr<SpellEngine> first = engine();
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(engine(), first.lock());
+    SpellEngine::ForgetLoaded();
+    EXPECT_TRUE(first.expired());
+}
+
 TEST_F(SpellEngineTest, anAddedWordIsKnownNowAndInLaterRuns)
 {
     WriteTinyDictionary(folder);
@@ -175,16 +185,16 @@ TEST(SpellEngineInstalled, theSystemEnglishAndFrenchDictionariesWork)
 {
     TempProgramFolder folder;
     SpellEngine::ForgetLoaded();
-    if (auto en = SpellEngine::ForLanguage(QStringLiteral("en"), folder.path())) {
-        EXPECT_FALSE(en->isKnown(QStringLiteral("teh")));
-        EXPECT_TRUE(en->isKnown(QStringLiteral("The")));
-        EXPECT_TRUE(en->suggestions(QStringLiteral("teh")).contains(QStringLiteral("the")));
-    }
-    if (auto fr = SpellEngine::ForLanguage(QStringLiteral("fr"), folder.path())) {
-        int questions = 0;
-        SpellSession s(fr, [&](const SpellQuestion&) { ++questions; return SpellAnswer{}; });
-        s.check(QString::fromUtf8("le chat est là, l'homme aussi"));
-        EXPECT_EQ(questions, 0);
-        EXPECT_FALSE(fr->isKnown(QStringLiteral("chta")));
-    }
+    const auto en = SpellEngine::ForLanguage(QStringLiteral("en"), folder.path());
+    const auto fr = SpellEngine::ForLanguage(QStringLiteral("fr"), folder.path());
+    if (!en || !fr)
+        GTEST_SKIP() << "the system's English and French dictionaries are not installed";
+    EXPECT_FALSE(en->isKnown(QStringLiteral("teh")));
+    EXPECT_TRUE(en->isKnown(QStringLiteral("The")));
+    EXPECT_TRUE(en->suggestions(QStringLiteral("teh")).contains(QStringLiteral("the")));
+    int questions = 0;
+    SpellSession s(fr, [&](const SpellQuestion&) { ++questions; return SpellAnswer{}; });
+    s.check(QString::fromUtf8("le chat est là, l'homme aussi"));
+    EXPECT_EQ(questions, 0);
+    EXPECT_FALSE(fr->isKnown(QStringLiteral("chta")));
 }

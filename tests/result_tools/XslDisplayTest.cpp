@@ -208,27 +208,38 @@ TEST_F(XslDisplayTest, aStylesheetMayNeitherWriteFilesNorReachTheNetwork)
 {
     writeExport();
     const QString outside = folder.path() + "outside.txt";
-    const QByteArray writers[] = {
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-        "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
-        "<xsl:template match=\"/\"><exsl:document href=\"" + outside.toUtf8() + "\">x</exsl:document>"
-        "</xsl:template></xsl:stylesheet>",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-        "xmlns:saxon=\"http://icl.com/saxon\" extension-element-prefixes=\"saxon\">"
-        "<xsl:template match=\"/\"><saxon:output href=\"" + outside.toUtf8() + "\">x</saxon:output>"
-        "</xsl:template></xsl:stylesheet>",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-        "<xsl:template match=\"/\"><xsl:value-of select=\"document('http://127.0.0.1:9/x.xml')\"/>"
-        "</xsl:template></xsl:stylesheet>",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-        "<xsl:import href=\"http://127.0.0.1:9/x.xsl\"/></xsl:stylesheet>",
+    // Each is refused by the security preferences themselves, not by a missing extension or a
+    // connection that fails.
+    struct Case {
+        QByteArray stylesheet;
+        QString refusal;
     };
-    for (const QByteArray& s : writers) {
+    const Case cases[] = {
+        {"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:template match=\"/\"><xsl:document href=\"" + outside.toUtf8() + "\">x</xsl:document>"
+         "</xsl:template></xsl:stylesheet>",
+         "File write for " + outside + " refused"},
+        {"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+         "xmlns:saxon=\"http://icl.com/saxon\" extension-element-prefixes=\"saxon\">"
+         "<xsl:template match=\"/\"><saxon:output href=\"" + outside.toUtf8() + "\">x</saxon:output>"
+         "</xsl:template></xsl:stylesheet>",
+         "File write for " + outside + " refused"},
+        {"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:template match=\"/\"><xsl:value-of select=\"document('http://127.0.0.1:9/x.xml')\"/>"
+         "</xsl:template></xsl:stylesheet>",
+         "Network file read for http://127.0.0.1:9/x.xml refused"},
+        {"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:import href=\"http://127.0.0.1:9/x.xsl\"/></xsl:stylesheet>",
+         "Network file read for http://127.0.0.1:9/x.xsl refused"},
+    };
+    for (const Case& c : cases) {
         ui.clearRecords();
         ui.answerBox(MsgResult::Ok);
-        folder.write("XML/w.xsl", s);
-        EXPECT_TRUE(display("w.xsl").isEmpty()) << s.constData();
-        EXPECT_EQ(ui.boxes().size(), 1) << s.constData();
+        folder.write("XML/w.xsl", c.stylesheet);
+        EXPECT_TRUE(display("w.xsl").isEmpty()) << c.stylesheet.constData();
+        EXPECT_EQ(ui.boxes().size(), 1) << c.stylesheet.constData();
+        const QString text = ui.boxes().isEmpty() ? QString() : ui.boxes()[0].text;
+        EXPECT_TRUE(text.contains(c.refusal)) << c.refusal.toStdString() << " in " << text.toStdString();
         EXPECT_FALSE(QFile::exists(outside));
     }
 }
@@ -297,13 +308,14 @@ TEST_F(XslDisplayTest, theContactSheetBecomesAPdfThroughFop)
     picture.fill(Qt::blue);
     const QString pics = folder.path() + "pics/";
     QDir().mkpath(pics);
-    ASSERT_TRUE(ThumbStore::write(pics + "a.jpg", picture));
+    // "#" and "%" in a name would end or change a thumbnail's URL unless escaped.
+    ASSERT_TRUE(ThumbStore::write(pics + "a#%.jpg", picture));
     CurrentSearch().results.ResultFolders << pics;
-    CurrentSearch().results.ResultFiles << "a.jpg";
+    CurrentSearch().results.ResultFiles << "a#%.jpg";
     CurrentSearch().results.ResultCount = 1;
     QStringList cells;
     for (const QString& c : ImagesColumnNames())
-        cells << SqlQuoted(c == "Folder" ? pics : c == "File" ? QString("a.jpg") : c == "Caption" ? QString("5 \u20AC") : QString());
+        cells << SqlQuoted(c == "Folder" ? pics : c == "File" ? QString("a#%.jpg") : c == "Caption" ? QString("5 \u20AC") : QString());
     exec("insert into Images values(" + cells.join(',') + ");");
     {
         frmExportXML w;
@@ -311,7 +323,10 @@ TEST_F(XslDisplayTest, theContactSheetBecomesAPdfThroughFop)
     }
     EXPECT_EQ(display("Gallery.xsl"), QStringList({"XML/Marbotane.htm"}));
     EXPECT_TRUE(folder.read("XML/Marbotane.htm").contains("5 \xE2\x82\xAC"));
+    EXPECT_TRUE(folder.read("XML/Marbotane.htm").contains("XML/thumbs/a%23%25.jpg\"")) << folder.read("XML/Marbotane.htm").constData();
     EXPECT_EQ(display("Contact-sheet.xsl"), QStringList({"XML/Marbotane.pdf"}));
     EXPECT_TRUE(folder.read("XML/Marbotane.pdf").startsWith("%PDF")) << ui.boxes().size();
+    // The thumbnail was found and drawn.
+    EXPECT_TRUE(folder.read("XML/Marbotane.pdf").contains("/Subtype /Image"));
     EXPECT_TRUE(ui.boxes().isEmpty());
 }

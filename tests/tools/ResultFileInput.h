@@ -51,15 +51,20 @@ inline std::optional<ResultToolArguments> ParseResultToolArguments(const QString
     return parsed;
 }
 
+// Starts the program of a tool in its program folder: the folder, its settings and language.
+inline void StartToolProgram(const QString& programFolder)
+{
+    ProgramPaths::setProgramFolder(QFileInfo(programFolder).absoluteFilePath());
+    ReadConfigurationSettings();
+    LoadLanguageFile();
+}
+
 // Starts the program of a result tool on a catalogue: its program folder (by default the
 // catalogue's folder), settings and language, and the catalogue as the current one.
 inline void StartResultTool(const QString& catalogueArgument, const QString& programFolder)
 {
     const QString catalogue = QFileInfo(catalogueArgument).absoluteFilePath();
-    ProgramPaths::setProgramFolder(programFolder.isEmpty() ? QFileInfo(catalogue).absolutePath()
-                                                         : QFileInfo(programFolder).absoluteFilePath());
-    ReadConfigurationSettings();
-    LoadLanguageFile();
+    StartToolProgram(programFolder.isEmpty() ? QFileInfo(catalogue).absolutePath() : programFolder);
     CatalogueDbPath = catalogue;
 }
 

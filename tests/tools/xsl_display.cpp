@@ -9,15 +9,12 @@
 // not listed, 2 for bad arguments.
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QUrl>
 #include <cstdio>
 
-#include "common/ProgramPaths.h"
-#include "common/Settings.h"
-#include "localisation/LanguageFile.h"
 #include "platform/Shell.h"
 #include "tools/ConsoleUi.h"
+#include "tools/ResultFileInput.h"
 #include "tools/frmExportXML.h"
 
 namespace {
@@ -43,37 +40,25 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString programFolder;
-    QStringList operands;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--program-folder") && i + 1 < args.size()) {
-            programFolder = args[++i];
-        } else if (args[i] == QLatin1String("--fop-limit") && i + 1 < args.size()) {
-            bool ok = false;
-            FopTimeLimitSeconds = args[++i].toInt(&ok);
-            if (!ok || FopTimeLimitSeconds < 1)
-                return usage();
-        } else if (args[i].startsWith(QLatin1String("--"))) {
-            return usage();
-        } else {
-            operands << args[i];
-        }
-    }
-    if (programFolder.isEmpty() || operands.size() != 1)
+    const auto args = ParseResultToolArguments(app.arguments().mid(1), {"--program-folder", "--fop-limit"}, {});
+    if (!args || args->operands.size() != 1 || args->value("--program-folder").isEmpty())
         return usage();
-    ProgramPaths::setProgramFolder(QFileInfo(programFolder).absoluteFilePath());
-    ReadConfigurationSettings();
-    LoadLanguageFile();
+    if (args->values.contains(QStringLiteral("--fop-limit"))) {
+        bool ok = false;
+        FopTimeLimitSeconds = args->value("--fop-limit").toInt(&ok);
+        if (!ok || FopTimeLimitSeconds < 1)
+            return usage();
+    }
+    StartToolProgram(args->value("--program-folder"));
     ConsoleUi ui(MsgResult::No);
     UiServices::install(&ui);
     PrintingShell shell;
     DesktopShell::install(&shell);
 
     frmExportXML w;
-    const int at = w.lstXSL->findText(operands[0], Qt::MatchExactly);
+    const int at = w.lstXSL->findText(args->operands[0], Qt::MatchExactly);
     if (at < 0) {
-        std::fprintf(stderr, "not listed: %s\n", qUtf8Printable(operands[0]));
+        std::fprintf(stderr, "not listed: %s\n", qUtf8Printable(args->operands[0]));
         return 1;
     }
     w.lstXSL->setCurrentIndex(at);
