@@ -3,7 +3,7 @@
 #include "common/Settings.h"
 
 #include "common/ProgramPaths.h"
-#include "platform/Clock.h"
+#include "common/TypedNumber.h"
 #include "platform/ProfileFile.h"
 
 #include <QGuiApplication>
@@ -469,14 +469,9 @@ void WriteCustomizedFieldNames(const std::array<QString, CustomizedFieldCount>& 
     const QString section = QStringLiteral("CustomizedFieldNames");
     ProfileEntries entries;
     for (int i = 0; i < CustomizedFieldCount; ++i) {
-        // Typed in the window with "." or with the locale's decimal separator, as its check reads it.
-        QString typed = numbers[i].trimmed();
-        const QString separator = Clock::instance().locale().decimalPoint();
-        if (separator != QStringLiteral("."))
-            typed.replace(separator, QStringLiteral("."));
-        bool numeric = false;
-        const double number = typed.toDouble(&numeric);
-        if (numbers[i].isEmpty() || labels[i].isEmpty() || !numeric || !(number > 0))
+        // Read as the window's check reads what was typed there.
+        const std::optional<double> number = ReadTypedNumber(numbers[i]);
+        if (labels[i].isEmpty() || !number || !(*number > 0))
             continue;
         entries.append({numberedKey("Index", i), numbers[i]});
         entries.append({numberedKey("Name", i), labels[i]});

@@ -2,7 +2,7 @@
 #include "formats/CustomDatasetNumber.h"
 
 #include "common/LanguageTexts.h"
-#include "platform/Clock.h"
+#include "common/TypedNumber.h"
 #include "platform/ProfileFile.h"
 
 #include <algorithm>
@@ -38,25 +38,8 @@ std::optional<int> AllowedCustomDatasetNumber(const QString& text)
 
 std::optional<int> AllowedTypedCustomDatasetNumber(const QString& text)
 {
-    QString t = text.trimmed();
-    const QString separator = Clock::instance().locale().decimalPoint();
-    if (separator.size() == 1 && separator != QLatin1String("."))
-        t.replace(separator.at(0), u'.');
-    qsizetype i = 0;
-    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
-        ++i;
-    int digits = 0, points = 0;
-    for (; i < t.size(); ++i) {
-        if (t.at(i) == u'.')
-            ++points;
-        else if (t.at(i) >= u'0' && t.at(i) <= u'9')
-            ++digits;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1)
-        return std::nullopt;
-    return AllowedCustomDatasetNumber(t.toDouble());
+    const std::optional<double> number = ReadTypedNumber(text);
+    return number ? AllowedCustomDatasetNumber(*number) : std::nullopt;
 }
 
 CustomNumberCheck CheckCustomRowNumber(const QStringList& numbers, int row)

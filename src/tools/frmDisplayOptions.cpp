@@ -24,7 +24,7 @@
 #include "platform/WindowServices.h"
 #include "tools/ResultToolsHost.h"
 #include "tools/ToolsKit.h"
-#include "tools/TypedNumber.h"
+#include "common/TypedNumber.h"
 
 namespace {
 

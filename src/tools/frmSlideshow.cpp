@@ -30,7 +30,7 @@
 #include "search/SelectionMarks.h"
 #include "tools/ResultToolsHost.h"
 #include "tools/ToolsKit.h"
-#include "tools/TypedNumber.h"
+#include "common/TypedNumber.h"
 #include "tools/frmDisplayOptions.h"
 
 qint32 SlideshowCountdown = 0;

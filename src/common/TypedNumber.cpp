@@ -1,4 +1,4 @@
-#include "tools/TypedNumber.h"
+#include "common/TypedNumber.h"
 
 #include <QLocale>
 #include <QRegularExpression>

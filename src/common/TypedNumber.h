@@ -1,6 +1,6 @@
-// Numbers that the user types into the small number boxes of the tools (the slideshow interval,
-// the image to continue at): written with the decimal separator of the Clock's locale, read
-// with it or with ".", never with group separators.
+// Numbers that the user types into small number boxes (the slideshow interval, the image to
+// continue at, the custom dataset numbers): written with the decimal separator of the Clock's
+// locale, read with it or with ".", never with group separators.
 #pragma once
 
 #include <QString>
