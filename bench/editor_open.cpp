@@ -14,6 +14,7 @@
 #include "platform/UiServices.h"
 #include "support/BenchUi.h"
 #include "support/CorpusGenerator.h"
+#include "support/LazySetup.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -94,14 +95,8 @@ struct Setup {
     }
 };
 
-// Made on first use, gone before the application: it holds the main window.
-std::unique_ptr<Setup> TheSetup;
-Setup& setup()
-{
-    if (!TheSetup)
-        TheSetup = std::make_unique<Setup>();
-    return *TheSetup;
-}
+LazySetup<Setup> TheSetup;
+Setup& setup() { return TheSetup(); }
 
 void CloseNow(QWidget* window)
 {

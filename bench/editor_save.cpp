@@ -18,6 +18,7 @@
 #include "support/BenchUi.h"
 #include "support/CatalogueBuilder.h"
 #include "support/CorpusGenerator.h"
+#include "support/LazySetup.h"
 #include "support/SqliteShell.h"
 
 #include <QApplication>
@@ -60,14 +61,8 @@ struct Setup {
     }
 };
 
-// Made on first use, gone before the application.
-std::unique_ptr<Setup> TheSetup;
-Setup& setup()
-{
-    if (!TheSetup)
-        TheSetup = std::make_unique<Setup>();
-    return *TheSetup;
-}
+LazySetup<Setup> TheSetup;
+Setup& setup() { return TheSetup(); }
 
 // A new headline for each save, so that every run really changes the file and the row.
 QString NextHeadline()

@@ -17,6 +17,7 @@
 #include "platform/SpellEngine.h"
 #include "platform/UiServices.h"
 #include "support/CorpusGenerator.h"
+#include "support/LazySetup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -141,11 +142,8 @@ struct Setup {
     }
 };
 
-Setup& setup()
-{
-    static Setup s;
-    return s;
-}
+LazySetup<Setup> TheSetup;
+Setup& setup() { return TheSetup(); }
 
 void BM_CheckAllFields(benchmark::State& state)
 {
@@ -211,5 +209,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TheSetup.reset();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "search/SearchCatalogue.h"
 #include "support/CatalogueBuilder.h"
 #include "support/CorpusGenerator.h"
+#include "support/LazySetup.h"
 #include "support/SqliteShell.h"
 #include "templates/TemplateApply.h"
 #include "templates/TemplateStore.h"
@@ -107,14 +108,8 @@ struct Setup {
     }
 };
 
-// Made on first use, gone before the application: it holds the main window.
-std::unique_ptr<Setup> TheSetup;
-Setup& setup()
-{
-    if (!TheSetup)
-        TheSetup = std::make_unique<Setup>();
-    return *TheSetup;
-}
+LazySetup<Setup> TheSetup;
+Setup& setup() { return TheSetup(); }
 
 void BM_ApplierRun(benchmark::State& state)
 {

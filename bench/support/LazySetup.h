@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+// The set-up of a benchmark that holds windows: made by the first benchmark that needs it, and
+// released by main before the application goes, since windows cannot outlive it (a static
+// set-up would destroy them at exit, after the application, and crash).
+template <class Setup>
+class LazySetup {
+public:
+    Setup& operator()()
+    {
+        if (!setup_)
+            setup_ = std::make_unique<Setup>();
+        return *setup_;
+    }
+    void reset() { setup_.reset(); }
+
+private:
+    std::unique_ptr<Setup> setup_;
+};
