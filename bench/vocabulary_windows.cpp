@@ -19,6 +19,7 @@
 #include "common/Settings.h"
 #include "localisation/ControlledVocabularies.h"
 #include "localisation/LanguageFile.h"
+#include "support/LazySetup.h"
 #include "vocabularies/NewsCodes.h"
 #include "vocabularies/VocabularyEditor.h"
 #include "vocabularies/frmCodes.h"
@@ -55,11 +56,8 @@ private:
     std::unique_ptr<QTextEdit> view_, terms_;
 };
 
-BenchEditor& Editor()
-{
-    static BenchEditor editor;
-    return editor;
-}
+LazySetup<BenchEditor> TheEditor;
+BenchEditor& Editor() { return TheEditor(); }
 
 // A program folder: the shipped vocabularies, or a generated subject-code file of `topics`
 // topics (17 subjects, each with matters and details, seeded).
@@ -322,5 +320,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SetVocabularyEditor(nullptr);
+    TheEditor.reset();
     return 0;
 }

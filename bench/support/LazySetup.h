@@ -2,8 +2,8 @@
 
 #include <memory>
 
-// The set-up of a benchmark that holds windows: made by the first benchmark that needs it, and
-// released by main before the application goes, since windows cannot outlive it (a static
+// The set-up of a benchmark that holds widgets: made by the first benchmark that needs it, and
+// released by main before the application goes, since widgets cannot outlive it (a static
 // set-up would destroy them at exit, after the application, and crash).
 template <class Setup>
 class LazySetup {
