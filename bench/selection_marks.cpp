@@ -23,16 +23,12 @@ const QString Mark = QStringLiteral("12/24/2011 12:00:00 PM");
 
 QString CopyPath() { return QDir::temp().filePath(QStringLiteral("marbotane-bench-marks.db")); }
 
-// A fresh copy of the seeded catalogue with the index of Folder and File.
+// A fresh copy of the seeded catalogue (it has the index of Folder and File).
 void PrepareCopy()
 {
     const QString source = EnsureBenchCatalogue(Rows, 1);
     QFile::remove(CopyPath());
     QFile::copy(source, CopyPath());
-    QString error;
-    DbHandle db = SQLITE_OpenDB(CopyPath(), error);
-    SqlResult r;
-    SQLITE_ExecuteDB(db.get(), QStringLiteral("create index IndexImagesPath on Images(Folder ASC,File ASC);"), r);
 }
 
 void Execute(const QString& sql) { ExecuteOn(CopyPath(), sql); }

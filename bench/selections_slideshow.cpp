@@ -7,6 +7,7 @@
 #include "catalogue/SqliteAccess.h"
 #include "search/SearchCatalogue.h"
 #include "search/SelectionCount.h"
+#include "support/BenchUi.h"
 #include "support/CatalogueBuilder.h"
 #include "support/SqliteShell.h"
 #include "tools/NamedSelections.h"
@@ -41,8 +42,7 @@ void PrepareCopy()
     const QString source = EnsureBenchCatalogue(Rows, 1);
     QFile::remove(CopyPath());
     QFile::copy(source, CopyPath());
-    Execute(QStringLiteral("create index IndexImagesPath on Images(Folder ASC,File ASC);"
-                           "create table Selections(Name,Folder,File,CheckMark);"
+    Execute(QStringLiteral("create table Selections(Name,Folder,File,CheckMark);"
                            "create index SelectionsIndex on Selections(Name ASC);"
                            "update Images set CheckMark='' where CheckMark != '';"
                            "update Images set CheckMark=%1 where rowid % 10 = 0;")
@@ -180,6 +180,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A box left to the offscreen desktop would wait for ever: it is printed and answered.
+    BenchUi ui(MsgResult::No, true);
+    UiServices::install(&ui);
     using Function = void (*)(benchmark::State&);
     const std::pair<const char*, Function> benchmarks[] = {
         {"SaveSelection10000", BM_SaveSelection},       {"SaveSelection10000Shell", BM_SaveSelectionShell},
@@ -192,5 +195,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     QFile::remove(CopyPath());
+    UiServices::install(nullptr);
     return 0;
 }

@@ -28,23 +28,11 @@ struct Image {
     QString folder, file;
 };
 
-// The seeded catalogue with the index on Folder and File that every catalogue the program
-// creates has (the shared builder leaves it out): a copy made once beside it.
+// The seeded catalogue; it has the index on Folder and File that every catalogue the program
+// creates has.
 QString CataloguePath()
 {
-    static const QString path = [] {
-        const QString source = EnsureBenchCatalogue(Rows, Seed);
-        const QString indexed = QFileInfo(source).absolutePath() + QStringLiteral("/marbotane-bench-indexed-") +
-                                QString::number(Rows) + u'-' + QString::number(Seed) + QStringLiteral(".db");
-        if (!QFileInfo::exists(indexed)) {
-            const QString part = indexed + QStringLiteral(".part");
-            QFile::remove(part);
-            QFile::copy(source, part);
-            ExecuteOn(part, QStringLiteral("create index IndexImagesPath on Images(Folder ASC,File ASC);"));
-            QFile::rename(part, indexed);
-        }
-        return indexed;
-    }();
+    static const QString path = EnsureBenchCatalogue(Rows, Seed);
     return path;
 }
 

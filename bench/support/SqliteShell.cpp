@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "catalogue/SqliteAccess.h"
 
@@ -29,5 +30,8 @@ void ExecuteOn(const QString& database, const QString& sql)
     QString error;
     DbHandle db = SQLITE_OpenDB(database, error);
     SqlResult r;
-    SQLITE_ExecuteDB(db.get(), sql, r);
+    // A preparation that fails leaves the benchmark measuring something else: say so.
+    if (!db || SQLITE_ExecuteDB(db.get(), sql, r) != 0)
+        std::fprintf(stderr, "preparing %s failed: %s\n", qUtf8Printable(database),
+                     qUtf8Printable(db ? r.DbErrorText : error));
 }

@@ -10,5 +10,5 @@
 // as a user of its output would; skips the benchmark when there is no shell.
 void RunSqliteShell(benchmark::State& state, const QString& database, const QByteArray& script);
 
-// Runs statements on the database in process, with no measuring or reporting.
+// Runs statements on the database in process, unmeasured; a failure is printed on standard error.
 void ExecuteOn(const QString& database, const QString& sql);
