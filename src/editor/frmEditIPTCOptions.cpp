@@ -41,12 +41,6 @@ QPointer<frmEditIPTCOptions>& theDialog()
     return dialog;
 }
 
-void SetFrameTitle(QGroupBox* frame, const char* key)
-{
-    if (const QString t = Txt(QLatin1String(key)); !t.isEmpty())
-        frame->setTitle(t);
-}
-
 } // namespace
 
 EditorOptionsLinks& EditorOptionsLinkHooks()
@@ -192,8 +186,7 @@ void frmEditIPTCOptions::loadBox(QCheckBox* box, bool value, void (frmEditIPTCOp
 void frmEditIPTCOptions::Form_Load()
 {
     // 1. Captions.
-    if (const QString t = Txt(QStringLiteral("Interface/IPTCOptions")); !t.isEmpty())
-        setWindowTitle(t);
+    SetWindowCaption(this, "Interface/IPTCOptions");
     ApplyRoundedWindow(cmdOK);
     ApplyRoundedWindow(cmdCancel);
     SetFrameTitle(FramePanels, "Interface/Panels");

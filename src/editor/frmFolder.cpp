@@ -73,8 +73,7 @@ void frmFolder::Show(QLabel* saveFolderLabel)
 
 void frmFolder::Form_Load()
 {
-    if (const QString t = Txt(QStringLiteral("Interface/SaveInFolder")); !t.isEmpty())
-        setWindowTitle(t);
+    SetWindowCaption(this, "Interface/SaveInFolder");
     SetCaptionText(cmdCancel, "Interface/Cancel");
     ApplyRoundedWindow(cmdOK);
     ApplyRoundedWindow(cmdCancel);

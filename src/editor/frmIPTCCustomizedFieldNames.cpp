@@ -96,8 +96,7 @@ void frmIPTCCustomizedFieldNames::createControls()
 void frmIPTCCustomizedFieldNames::Form_Load()
 {
     // 1.
-    if (const QString title = InterfaceText("IPTCCustomFieldNames"); !title.isEmpty())
-        setWindowTitle(title);
+    SetWindowCaption(this, "Interface/IPTCCustomFieldNames");
     if (const QString cancel = InterfaceText("Cancel"); !cancel.isEmpty())
         cmdCancel->setText(cancel);
     ApplyRoundedWindow(cmdOK);

@@ -132,8 +132,7 @@ void frmXMPCustomized::createControls()
 
 void frmXMPCustomized::Form_Load()
 {
-    if (const QString t = Txt(QStringLiteral("Interface/XMPCustomFieldNames")); !t.isEmpty())
-        setWindowTitle(t);
+    SetWindowCaption(this, "Interface/XMPCustomFieldNames");
     ApplyRoundedWindow(cmdOK);
     ApplyRoundedWindow(cmdCancel);
     SetCaptionText(cmdCancel, "Interface/Cancel");

@@ -82,8 +82,7 @@ void frmQuickAddCaption::Form_Load()
     const QString title = Txt(QStringLiteral("Interface/SelectAndAddCaption"));
     setWindowTitle(title.isEmpty() ? QStringLiteral("Add caption to images in current selection") : title);
     SetCaptionText(lblAddCaption, "Interface/QuickAddCaption");
-    if (const QString frame = Txt(QStringLiteral("Interface/QuickAddCaptionAlreadyExists")); !frame.isEmpty())
-        FrameOptCaption->setTitle(frame);
+    SetFrameTitle(FrameOptCaption, "Interface/QuickAddCaptionAlreadyExists");
     const char* keys[] = {"Interface/QuickAddCaptionAfter", "Interface/QuickAddCaptionBefore",
                           "Interface/QuickAddCaptionReplace"};
     for (int i = 0; i < 3; ++i)

@@ -108,3 +108,15 @@ void CentreOnScreen(QWidget* window)
     const QRect area = screen->availableGeometry();
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
+
+void SetWindowCaption(QWidget* window, const char* key)
+{
+    if (const QString text = Txt(QLatin1String(key)); !text.isEmpty())
+        window->setWindowTitle(text);
+}
+
+void SetFrameTitle(QGroupBox* frame, const char* key)
+{
+    if (const QString text = Txt(QLatin1String(key)); !text.isEmpty())
+        frame->setTitle(text);
+}

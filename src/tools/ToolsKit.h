@@ -46,3 +46,6 @@ template <class Control> void SetCaptionText(Control* control, const char* key)
     if (!text.isEmpty())
         control->setText(text);
 }
+// The same for a window's title and a frame's title.
+void SetWindowCaption(QWidget* window, const char* key);
+void SetFrameTitle(QGroupBox* frame, const char* key);

@@ -152,27 +152,23 @@ void frmDisplayOptions::createControls()
 
 void frmDisplayOptions::Form_Load()
 {
-    if (const QString t = Txt(QStringLiteral("Interface/DisplayOptions")); !t.isEmpty())
-        setWindowTitle(t);
+    SetWindowCaption(this, "Interface/DisplayOptions");
     // These three always take their text, even an empty one.
     chkStayOnTop->setText(Txt(QStringLiteral("Interface/StayOnTop")));
     chkDisplayImage->setText(Txt(QStringLiteral("Interface/DisplayImage")));
     chkUseThumbnails->setText(Txt(QStringLiteral("Interface/UseThumbnails")));
-    if (const QString t = Txt(QStringLiteral("Interface/DisplayTooltipsImages")); !t.isEmpty())
-        FrameDisplayTooltipsImages->setTitle(t);
+    SetFrameTitle(FrameDisplayTooltipsImages, "Interface/DisplayTooltipsImages");
     SetCaptionText(chkDisplayTooltipsHeadline, "Interface/IPTCHeadline");
     SetCaptionText(chkDisplayTooltipsCaption, "Interface/IPTCCaption");
     SetCaptionText(chkDisplayTooltipsKeywords, "Interface/IPTCKeywords");
     SetCaptionText(lblTooltipsBackColor, "Interface/TooltipsBackColor");
     SetCaptionText(lblTooltipsForeColor, "Interface/TooltipsForeColor");
-    if (const QString t = Txt(QStringLiteral("Interface/Slideshow")); !t.isEmpty())
-        FrameSlideshow->setTitle(t);
+    SetFrameTitle(FrameSlideshow, "Interface/Slideshow");
     SetCaptionText(chkSlideshowSelection, "Interface/SlideshowSelection");
     SetCaptionText(chkSlideshowTooltips, "Interface/SlideshowTooltips");
     SetCaptionText(lblBackgroundColor, "Interface/SlideshowBackgroundColor");
     SetCaptionText(lblSlideshowTemporisation, "Interface/SlideshowTemporisation");
-    if (const QString t = Txt(QStringLiteral("Interface/ExternalApplications")); !t.isEmpty())
-        FrameExternalApplications->setTitle(t);
+    SetFrameTitle(FrameExternalApplications, "Interface/ExternalApplications");
     for (int i = 0; i < 3; ++i) {
         const QString number = QString::number(i + 1);
         if (const QString t = Txt(QStringLiteral("Interface/ExternalApplicationName")); !t.isEmpty())

@@ -81,8 +81,7 @@ void frmEmptyWordsList::createControls()
 
 void frmEmptyWordsList::Form_Load()
 {
-    if (const QString t = Txt(QStringLiteral("Interface/EmptyWordsList")); !t.isEmpty())
-        setWindowTitle(t);
+    SetWindowCaption(this, "Interface/EmptyWordsList");
     SetCaptionText(lblEmptyWord, "Interface/EmptyWord");
     SetCaptionText(cmdAddEmptyWord, "Interface/Add");
     SetCaptionText(cmdReplaceEmptyWord, "Interface/Replace");

@@ -119,8 +119,7 @@ void frmExportXML::Form_Load()
 {
     for (QPushButton* b : {cmdExportXML, cmdDisplayXML, cmdCancel})
         ApplyRoundedWindow(b);
-    if (const QString t = Txt(QStringLiteral("Interface/ExportXML")); !t.isEmpty())
-        setWindowTitle(t);
+    SetWindowCaption(this, "Interface/ExportXML");
     SetCaptionText(cmdExportXML, "Interface/ExportXML");
     SetCaptionText(lblTitle, "Interface/ExportTitle");
     SetCaptionText(optThumbnails->button(0), "Interface/ExportThumbnails");

@@ -121,8 +121,7 @@ void frmSelections::createControls()
 
 void frmSelections::Form_Load()
 {
-    if (const QString t = Txt(QStringLiteral("Interface/SaveDisplaySelections")); !t.isEmpty())
-        setWindowTitle(t);
+    SetWindowCaption(this, "Interface/SaveDisplaySelections");
     SetCaptionText(lblSaveSelection, "Interface/SaveSelection");
     SetCaptionText(cmdSaveSelection, "Interface/Save");
     SetCaptionText(cmdRemoveSelection, "Interface/Remove");

@@ -212,12 +212,10 @@ void frmStatistics::createControls()
 
 void frmStatistics::Form_Load()
 {
-    if (const QString t = Txt(QStringLiteral("Interface/LexicographicAnalysis")); !t.isEmpty())
-        setWindowTitle(t);
+    SetWindowCaption(this, "Interface/LexicographicAnalysis");
     for (auto [frame, key] : {std::pair{FrameAnalyseOptions, "Interface/AnalyseOptions"},
                               std::pair{FrameSearchWord, "Interface/FindWord"}})
-        if (const QString t = Txt(QLatin1String(key)); !t.isEmpty())
-            frame->setTitle(t);
+        SetFrameTitle(frame, key);
     SetCaptionText(optAnalyse->button(0), "Interface/AnalyseKeywords");
     SetCaptionText(optAnalyse->button(1), "Interface/AnalyseAll");
     SetCaptionText(chkIgnoreEmptyWords, "Interface/IgnoreEmptyWords");
