@@ -8,6 +8,7 @@
 #include "catalogue/SqliteAccess.h"
 #include "common/ProgramPaths.h"
 #include "mainwindow/ImageOperations.h"
+#include "support/BenchUi.h"
 #include "support/CatalogueBuilder.h"
 #include "support/CorpusGenerator.h"
 #include "support/SqliteShell.h"
@@ -91,15 +92,14 @@ QStringList FolderRows()
     return folders;
 }
 
-// A fresh copy of the seeded catalogue with its path index and the Folders rows; returns the
+// A fresh copy of the seeded catalogue (it has the path index) with the Folders rows; returns the
 // folder and file of the row deleted in every run.
 QPair<QString, QString> PrepareCatalogue()
 {
     QDir().mkpath(WorkFolder());
     QFile::remove(CataloguePath());
     QFile::copy(EnsureBenchCatalogue(Rows, 1), CataloguePath());
-    QString sql = QStringLiteral("create index IndexImagesPath on Images(Folder ASC,File ASC);\n"
-                                 "create table Folders(Folder,Files,LastScan);\n");
+    QString sql = QStringLiteral("create table Folders(Folder,Files,LastScan);\n");
     for (const QString& folder : FolderRows())
         sql += QStringLiteral("insert into Folders values(") + SqlQuoted(folder) + QStringLiteral(",'0','');\n");
     ExecuteOn(CataloguePath(), sql);
@@ -159,6 +159,9 @@ void BM_DeleteImageShell(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // No window can show here: a box is printed and answered.
+    BenchUi ui(MsgResult::No, true);
+    UiServices::install(&ui);
     using Function = void (*)(benchmark::State&);
     const std::pair<const char*, Function> benchmarks[] = {
         {"TurnImage6Mpx", BM_TurnImage},
@@ -172,5 +175,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     QDir(WorkFolder()).removeRecursively();
+    UiServices::install(nullptr);
     return 0;
 }
