@@ -137,14 +137,9 @@ BENCHMARK(BM_EngineAndSqliteShell)->Unit(benchmark::kMillisecond)->Iterations(30
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     BenchUi ui(MsgResult::No, true);
     UiServices::install(&ui);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheSetup.reset();
+    const int status = RunWidgetBenchmarks(argc, argv, TheSetup);
     UiServices::install(nullptr);
-    return 0;
+    return status;
 }

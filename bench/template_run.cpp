@@ -23,7 +23,6 @@
 #include "templates/frmApplyTemplate.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -184,13 +183,4 @@ BENCHMARK(BM_EngineThenSqliteShell)->Unit(benchmark::kMillisecond)->Iterations(3
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheSetup.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv, TheSetup); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 // The set-up of a benchmark that holds widgets: made by the first benchmark that needs it, and
@@ -19,3 +21,17 @@ public:
 private:
     std::unique_ptr<Setup> setup_;
 };
+
+// The main of such a benchmark: the registered benchmarks under an offscreen application, the
+// set-up released before the application ends.
+template <class Setup>
+int RunWidgetBenchmarks(int argc, char** argv, LazySetup<Setup>& setup)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setup.reset();
+    return 0;
+}
