@@ -32,6 +32,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "common/WindowKit.h"
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 #include "platform/UiServices.h"
@@ -193,9 +194,7 @@ frmDatabase* frmDatabase::Open(QWidget* owner, const CatalogueWindowHost& host)
         window = new frmDatabase(owner, host);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     return window;
 }
 

@@ -124,3 +124,10 @@ void SetTransientOwner(QWidget* window, QWidget* owner)
     window->windowHandle()->setTransientParent(top->windowHandle());
     QObject::connect(owner, &QObject::destroyed, window, [window] { delete window; });
 }
+
+void ShowInFront(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -129,6 +129,9 @@ private:
 // window is deleted when its owner goes.
 void SetTransientOwner(QWidget* window, QWidget* owner);
 
+// Shows a window, or brings an open one, in front of the others with the focus.
+void ShowInFront(QWidget* window);
+
 // The free text that the program keeps on a control (its Tag): the editor's panels and tree
 // nodes are found by it, template fields carry their directives in it.
 QString ControlTag(const QObject* control);

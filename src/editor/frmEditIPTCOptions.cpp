@@ -14,6 +14,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "common/WindowKit.h"
 #include "editor/frmFolder.h"
 #include "editor/frmIPTCCustomizedFieldNames.h"
 #include "editor/frmXMPCustomized.h"
@@ -59,9 +60,7 @@ frmEditIPTCOptions* frmEditIPTCOptions::Open(QWidget* owner)
         dialog->setAttribute(Qt::WA_DeleteOnClose, true);
         dialog->Form_Load();
     }
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    ShowInFront(dialog);
     return dialog;
 }
 

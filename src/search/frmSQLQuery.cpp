@@ -143,9 +143,7 @@ frmSQLQuery* frmSQLQuery::Open(QWidget* owner, std::unique_ptr<SearchView> mainV
             window->move(frame.topLeft());
         }
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     return window;
 }
 

@@ -16,6 +16,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "common/WindowKit.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "search/SearchCatalogue.h"
@@ -66,9 +67,7 @@ frmApplyTemplate* frmApplyTemplate::Open(QWidget* owner)
         OpenApplier() = window;
         window->Form_Load();
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     return window;
 }
 

@@ -70,9 +70,7 @@ frmTemplates* frmTemplates::Open(QWidget* owner)
         OpenList() = window;
         window->Form_Load();
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     return window;
 }
 

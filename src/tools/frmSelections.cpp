@@ -75,9 +75,7 @@ frmSelections* frmSelections::Open(QWidget* owner)
         window = new frmSelections(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     return window;
 }
 

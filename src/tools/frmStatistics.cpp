@@ -19,6 +19,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ListOrder.h"
 #include "common/Settings.h"
+#include "common/WindowKit.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "platform/UiServices.h"
@@ -116,9 +117,7 @@ frmStatistics* frmStatistics::Open(QWidget* owner)
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     const bool wasActive = window->isVisible() && window->isActiveWindow();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     // An active window gets no new activation, so it analyses here.
     if (wasActive)
         window->Form_Activate();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "common/WindowKit.h"
 #include "search/ResultSet.h"
 
 qint16 CurrentField = 0;
@@ -44,7 +45,5 @@ void RecordSearch(QComboBox* box, const QString& text)
 
 void BringForward(QWidget* window)
 {
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
 }

@@ -26,6 +26,7 @@
 #include "common/LanguageTexts.h"
 #include "common/RichText.h"
 #include "common/Settings.h"
+#include "common/WindowKit.h"
 #include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
@@ -302,9 +303,7 @@ frmKeywordCatalog* frmKeywordCatalog::Open(KeywordCatalogOpener opener, QWidget*
         return nullptr;
     }
     window->setAttribute(Qt::WA_DeleteOnClose, true);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     return window;
 }
 
