@@ -9,6 +9,7 @@
 #include "catalogue/Schemas.h"
 #include "common/LanguageTexts.h"
 #include "formats/ImageMetadata.h"
+#include "support/BenchMain.h"
 #include "support/CorpusGenerator.h"
 #include "templates/TemplateApply.h"
 
@@ -174,11 +175,4 @@ BENCHMARK(BM_ApplyTemplateWithThumbnails)->Unit(benchmark::kMillisecond)->Iterat
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

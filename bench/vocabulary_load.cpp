@@ -5,6 +5,7 @@
 #include "common/Settings.h"
 #include "localisation/ControlledVocabularies.h"
 #include "localisation/LanguageFile.h"
+#include "support/BenchMain.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -57,11 +58,4 @@ BENCHMARK(BM_XmlReadFileOfTheSameFiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "catalogue/SqliteAccess.h"
+#include "support/BenchMain.h"
 #include "support/CatalogueBuilder.h"
 #include "support/MeasuredProcess.h"
 #include "support/SqliteShell.h"
@@ -172,11 +173,4 @@ BENCHMARK_CAPTURE(BM_NewWords, spreadOver27, false)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportToolPeak)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

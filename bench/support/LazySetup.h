@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
 #include <memory>
+
+#include "support/BenchMain.h"
 
 // The set-up of a benchmark that holds widgets: made by the first benchmark that needs it, and
 // released by main before the application goes, since widgets cannot outlive it (a static
@@ -28,10 +29,5 @@ template <class Setup>
 int RunWidgetBenchmarks(int argc, char** argv, LazySetup<Setup>& setup)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setup.reset();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv, [&setup] { setup.reset(); });
 }
