@@ -146,6 +146,11 @@ bool IsMenuShortcut(const QWidget* window, const QKeyEvent* key)
 bool frmMarbotane::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        // A disabled window (the editor is open on one of its images) takes no key at all: the
+        // window can still become the active one, and a key acting here would mark, move or
+        // delete the image being edited.
+        if (!isEnabled())
+            return false;
         // Only the first delivery: an event the focus widget leaves goes on to its parents.
         auto* target = qobject_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();

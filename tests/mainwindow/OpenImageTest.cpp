@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QListWidget>
 #include <QPointer>
@@ -25,6 +27,8 @@
 #include "common/WindowKit.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
+#include "formats/ImageMetadata.h"
+#include "formats/MetadataReader.h"
 #include "support/RecordingShell.h"
 
 namespace {
@@ -230,4 +234,52 @@ TEST_F(OpenFixture, aKeywordDropOpensTheEditorWithTheKeywordsOnTheirPanelAndClos
     QCoreApplication::processEvents();
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(OpenFixture, theWindowBehindTheEditorTakesNoKeyAndTheEditorStillSaves)
+{
+    showImages(3, {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+    page->ImageThumb_Click(0);
+    w->show();
+    w->DisplayMetadata(0, QString());
+    QPointer<frmEditIPTC> editor = frmEditIPTC::instance();
+    ASSERT_TRUE(editor);
+    ASSERT_FALSE(w->isEnabled());
+
+    // The user clicks the main window or Alt+Tabs to it: it becomes the active window while the
+    // editor stays open. Every key then arrives at the window, whatever had the focus.
+    QApplication::processEvents();
+    w->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->isActiveWindow());
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_S, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier},
+                {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier},
+                {Qt::Key_PageDown, Qt::NoModifier}};
+    for (const auto& k : keys)
+        QTest::keyClick(target, k.key, k.modifiers);
+    QApplication::processEvents();
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_FALSE(w->SlotMarked(slot)) << slot;
+    EXPECT_EQ(w->CurrentSlot(), 0);
+    EXPECT_TRUE(queryColumn(QStringLiteral("select File from Images where CheckMark<>'';")).isEmpty());
+    EXPECT_TRUE(ui.boxes().isEmpty()) << "no question of the Delete command";
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("e1.jpg"))));
+
+    editor->txtIPTC[30]->setText(QStringLiteral("Saved behind the keys"));
+    editor->cmdOK->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    ImageMetadata written;
+    ReadImageMetadata(folder.file(QStringLiteral("e1.jpg")), written);
+    EXPECT_EQ(written.Caption, QStringLiteral("Saved behind the keys"));
+    EXPECT_TRUE(w->isEnabled());
+
+    // Enabled again, the window has its keys back.
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_S);
+    EXPECT_TRUE(w->SlotMarked(0));
 }
