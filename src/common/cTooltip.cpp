@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QEvent>
+#include <QToolTip>
 #include <QWidget>
 
 #include "common/Settings.h"
@@ -298,3 +299,13 @@ cTooltip& RenewTooltipObject()
 }
 
 void ReleaseTooltipObject() { SharedTooltip().reset(); }
+
+QColor TooltipBackColourOf(qint32 setting)
+{
+    return setting == 0 ? QToolTip::palette().color(QPalette::ToolTipBase) : ColourFromSetting(setting);
+}
+
+QColor TooltipForeColourOf(qint32 setting)
+{
+    return setting == 0 ? QToolTip::palette().color(QPalette::ToolTipText) : ColourFromSetting(setting);
+}

@@ -10,6 +10,7 @@
 // store them.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -98,3 +99,8 @@ private:
 cTooltip* TooltipObject();
 cTooltip& RenewTooltipObject();
 void ReleaseTooltipObject();
+
+// The colour that a tooltip colour setting (TooltipsBackColor, TooltipsForeColor) gives the tips
+// of a result page: 0 leaves them the system's tooltip colour.
+QColor TooltipBackColourOf(qint32 setting);
+QColor TooltipForeColourOf(qint32 setting);

@@ -18,6 +18,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
+#include "common/cTooltip.h"
 #include "mainwindow/ClickLabel.h"
 #include "platform/SystemVersion.h"
 #include "platform/UiServices.h"
@@ -211,18 +212,28 @@ void frmDisplayOptions::txtSlideshowTemporisation_Change()
     cmdOK->setEnabled(valid);
 }
 
-void frmDisplayOptions::chooseColour(qint32& setting)
+void frmDisplayOptions::chooseColour(qint32& setting, const QColor& current)
 {
-    const std::optional<QColor> chosen = UiServices::instance().colour(ColourFromSetting(setting));
+    const std::optional<QColor> chosen = UiServices::instance().colour(current);
     if (!chosen)
         return;
     setting = SettingFromColour(*chosen);
     SaveSetting(setting);
 }
 
-void frmDisplayOptions::lblBackgroundColor_Click() { chooseColour(SlideshowBackgroundColor); }
-void frmDisplayOptions::lblTooltipsBackColor_Click() { chooseColour(TooltipsBackColor); }
-void frmDisplayOptions::lblTooltipsForeColor_Click() { chooseColour(TooltipsForeColor); }
+void frmDisplayOptions::lblBackgroundColor_Click()
+{
+    chooseColour(SlideshowBackgroundColor, ColourFromSetting(SlideshowBackgroundColor));
+}
+// A tooltip colour of 0 is the system's: the dialog opens on that one, not on black.
+void frmDisplayOptions::lblTooltipsBackColor_Click()
+{
+    chooseColour(TooltipsBackColor, TooltipBackColourOf(TooltipsBackColor));
+}
+void frmDisplayOptions::lblTooltipsForeColor_Click()
+{
+    chooseColour(TooltipsForeColor, TooltipForeColourOf(TooltipsForeColor));
+}
 
 void frmDisplayOptions::cmdSelectExternalApplication_Click(int Index)
 {

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <optional>
 
+class QColor;
+
 #include "common/WindowKit.h"
 
 class ClickLabel;
@@ -70,8 +72,9 @@ protected:
 
 private:
     void createControls();
-    // Colour dialog for one colour setting, stored at once when a colour is chosen.
-    void chooseColour(qint32& setting);
+    // Colour dialog for one colour setting, opened on the colour it stands for now and stored
+    // at once when a colour is chosen.
+    void chooseColour(qint32& setting, const QColor& current);
 };
 
 // The interval box's text for a number of tenths of a second (30 gives "3", 25 "2.5").

@@ -1,5 +1,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -129,6 +131,42 @@ TEST_F(DisplayOptionsTest, aChosenColourIsStoredAtOnceAndKeptByCancel)
     again.lblBackgroundColor_Click();
     EXPECT_EQ(settingsText(), before);
     EXPECT_EQ(SlideshowBackgroundColor, SystemColourAppWorkspace);
+}
+
+TEST_F(DisplayOptionsTest, eachColourDialogOpensOnTheColourItChanges)
+{
+    const QPalette tips = QToolTip::palette();
+    struct Case {
+        const char* what;
+        ClickLabel* frmDisplayOptions::*link;
+        qint32* setting;
+        qint32 value;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {"tooltip background of the system", &frmDisplayOptions::lblTooltipsBackColor, &TooltipsBackColor, 0,
+         tips.color(QPalette::ToolTipBase)},
+        {"tooltip text of the system", &frmDisplayOptions::lblTooltipsForeColor, &TooltipsForeColor, 0,
+         tips.color(QPalette::ToolTipText)},
+        {"a chosen tooltip background", &frmDisplayOptions::lblTooltipsBackColor, &TooltipsBackColor, 197121,
+         QColor(1, 2, 3)},
+        {"a chosen tooltip text", &frmDisplayOptions::lblTooltipsForeColor, &TooltipsForeColor, 255, QColor(255, 0, 0)},
+        {"slideshow background of the system", &frmDisplayOptions::lblBackgroundColor, &SlideshowBackgroundColor,
+         SystemColourAppWorkspace, QGuiApplication::palette().color(QPalette::Mid)},
+        {"a chosen slideshow background", &frmDisplayOptions::lblBackgroundColor, &SlideshowBackgroundColor, 65280,
+         QColor(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        *c.setting = c.value;
+        frmDisplayOptions dialog;
+        dialog.show();
+        ui.clearRecords();
+        ui.cancelColour();
+        QTest::mouseClick(dialog.*c.link, Qt::LeftButton);
+        ASSERT_EQ(ui.dialogs().size(), 1) << c.what;
+        EXPECT_EQ(ui.dialogs()[0].detail, c.shown.name()) << c.what;
+        EXPECT_EQ(*c.setting, c.value) << c.what;
+    }
 }
 
 TEST_F(DisplayOptionsTest, leavingAPathBoxNamesAnUnnamedProgram)
