@@ -54,12 +54,55 @@ xmlDocPtr SafeLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctx
     return StandardLoader(uri, dict, ParseOptions | XML_PARSE_NOCDATA, ctxt, type);
 }
 
+// The folders the display running now may read from, canonical: the export's and the
+// stylesheet's. Nothing is readable outside a display.
+QStringList& ReadableFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+// Local reads (imports, includes, document()) only inside those folders. Paths are compared
+// canonical, so neither ".." nor a symbolic link leads outside; a file that does not exist yet
+// is placed by its folder.
+int CheckLocalRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
+{
+    if (!path || !*path)
+        return 0;
+    const QFileInfo file(QFile::decodeName(path));
+    QString canonical = file.canonicalFilePath();
+    if (canonical.isEmpty()) {
+        const QString folder = file.absoluteDir().canonicalPath();
+        if (folder.isEmpty())
+            return 0;
+        canonical = folder + u'/' + file.fileName();
+    }
+    for (const QString& folder : ReadableFolders())
+        if (canonical.startsWith(folder.endsWith(u'/') ? folder : folder + u'/'))
+            return 1;
+    return 0;
+}
+
+class ReadableFoldersScope {
+public:
+    explicit ReadableFoldersScope(const QStringList& paths)
+    {
+        for (const QString& path : paths)
+            if (const QString folder = QFileInfo(path).absoluteDir().canonicalPath(); !folder.isEmpty())
+                ReadableFolders() << folder;
+    }
+    ~ReadableFoldersScope() { ReadableFolders().clear(); }
+    ReadableFoldersScope(const ReadableFoldersScope&) = delete;
+    ReadableFoldersScope& operator=(const ReadableFoldersScope&) = delete;
+};
+
 xsltSecurityPrefsPtr SecurityPrefs()
 {
     static xsltSecurityPrefsPtr prefs = [] {
         xsltSecurityPrefsPtr p = xsltNewSecurityPrefs();
         xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
         xsltSetSecurityPrefs(p, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_FILE, CheckLocalRead);
         xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
         xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
         // Imports are checked against the default preferences while the stylesheet compiles.
@@ -216,6 +259,7 @@ XslOutcome TransformExport(const QString& exportPath, const QString& stylesheetP
                            const std::function<void(XslStep)>& step)
 {
     xsltSecurityPrefsPtr prefs = SecurityPrefs();
+    const ReadableFoldersScope readable({exportPath, stylesheetPath});
     ErrorCollector errors;
     XslOutcome outcome;
     auto report = [&step](XslStep s) {

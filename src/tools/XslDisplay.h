@@ -3,8 +3,9 @@
 // "<!-- extension=html -->"), and the transformation of the export into "XML/Marbotane.<ext>".
 //
 // Every document is parsed without network access, DTD loading or entity expansion, imports and
-// document() included; the transformation may read local files but never writes a file, creates
-// a folder or reaches the network. No widgets here.
+// document() included; the transformation may read local files only inside the export's folder
+// and the stylesheet's, and never writes a file, creates a folder or reaches the network. No
+// widgets here.
 #pragma once
 
 #include <QString>

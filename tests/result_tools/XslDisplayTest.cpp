@@ -244,6 +244,54 @@ TEST_F(XslDisplayTest, aStylesheetMayNeitherWriteFilesNorReachTheNetwork)
     }
 }
 
+TEST_F(XslDisplayTest, aStylesheetReadsNothingOutsideTheExportFolder)
+{
+    writeExport();
+    folder.write("secret.xml", "<?xml version=\"1.0\"?><s>SECRET</s>");
+    folder.write("outside.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                "<xsl:template name=\"from\">SECRET</xsl:template></xsl:stylesheet>");
+    QDir().mkpath(folder.path() + "XML/parts");
+    ASSERT_TRUE(QFile::link(folder.path() + "secret.xml", folder.path() + "XML/parts/link.xml"));
+    ASSERT_TRUE(QFile::link(folder.path(), folder.path() + "XML/up"));
+    const QByteArray secret = folder.path().toUtf8() + "secret.xml";
+    const QByteArray documents[] = {
+        "../secret.xml", "parts/../../secret.xml", secret, "file://" + secret, "parts/link.xml", "up/secret.xml",
+    };
+    QList<QByteArray> stylesheets;
+    for (const QByteArray& d : documents)
+        stylesheets << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                       "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                       "<xsl:value-of select=\"document('" + d + "')/s\"/></xsl:template></xsl:stylesheet>";
+    for (const char* href : {"../outside.xsl", "up/outside.xsl"})
+        stylesheets << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                       "<xsl:import href=\"" + QByteArray(href) + "\"/><xsl:output method=\"text\"/>"
+                       "<xsl:template match=\"/\"><xsl:call-template name=\"from\"/></xsl:template></xsl:stylesheet>";
+    for (const QByteArray& stylesheet : stylesheets) {
+        SCOPED_TRACE(stylesheet.constData());
+        ui.clearRecords();
+        ui.answerBox(MsgResult::Ok);
+        folder.write("XML/r.xsl", stylesheet);
+        EXPECT_TRUE(display("r.xsl").isEmpty());
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_TRUE(ui.boxes()[0].text.contains("Local file read for ")) << ui.boxes()[0].text.toStdString();
+        EXPECT_TRUE(ui.boxes()[0].text.contains(" refused")) << ui.boxes()[0].text.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.path() + "XML/Marbotane.htm"));
+    }
+
+    // The stylesheet's own folder and the export's stay readable, through a link too.
+    ASSERT_TRUE(QFile::link(folder.path() + "XML/parts", folder.path() + "XML/same"));
+    folder.write("XML/parts/inside.xml", "<?xml version=\"1.0\"?><s>inside;</s>");
+    ui.clearRecords();
+    folder.write("XML/r.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                              "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                              "<xsl:value-of select=\"document('same/inside.xml')/s\"/>"
+                              "<xsl:value-of select=\"document('" + folder.path().toUtf8() + "XML/parts/inside.xml')/s\"/>"
+                              "</xsl:template></xsl:stylesheet>");
+    EXPECT_EQ(display("r.xsl"), QStringList({"XML/Marbotane.htm"}));
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(folder.read("XML/Marbotane.htm"), "inside;inside;\r\n");
+}
+
 TEST_F(XslDisplayTest, formattingObjectsRunFopShOnceThenThePdfOpens)
 {
     writeExport();
