@@ -37,11 +37,16 @@ bool isReadingPragmaWithArgument(const char* name)
 
 struct Guard {
     bool denied = false;
+    bool deniedFunction = false;
 };
 
 int authorize(void* context, int action, const char* first, const char* second, const char*, const char*)
 {
     auto* guard = static_cast<Guard*>(context);
+    if (action == SQLITE_FUNCTION && second && sqlite3_stricmp(second, "fts3_tokenizer") == 0) {
+        guard->deniedFunction = true;
+        return SQLITE_DENY;
+    }
     const bool deny = action == SQLITE_ATTACH || action == SQLITE_DETACH ||
                       (action == SQLITE_PRAGMA && second != nullptr && !isReadingPragmaWithArgument(first));
     if (deny) {
@@ -116,7 +121,11 @@ QString executeGuarded(sqlite3* db, const QString& sql, FreeQueryView& view, Res
     struct AuthorizerScope {
         sqlite3* db;
         Guard guard;
-        explicit AuthorizerScope(sqlite3* d) : db(d) { sqlite3_set_authorizer(db, authorize, &guard); }
+        explicit AuthorizerScope(sqlite3* d) : db(d)
+        {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+            sqlite3_set_authorizer(db, authorize, &guard);
+        }
         ~AuthorizerScope() { sqlite3_set_authorizer(db, nullptr, nullptr); }
     } scope(db);
     const Guard& guard = scope.guard;
@@ -126,9 +135,12 @@ QString executeGuarded(sqlite3* db, const QString& sql, FreeQueryView& view, Res
     const char* tail = nullptr;
     const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail);
     StatementHandle statement(raw);
-    if (prepared != SQLITE_OK)
+    if (prepared != SQLITE_OK) {
+        if (guard.deniedFunction)
+            return QStringLiteral("the function fts3_tokenizer is not allowed");
         return guard.denied ? QStringLiteral("the statement would change the catalogue")
                             : QString::fromUtf8(sqlite3_errmsg(db));
+    }
     if (!onlyBlanksAndComments(tail, end))
         return QStringLiteral("only one statement can be run at a time");
     if (!statement)

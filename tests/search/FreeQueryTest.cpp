@@ -175,6 +175,8 @@ TEST_F(FreeQueryRun, statementsThatWouldChangeAnythingAreRefusedAndTheCatalogueS
         {"PRAGMA journal_mode=WAL", "the statement would change the catalogue"},
         {"PRAGMA main.user_version = 7", "the statement would change the catalogue"},
         {"select Folder, File from Images where File = 'a.jpg''", "unrecognized token: \"'a.jpg''\""},
+        {"select fts3_tokenizer('simple')", "the function fts3_tokenizer is not allowed"},
+        {"SELECT Folder, FTS3_Tokenizer('simple') from Images", "the function fts3_tokenizer is not allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
