@@ -1,8 +1,12 @@
 // Loading of the language file with libxml2 into the text table.
 #include "localisation/LanguageFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
@@ -83,6 +87,31 @@ DocPtr parseFile(const QString& path)
     return DocPtr(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, options));
 }
 
+// Qt's own texts (the standard buttons of message boxes, the file, folder and colour dialogs)
+// follow the interface language: Qt's translation of that language code replaces the one
+// installed before. A code without a Qt translation leaves them in English.
+void FollowQtTranslations(const QString& code)
+{
+    static QPointer<QTranslator> installed;
+    static QString installedCode;
+    if (!QCoreApplication::instance() || code == installedCode)
+        return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    installedCode = code;
+    if (code.isEmpty())
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString name = QStringLiteral("qtbase_") + QString(code).replace(QLatin1Char('-'), QLatin1Char('_'));
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(translator))
+        installed = translator;
+    else
+        delete translator;
+}
+
 } // namespace
 
 QString CurrentLanguageCode;
@@ -119,6 +148,7 @@ void LoadLanguageFile()
                 xmlFree(code);
             }
             readSection(interfaceSection, "Interface", InterfaceKeys());
+            FollowQtTranslations(CurrentLanguageCode);
         }
         if (const xmlNode* messages = firstChild(root, "Messages"))
             readSection(messages, "Messages", MessagesKeys());

@@ -29,8 +29,9 @@ void SetLanguageLoadHooks(LanguageLoadHooks hooks);
 // Path of the language file of a language name: <program folder>/Marbotane-Language/<name>.xml.
 QString LanguageFilePath(const QString& language);
 
-// Reads the language file of CurrentLanguage into the text table and CurrentLanguageCode, then
-// runs the hooks. A section that the file has replaces every text of that section (a key it
+// Reads the language file of CurrentLanguage into the text table and CurrentLanguageCode, puts
+// Qt's own texts (standard buttons and dialogs) into the language of that code, then runs the
+// hooks. A section that the file has replaces every text of that section (a key it
 // lacks becomes empty); a section it lacks, or a file that is missing or not well-formed, leaves
 // those texts as they were. Nothing is reported. The file is parsed without network access,
 // DTD loading or expansion of declared entities.

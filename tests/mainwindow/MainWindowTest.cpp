@@ -12,11 +12,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -219,6 +221,43 @@ TEST_F(MainWindowTest, theLanguageMenuListsTheLanguageFilesAndSwitchesTheCaption
     w.mnuLanguage[2]->trigger();
     EXPECT_EQ(w.cmdSearch->text(), QStringLiteral("Suchen"));
     EXPECT_EQ(w.mnuFile->title(), QStringLiteral("File"));
+}
+
+// The buttons of a question box of the real dialogs, read while it shows, then answered No.
+QStringList QuestionBoxButtons()
+{
+    QtUiServices real;
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons())
+            texts << button->text().remove(QLatin1Char('&'));
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(real.messageBox(MsgIcon::Question, QStringLiteral("t"), QStringLiteral("q"), MsgButtons::YesNo), MsgResult::No);
+    return texts;
+}
+
+TEST_F(MainWindowTest, qtsOwnButtonsFollowTheLanguageMenu)
+{
+    const QString languages = QStringLiteral("Marbotane-Language/");
+    for (const char* file : {"English.xml", "French.xml"}) {
+        QFile shipped(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Marbotane-Language/") + QLatin1String(file));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        folder.write(languages + QLatin1String(file), shipped.readAll());
+    }
+    folder.write(languages + QStringLiteral("Translations.txt"), "English/French\n");
+    writeSetting(QStringLiteral("Configuration"), QStringLiteral("Language"), QStringLiteral("French"));
+    frmMarbotane& w = start();
+    EXPECT_EQ(QuestionBoxButtons(), (QStringList{QStringLiteral("Oui"), QStringLiteral("Non")}));
+
+    w.mnuLanguage[0]->trigger();
+    EXPECT_EQ(QuestionBoxButtons(), (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    w.mnuLanguage[1]->trigger();
+    EXPECT_EQ(QuestionBoxButtons(), (QStringList{QStringLiteral("Oui"), QStringLiteral("Non")}));
+    w.mnuLanguage[0]->trigger();
 }
 
 TEST_F(MainWindowTest, theLanguageMenuTakesAtMostTenFilesSortedWithoutRegardToCase)
