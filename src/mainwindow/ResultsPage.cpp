@@ -180,6 +180,7 @@ void ResultsPage::ClearThumbnailGrid()
     // Kept pictures serve only redraws of the same page after a resize.
     pictures_.fill(SlotPicture());
     w_->rtfIPTC->clear();
+    viewedSlot_ = -1;
     for (int i = 0; i < frmMarbotane::SlotCount; ++i) {
         w_->picCheckImage[i]->hide();
         w_->lblImageRank[i]->hide();
@@ -464,6 +465,12 @@ void ResultsPage::RedrawMetadataView()
         readCatalogueRow(slot);
 }
 
+void ResultsPage::RefreshViewOfSlot(int slot)
+{
+    if (slot == viewedSlot_ && SlotHoldsImage(slot))
+        readCatalogueRow(slot);
+}
+
 void ResultsPage::readCatalogueRow(int slot)
 {
     SqlResult r;
@@ -502,6 +509,7 @@ void ResultsPage::readCatalogueRow(int slot)
     terms.searchBoxText = w_->lstTxtSearch->currentText();
     EmphasiseSearchedTerms(buffer, terms);
 
+    viewedSlot_ = slot;
     // One assignment, so the visible view is redrawn once.
     w_->rtfIPTC->setDocument(buffer->document()->clone(w_->rtfIPTC));
     QTextCursor start = w_->rtfIPTC->textCursor();

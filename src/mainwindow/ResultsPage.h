@@ -65,6 +65,9 @@ public:
     // Shows the metadata of the current slot again (after a change of language, whose field
     // labels it shows); nothing when no slot is current.
     void RedrawMetadataView();
+    // Shows the slot's catalogue row again when the view shows that slot's image (its file was
+    // renamed or turned, so its name or size changed); nothing otherwise.
+    void RefreshViewOfSlot(int slot);
 
     // Slot state as the controls hold it.
     bool SlotHoldsImage(int slot) const;
@@ -114,6 +117,8 @@ private:
     std::array<SlotPicture, 10> pictures_;
     QTimer resizeTimer_;
     bool popupRequested_ = false;
+    // The slot whose row the metadata view shows, -1 when it shows none of this page.
+    int viewedSlot_ = -1;
     QPointer<frmDisplayImage> preview_;
 };
 

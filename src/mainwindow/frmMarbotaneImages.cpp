@@ -259,6 +259,7 @@ void frmMarbotane::mnuRename_Click()
     RenameResultEntry(Results(), FindResultEntry(Results(), folder, file), name);
     lblTxtImage[slot]->setPlainText(name);
     lblTxtImage[slot]->setAlignment(Qt::AlignHCenter);
+    page->RefreshViewOfSlot(slot);
 }
 
 // ---- rotation ----
@@ -282,8 +283,10 @@ void frmMarbotane::mnuPopupRotateAngle_Click(int Index)
     DbHandle db = OpenDatabaseReporting(CatalogueDbPath, r);
     if (!db)
         return;
-    UpdateTurnedImageRow(db.get(), folder, file, *turned, QFileInfo(path).size());
+    const bool stored = UpdateTurnedImageRow(db.get(), folder, file, *turned, QFileInfo(path).size());
     SQLITE_CloseDB(db);
+    if (stored)
+        page->RefreshViewOfSlot(slot);
 }
 
 // ---- copy of the result ----
