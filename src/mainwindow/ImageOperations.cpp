@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include "catalogue/FolderScan.h"
 #include "catalogue/ScanImage.h"
@@ -178,25 +179,57 @@ bool CopyFileWhole(const QString& source, const QString& target, QString& reason
     return true;
 }
 
+QString NumberedCopyName(const QString& file, int n)
+{
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    const QString number = QStringLiteral(" (%1)").arg(n);
+    return dot > 0 ? file.left(dot) + number + file.mid(dot) : file + number;
+}
+
 CopyOutcome CopyResultFiles(const ResultSet& results, const QString& destinationFolder)
 {
     CopyOutcome outcome;
     const qsizetype last = qMin<qsizetype>(results.ResultCount, qMin(results.ResultFolders.size(), results.ResultFiles.size()));
+    const auto isOwnTarget = [&](const QString& source, const QString& file) {
+        const QString canonicalSource = QFileInfo(source).canonicalFilePath();
+        return !canonicalSource.isEmpty() && canonicalSource == QFileInfo(destinationFolder + file).canonicalFilePath();
+    };
+    // Names this run has filled, folded: a copy onto a card or a shared disk meets names that
+    // differ only in case as one file.
+    QSet<QString> taken;
+    const auto fold = [](const QString& name) { return name.toCaseFolded(); };
+    // Result images that already lie in the destination keep their place: no other image of
+    // the result is written over them.
+    for (qsizetype i = 0; i < last; ++i) {
+        const QString file = results.ResultFiles.at(i);
+        if (!file.isEmpty() && isOwnTarget(results.ResultFolders.at(i) + file, file))
+            taken.insert(fold(file));
+    }
     for (qsizetype i = 0; i < last; ++i) {
         const QString file = results.ResultFiles.at(i);
         if (file.isEmpty())
             continue; // deleted since the search
         ++outcome.withFile;
         const QString source = results.ResultFolders.at(i) + file;
-        const QString target = destinationFolder + file;
-        const QString canonicalSource = QFileInfo(source).canonicalFilePath();
-        if (!canonicalSource.isEmpty() && canonicalSource == QFileInfo(target).canonicalFilePath())
+        if (isOwnTarget(source, file))
             continue; // the file is already where it would go
+        QString name = file;
+        if (taken.contains(fold(file))) {
+            // A numbered name that no file of the folder has, from before the run or from it.
+            int n = 2;
+            do
+                name = NumberedCopyName(file, n++);
+            while (taken.contains(fold(name)) || NameUsedInFolder(destinationFolder, name));
+        }
+        const QString target = destinationFolder + name;
         QString reason;
         if (!CopyFileWhole(source, target, reason)) {
             ++outcome.failed;
             continue;
         }
+        taken.insert(fold(name));
+        if (name != file)
+            ++outcome.renamed;
         ThumbStore::copy(source, target);
     }
     return outcome;

@@ -53,11 +53,17 @@ bool NameUsedInFolder(const QString& folder, const QString& name);
 struct CopyOutcome {
     int withFile = 0; // entries that name a file
     int failed = 0;   // of those, copies that failed
+    int renamed = 0;  // copies made under a new name, their own taken by another image of the run
 };
 // Copies each entry's file (and its thumbnail) into the destination folder, replacing a file
-// of that name only with a complete copy. Blank entries are passed over; a source that is the
-// target itself is left alone and not counted as a failure.
+// that was there before only with a complete copy. A name that this run has already filled
+// (with a copy, or with a result image that lies in the destination) is never written over:
+// the later image is copied as "name (2).jpg", "name (3).jpg"..., a name free in the folder.
+// Blank entries are passed over; a source that is the target itself is left alone and not
+// counted as a failure.
 CopyOutcome CopyResultFiles(const ResultSet& results, const QString& destinationFolder);
+// "name (n).ext" (or "name (n)" without an extension).
+QString NumberedCopyName(const QString& file, int n);
 // Copies one file: written beside the target, flushed and renamed over it, its modification
 // time kept. Nothing at the target changes when it fails.
 bool CopyFileWhole(const QString& source, const QString& target, QString& reason);

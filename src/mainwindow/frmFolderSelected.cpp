@@ -212,9 +212,15 @@ void frmFolderSelected::cmdOK_Click()
         DestinationFolder = WithTrailingSlash(dirListPath());
         SaveSetting(DestinationFolder);
         const CopyOutcome outcome = CopyResultFiles(CurrentSearch().results, DestinationFolder);
+        // The copy ends with one box when something did not go as named: the failures, and
+        // the copies that took a new name so that none was written over.
+        QStringList lines;
         if (outcome.failed > 0)
-            ShowMessage(QStringLiteral("%1 of %2 images could not be copied").arg(outcome.failed).arg(outcome.withFile),
-                        MsgIcon::Warning);
+            lines << QStringLiteral("%1 of %2 images could not be copied").arg(outcome.failed).arg(outcome.withFile);
+        if (outcome.renamed > 0)
+            lines << Txt(QStringLiteral("Messages/CopiedUnderNewName")).replace(QLatin1Char('#'), QString::number(outcome.renamed));
+        if (!lines.isEmpty())
+            ShowMessage(lines.join(QStringLiteral("\r\n")), outcome.failed > 0 ? MsgIcon::Warning : MsgIcon::Information);
     }
     accept();
 }

@@ -114,7 +114,8 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         {"Interface/UnknownTerm", "%"},         {"Interface/ResultInSeveralBranches", "%"},
         {"Messages/TooMuchResults", "#"},       {"Messages/InvalidLength", "#"},
         {"Messages/InvalidLength", "%"},        {"Messages/TermAlreadyInList", "%"},
-        {"Messages/MoveTerm", "%"},             {"Messages/MoveTerm", "#"}};
+        {"Messages/MoveTerm", "%"},             {"Messages/MoveTerm", "#"},
+        {"Messages/CopiedUnderNewName", "#"}};
     const char* const colonFollowed[] = {
         "Interface/SearchFor", "Interface/SortedBy", "Interface/ImageLabel",
         "Interface/Size", "Interface/ImageWidth", "Interface/ImageHeight", "Interface/FileCreationDate",

@@ -45,12 +45,12 @@ protected:
 TEST(LanguageKeys, tablesHoldEveryKeyOnceInReadingOrder)
 {
     ASSERT_EQ(InterfaceKeys().size(), 432u);
-    ASSERT_EQ(MessagesKeys().size(), 58u);
+    ASSERT_EQ(MessagesKeys().size(), 59u);
     EXPECT_STREQ(InterfaceKeys().front(), "File");
     EXPECT_STREQ(InterfaceKeys()[22], "Cancel");
     EXPECT_STREQ(InterfaceKeys().back(), "SpellNoSuggestion");
     EXPECT_STREQ(MessagesKeys().front(), "UnknownDatabase");
-    EXPECT_STREQ(MessagesKeys().back(), "SlashInAddedCaption");
+    EXPECT_STREQ(MessagesKeys().back(), "CopiedUnderNewName");
     for (auto keys : {InterfaceKeys(), MessagesKeys()}) {
         QStringList names;
         for (const char* k : keys)

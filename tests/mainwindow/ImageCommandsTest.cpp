@@ -10,12 +10,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
 #include "common/ProgramPaths.h"
+#include "common/TextHelpers.h"
 #include "mainwindow/ClickLabel.h"
 #include "mainwindow/ImageOperations.h"
 #include "mainwindow/frmFolderSelected.h"
@@ -77,6 +80,7 @@ protected:
                  {"Interface/EmailSubject", "% images"},
                  {"Interface/EmailMessageTrailer", "\\nSent with Marbotane."}})
             LanguageTexts::setText(QLatin1String(key), QString::fromUtf8(text));
+        LanguageTexts::setText(QStringLiteral("Messages/CopiedUnderNewName"), QStringLiteral("Renamed: #"));
         w->mnuRename->setText(QStringLiteral("Rename"));
     }
 
@@ -429,6 +433,44 @@ TEST_F(ImageCommands, rotationTurnsTheFileRenewsThumbnailSlotAndRow)
     EXPECT_EQ(w->ImageThumb[1]->pixmap().cacheKey(), neighbour.cacheKey()) << "only that slot is redrawn";
 }
 
+TEST_F(ImageCommands, theFileDetailsUnderTheGridFollowARenameAndARotation)
+{
+    LanguageTexts::setText(QStringLiteral("Interface/Size"), QStringLiteral("Size"));
+    LanguageTexts::setText(QStringLiteral("Interface/ImageWidth"), QStringLiteral("Width"));
+    LanguageTexts::setText(QStringLiteral("Interface/ImageHeight"), QStringLiteral("Height"));
+    const QString dir = folder.path();
+    addJpeg(dir, QStringLiteral("other.jpg"), QSize(16, 16));
+    const QString path = addJpeg(dir, QStringLiteral("wide.jpg"), QSize(64, 48));
+    queryColumn(QStringLiteral("update Images set FileSize='1' where File='wide.jpg'"));
+    showResults({{dir, "other.jpg"}, {dir, "wide.jpg"}});
+    const auto details = [&] { return w->rtfIPTC->toPlainText(); };
+
+    // Right-click on the image: it is shown in the view and its menu renames it.
+    ui.chooseMenuItem(QStringLiteral("Rename"));
+    ui.answerInput(QStringLiteral("tall.jpg"));
+    QTest::mouseClick(w->ImageThumb[1], Qt::RightButton);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_TRUE(details().contains(dir + QStringLiteral("tall.jpg"))) << details().toStdString();
+    EXPECT_FALSE(details().contains(QStringLiteral("wide.jpg")));
+
+    ui.dismissMenu();
+    QTest::mouseClick(w->ImageThumb[1], Qt::RightButton);
+    w->mnuPopupRotateAngle[1]->trigger();
+    const QString newSize = FormatFileSize(QFileInfo(dir + QStringLiteral("tall.jpg")).size());
+    EXPECT_TRUE(details().contains(QStringLiteral("Size: ") + newSize + QStringLiteral("  Width: 48  Height: 64")))
+        << details().toStdString();
+
+    // A turn of an image that the view does not show leaves the view alone.
+    ui.dismissMenu();
+    QTest::mouseClick(w->ImageThumb[0], Qt::RightButton);
+    const QString shown = details();
+    popupOn(1);
+    w->mnuPopupRotateAngle[0]->trigger();
+    EXPECT_EQ(details(), shown);
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("tall.jpg")));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(ImageCommands, aFailedRotationShowsItsBoxAndLeavesFileAndRow)
 {
     const QString dir = folder.path();
@@ -582,11 +624,15 @@ TEST_F(ImageCommands, copyPutsEveryResultImageAndItsThumbnailInTheChosenFolder)
     folder.write(QStringLiteral("dest/a.jpg"), "an older copy");
     showResults({{one, "a.jpg"}, {one, "same.jpg"}, {two, "same.jpg"}, {"", ""}});
 
-    ui.driveModal(CopyInto(dest));
+    ui.driveModal(CopyInto(dest)).answerBox(MsgResult::Ok);
     w->mnuCopyImages_Click();
-    EXPECT_TRUE(ui.boxes().isEmpty());
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Renamed: 1"));
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Information);
+    ui.clearRecords();
     EXPECT_EQ(FileBytes(dest + QStringLiteral("a.jpg")), FileBytes(one + QStringLiteral("a.jpg")));
-    EXPECT_EQ(FileBytes(dest + QStringLiteral("same.jpg")), FileBytes(later)) << "the later entry wins";
+    EXPECT_EQ(FileBytes(dest + QStringLiteral("same.jpg")), FileBytes(one + QStringLiteral("same.jpg")));
+    EXPECT_EQ(FileBytes(dest + QStringLiteral("same (2).jpg")), FileBytes(later)) << "the later entry takes a new name";
     EXPECT_TRUE(ThumbStore::exists(dest + QStringLiteral("a.jpg")));
     EXPECT_EQ(DestinationFolder, dest);
     EXPECT_EQ(setting(QStringLiteral("Configuration"), QStringLiteral("DestinationFolder")), dest);
@@ -601,6 +647,7 @@ TEST_F(ImageCommands, copyPutsEveryResultImageAndItsThumbnailInTheChosenFolder)
     EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("1 of 3 images could not be copied"));
     EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Warning);
     EXPECT_EQ(FileBytes(two + QStringLiteral("same.jpg")), own);
+    EXPECT_FALSE(QFile::exists(two + QStringLiteral("same (2).jpg")));
     EXPECT_TRUE(QFile::exists(two + QStringLiteral("a.jpg")));
 
     // Cancel copies and stores nothing.
@@ -608,6 +655,71 @@ TEST_F(ImageCommands, copyPutsEveryResultImageAndItsThumbnailInTheChosenFolder)
     w->mnuCopyImages_Click();
     EXPECT_EQ(DestinationFolder, two);
     EXPECT_FALSE(QFile::exists(dest + QStringLiteral("b.jpg")));
+}
+
+TEST_F(ImageCommands, imagesOfTheResultThatShareANameAreAllCopiedUnderNumberedNames)
+{
+    // Eight results a.jpg and b.jpg from four folders, each picture and thumbnail its own.
+    QList<Entry> entries;
+    QStringList sources;
+    for (int f = 1; f <= 4; ++f) {
+        const QString from = subfolder(QStringLiteral("f%1").arg(f));
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            const QString source = addJpeg(from, QLatin1String(name), QSize(8 * f + (name[0] == 'b'), 8));
+            QImage thumb(4, 4, QImage::Format_RGB32);
+            thumb.fill(QColor(f * 40, name[0] == 'b' ? 200 : 0, 0));
+            ASSERT_TRUE(ThumbStore::write(source, thumb));
+            entries << Entry{from, QLatin1String(name)};
+            sources << source;
+        }
+    }
+    const auto copyAll = [&](const QString& dest) {
+        showResults(entries);
+        ui.driveModal([dest](QDialog& dialog) {
+            auto& window = dynamic_cast<frmFolderSelected&>(dialog);
+            EXPECT_TRUE(window.setDirListPath(dest));
+            QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+        });
+        ui.answerBox(MsgResult::Ok);
+        w->mnuCopyImages_Click();
+    };
+    const QStringList names{"a.jpg", "b.jpg", "a (2).jpg", "b (2).jpg", "a (3).jpg", "b (3).jpg", "a (4).jpg", "b (4).jpg"};
+
+    const QString empty = subfolder(QStringLiteral("empty"));
+    copyAll(empty);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("Renamed: 6"));
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(QDir(empty).entryList(QDir::Files, QDir::Name), sorted);
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(FileBytes(empty + names[i]), FileBytes(sources[i])) << names[i].toStdString();
+        EXPECT_EQ(ThumbStore::readImage(empty + names[i]).pixelColor(0, 0), ThumbStore::readImage(sources[i]).pixelColor(0, 0))
+            << names[i].toStdString();
+    }
+
+    // A file that was there before the run is replaced by the first of its name, as ever; a
+    // numbered name that is taken already is passed over.
+    const QString used = subfolder(QStringLiteral("used"));
+    folder.write(QStringLiteral("used/a.jpg"), "before the run");
+    folder.write(QStringLiteral("used/A (2).JPG"), "kept");
+    ui.clearRecords();
+    copyAll(used);
+    EXPECT_EQ(ui.boxes().value(0).text, QStringLiteral("Renamed: 6"));
+    EXPECT_EQ(FileBytes(used + QStringLiteral("a.jpg")), FileBytes(sources[0]));
+    EXPECT_EQ(folder.read(QStringLiteral("used/A (2).JPG")), "kept");
+    EXPECT_EQ(FileBytes(used + QStringLiteral("a (3).jpg")), FileBytes(sources[2]));
+    EXPECT_EQ(FileBytes(used + QStringLiteral("a (5).jpg")), FileBytes(sources[6]));
+
+    // Into the folder of the third and fourth results: the images there keep their place and
+    // the others of their names are numbered around them.
+    const QString third = entries[2].first;
+    ui.clearRecords();
+    copyAll(third);
+    EXPECT_EQ(ui.boxes().value(0).text, QStringLiteral("Renamed: 6"));
+    EXPECT_EQ(FileBytes(third + QStringLiteral("a.jpg")), FileBytes(sources[2]));
+    EXPECT_EQ(FileBytes(third + QStringLiteral("a (2).jpg")), FileBytes(sources[0]));
+    EXPECT_EQ(FileBytes(third + QStringLiteral("b (4).jpg")), FileBytes(sources[7]));
 }
 
 TEST_F(ImageCommands, aCopyThatCannotCompleteLeavesTheEarlierFileWhole)
