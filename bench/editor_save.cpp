@@ -8,7 +8,6 @@
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "editor/EditorSaveStatements.h"
 #include "editor/frmEditIPTC.h"
 #include "formats/ImageMetadata.h"
@@ -20,6 +19,7 @@
 #include "support/CorpusGenerator.h"
 #include "support/LazySetup.h"
 #include "support/SqliteShell.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QDir>

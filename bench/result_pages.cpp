@@ -3,9 +3,8 @@
 // same ten files of each page with the image reader alone (the scaled decode the page itself
 // asks for). Each figure is reported as the median and the 95th percentile of one page, in ms.
 #include "catalogue/Schemas.h"
-#include "common/Settings.h"
-#include "common/cTooltip.h"
 #include "common/ProgramPaths.h"
+#include "common/Settings.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/ThumbnailGrid.h"
@@ -13,6 +12,7 @@
 #include "platform/ThumbStore.h"
 #include "search/SearchCatalogue.h"
 #include "support/CorpusGenerator.h"
+#include "widgets/cTooltip.h"
 
 #include <QApplication>
 #include <QDir>

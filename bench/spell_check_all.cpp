@@ -9,7 +9,6 @@
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmSpellCheck.h"
 #include "localisation/LanguageFile.h"
@@ -18,6 +17,7 @@
 #include "platform/UiServices.h"
 #include "support/CorpusGenerator.h"
 #include "support/LazySetup.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 #include <QApplication>
 
 #include "common/ProgramPaths.h"
-#include "common/WindowKit.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/SingleInstance.h"
+#include "widgets/WindowKit.h"
 
 int main(int argc, char** argv)
 {

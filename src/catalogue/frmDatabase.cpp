@@ -32,11 +32,11 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");

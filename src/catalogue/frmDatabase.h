@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "catalogue/CatalogueWindowHost.h"
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class QCheckBox;
 class QFrame;

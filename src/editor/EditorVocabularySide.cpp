@@ -6,13 +6,13 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "common/TextBox.h"
 #include "editor/EditorText.h"
 #include "editor/frmEditIPTC.h"
-#include "mainwindow/ClickLabel.h"
 #include "vocabularies/NewsCodes.h"
 #include "vocabularies/VocabularyEditor.h"
 #include "vocabularies/frmPopupList.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

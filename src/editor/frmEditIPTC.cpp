@@ -22,13 +22,13 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include "common/TextBox.h"
-#include "common/cTooltip.h"
 #include "editor/EditorFields.h"
 #include "editor/EditorPictures.h"
 #include "editor/EditorVocabularySide.h"
-#include "mainwindow/ClickLabel.h"
-#include "mainwindow/TwipsLayout.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
+#include "widgets/TwipsLayout.h"
+#include "widgets/cTooltip.h"
 
 namespace {
 

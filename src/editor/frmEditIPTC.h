@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "common/WindowKit.h"
 #include "formats/JpegRewrite.h"
+#include "widgets/WindowKit.h"
 
 class ClickLabel;
 class QCalendarWidget;

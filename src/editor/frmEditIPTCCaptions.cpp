@@ -16,12 +16,12 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/WindowServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <QLabel>
 
-#include "common/TextBox.h"
-#include "common/WindowKit.h"
 #include "editor/EditorText.h"
 #include "formats/CustomDatasetNumber.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
+#include "widgets/WindowKit.h"
 
 void frmEditIPTC::ConnectCustomRowsAndTextTools()
 {

@@ -13,12 +13,12 @@
 #include <QToolButton>
 
 #include "common/EditorSession.h"
-#include "common/TextBox.h"
 #include "editor/EditorText.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "vocabularies/PopupLists.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

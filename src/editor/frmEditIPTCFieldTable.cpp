@@ -10,13 +10,13 @@
 #include <cmath>
 
 #include "common/LanguageTexts.h"
-#include "common/RichText.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
-#include "common/cTooltip.h"
 #include "editor/EditorFields.h"
 #include "formats/MetadataField.h"
-#include "mainwindow/ClickLabel.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/RichText.h"
+#include "widgets/TextBox.h"
+#include "widgets/cTooltip.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QTextCursor>
 
 #include "common/EditorSession.h"
-#include "common/TextBox.h"
-#include "common/WindowKit.h"
 #include "editor/EditorText.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

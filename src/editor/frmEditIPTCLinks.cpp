@@ -7,14 +7,14 @@
 #include <QUrl>
 
 #include "common/EditedImage.h"
-#include "common/TextBox.h"
 #include "editor/EditorText.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmXMPCustomized.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

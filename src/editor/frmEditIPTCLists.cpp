@@ -14,11 +14,11 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "editor/EditorText.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "vocabularies/PopupLists.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

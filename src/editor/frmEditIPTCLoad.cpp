@@ -17,17 +17,17 @@
 #include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "editor/EditorFields.h"
 #include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/XmlDocument.h"
 #include "mainwindow/MainWindowState.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

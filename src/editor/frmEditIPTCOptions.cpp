@@ -14,18 +14,18 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
 #include "editor/frmFolder.h"
 #include "editor/frmIPTCCustomizedFieldNames.h"
 #include "editor/frmXMPCustomized.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "templates/TemplateStore.h"
-#include "tools/ToolsKit.h"
 #include "vocabularies/frmKeywordCatalog.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

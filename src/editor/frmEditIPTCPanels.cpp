@@ -11,12 +11,12 @@
 #include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataField.h"
 #include "formats/XmlDocument.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "common/TextBox.h"
 #include "editor/EditorPickers.h"
-#include "mainwindow/ClickLabel.h"
 #include "vocabularies/VocabularyEditor.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

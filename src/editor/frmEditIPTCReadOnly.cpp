@@ -14,8 +14,8 @@
 #include <QTextEdit>
 
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "editor/EditorText.h"
+#include "widgets/TextBox.h"
 
 namespace {
 constexpr int AdvancedPanel = 14;

@@ -19,18 +19,18 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "common/TextHelpers.h"
-#include "common/cTooltip.h"
 #include "editor/EditorSaveStatements.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
 #include "search/SearchCatalogue.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
+#include "widgets/cTooltip.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "common/TextBox.h"
+#include "common/Settings.h"
 #include "editor/EditorText.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmSpellCheck.h"
 #include "localisation/SpellingLanguage.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
-#include "common/Settings.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "common/TextHelpers.h"
 #include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/XmlDocument.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

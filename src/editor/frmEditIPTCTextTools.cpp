@@ -5,11 +5,11 @@
 
 #include <QListWidget>
 
-#include "common/TextBox.h"
 #include "common/TextHelpers.h"
 #include "editor/EditorText.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include <memory>
 
-#include "common/TextBox.h"
 #include "common/EditorSession.h"
 #include "editor/EditorText.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
 #include "mainwindow/ResultsPage.h"
-#include "mainwindow/ClickLabel.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

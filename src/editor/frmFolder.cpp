@@ -13,10 +13,10 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "tools/ToolsKit.h"
+#include "widgets/DialogKit.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "editor/EditorText.h"
 #include "formats/CustomDatasetNumber.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "tools/ToolsKit.h"
+#include "widgets/DialogKit.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

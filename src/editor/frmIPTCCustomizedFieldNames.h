@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class QLabel;
 class QPushButton;

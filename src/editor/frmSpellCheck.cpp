@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "common/LanguageTexts.h"
-#include "common/WindowKit.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "tools/ToolsKit.h"
+#include "widgets/DialogKit.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

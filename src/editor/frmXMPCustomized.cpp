@@ -15,7 +15,7 @@
 #include "formats/XmlDocument.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "tools/ToolsKit.h"
+#include "widgets/DialogKit.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "catalogue/CatalogueWindowHost.h"
 #include "catalogue/frmDatabase.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
-#include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmMarbotane.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
 
 CatalogueWindowHost CatalogueWindowLink(frmMarbotane* window)
 {

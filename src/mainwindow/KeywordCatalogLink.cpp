@@ -4,11 +4,11 @@
 #include <QComboBox>
 
 #include "editor/EditorKeywordCatalogSide.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/SearchPanel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "vocabularies/KeywordCatalogHost.h"
 #include "vocabularies/frmKeywordCatalog.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

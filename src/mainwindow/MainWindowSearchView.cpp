@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/SearchPanel.h"
-#include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
 
 QString MainWindowSearchView::searchBoxText() const { return w_->lstTxtSearch->currentText(); }
 

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "common/LanguageTexts.h"
-#include "common/RichText.h"
 #include "common/TextHelpers.h"
+#include "widgets/RichText.h"
 
 namespace {
 

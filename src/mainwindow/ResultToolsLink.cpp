@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "common/BusyGuard.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/SearchPanel.h"
 #include "mainwindow/frmMarbotane.h"
@@ -19,6 +18,7 @@
 #include "tools/frmSelections.h"
 #include "tools/frmSlideshow.h"
 #include "tools/frmStatistics.h"
+#include "widgets/ClickLabel.h"
 
 static void InitMarkPictures() { Q_INIT_RESOURCE(mainwindow); }
 

@@ -20,18 +20,18 @@
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/cTooltip.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/MetadataView.h"
 #include "mainwindow/PictureFiles.h"
 #include "mainwindow/SearchPanel.h"
-#include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmDisplayImage.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 #include "search/SearchCatalogue.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
+#include "widgets/cTooltip.h"
 
 bool ShiftPressed = false;
 int PopupImageIndex = 0;

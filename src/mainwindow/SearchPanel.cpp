@@ -17,16 +17,16 @@
 
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
-#include "common/RichText.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowSearchView.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
 #include "search/SearchCatalogue.h"
 #include "search/SearchOptionsSummary.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/RichText.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 const QString Section = QStringLiteral("SearchOptions");

@@ -4,10 +4,10 @@
 
 #include <QAction>
 
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowSearchView.h"
 #include "mainwindow/frmMarbotane.h"
 #include "search/frmSQLQuery.h"
+#include "widgets/ClickLabel.h"
 
 SearchOptionsHost SearchOptionsHostFor(frmMarbotane* window)
 {

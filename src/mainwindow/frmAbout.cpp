@@ -11,14 +11,14 @@
 
 #include "catalogue/SqliteAccess.h"
 #include "common/ProgramPaths.h"
-#include "common/RichText.h"
 #include "common/Settings.h"
-#include "mainwindow/ClickLabel.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/Shell.h"
 #include "platform/SystemVersion.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/RichText.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "platform/ProfileFile.h"
-#include "common/WindowKit.h"
 #include "mainwindow/PictureFiles.h"
 #include "mainwindow/ThumbnailGrid.h"
+#include "platform/ProfileFile.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 const QString Section = QStringLiteral("DisplayWindow");

@@ -16,10 +16,10 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "mainwindow/ImageOperations.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

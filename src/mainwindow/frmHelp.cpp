@@ -9,10 +9,10 @@
 
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

@@ -20,20 +20,20 @@
 #include <QTextEdit>
 
 #include "common/Settings.h"
-#include "mainwindow/CaptionButton.h"
 #include "mainwindow/CatalogueWindowLink.h"
-#include "mainwindow/SearchWindowsLink.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/EditorOptionsLink.h"
 #include "mainwindow/KeywordCatalogLink.h"
 #include "mainwindow/ResultToolsLink.h"
-#include "mainwindow/TemplateWindowsLink.h"
 #include "mainwindow/ResultsPage.h"
+#include "mainwindow/SearchWindowsLink.h"
+#include "mainwindow/TemplateWindowsLink.h"
 #include "mainwindow/ThumbnailGrid.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "widgets/CaptionButton.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
 
 static void InitMainWindowPictures() { Q_INIT_RESOURCE(mainwindow); }
 

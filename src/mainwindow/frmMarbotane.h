@@ -6,7 +6,7 @@
 
 #include <QMainWindow>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class ClickLabel;
 class QAction;

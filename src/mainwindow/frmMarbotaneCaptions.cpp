@@ -16,10 +16,10 @@
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "localisation/ControlledVocabularies.h"
-#include "common/WindowKit.h"
 #include "localisation/LanguageFile.h"
-#include "mainwindow/ClickLabel.h"
-#include "mainwindow/TwipsLayout.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "common/Settings.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsPage.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

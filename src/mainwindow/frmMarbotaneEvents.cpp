@@ -16,12 +16,12 @@
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "localisation/LanguageFile.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/SingleInstance.h"
 #include "platform/UiServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ImageOperations.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/PictureFiles.h"
@@ -28,6 +27,7 @@
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 #include "search/SearchCatalogue.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/SearchPanel.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "search/SearchCatalogue.h"
 #include "search/SelectionCount.h"
 #include "search/SelectionMarks.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

@@ -29,15 +29,15 @@
 #include "common/TextHelpers.h"
 #include "localisation/LanguageFile.h"
 #include "mainwindow/CatalogueWindowLink.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/ProfileFile.h"
 #include "platform/SystemVersion.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/UnicodeSqlFunctions.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
-#include "common/RichText.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
 #include "platform/ProfileFile.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
 #include "search/SearchView.h"
+#include "widgets/RichText.h"
+#include "widgets/WindowKit.h"
 
 // The rows of a run, in one table model: a list view of items per cell would cost several times
 // the run itself on a capped result.

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class QCheckBox;
 class QComboBox;

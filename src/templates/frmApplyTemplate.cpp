@@ -16,14 +16,14 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
+#include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
 #include "templates/TemplateStore.h"
 #include "templates/frmTemplates.h"
-#include "tools/ToolsKit.h"
-#include "platform/WindowServices.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
+#include "widgets/WindowKit.h"
 
 QString ApplyTemplateCaption;
 

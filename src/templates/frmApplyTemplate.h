@@ -11,9 +11,9 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "common/WindowKit.h"
 #include "formats/ImageMetadata.h"
 #include "templates/TemplateApply.h"
+#include "widgets/WindowKit.h"
 
 class ClickLabel;
 class QCheckBox;

@@ -28,8 +28,8 @@
 #include "platform/UiServices.h"
 #include "search/SearchCatalogue.h"
 #include "templates/TemplateStore.h"
-#include "tools/ToolsKit.h"
 #include "vocabularies/NewsCodes.h"
+#include "widgets/DialogKit.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/WindowServices.h"
 #include "templates/TemplateStore.h"
 #include "templates/frmApplyTemplate.h"
-#include "tools/ToolsKit.h"
+#include "widgets/DialogKit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class QGroupBox;
 class QLabel;

@@ -16,7 +16,6 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
-#include "common/WindowKit.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
 #include "mainwindow/frmMarbotane.h"
@@ -24,7 +23,8 @@
 #include "platform/WindowServices.h"
 #include "templates/TemplateStore.h"
 #include "templates/frmApplyTemplate.h"
-#include "tools/ToolsKit.h"
+#include "widgets/DialogKit.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
-#include "common/cTooltip.h"
-#include "mainwindow/ClickLabel.h"
+#include "common/TypedNumber.h"
 #include "platform/SystemVersion.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "tools/ResultToolsHost.h"
-#include "tools/ToolsKit.h"
-#include "common/TypedNumber.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
+#include "widgets/cTooltip.h"
 
 namespace {
 

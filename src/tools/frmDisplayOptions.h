@@ -10,7 +10,7 @@
 
 class QColor;
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class ClickLabel;
 class QCheckBox;

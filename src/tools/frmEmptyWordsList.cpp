@@ -11,11 +11,11 @@
 #include "common/ListOrder.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
-#include "common/WindowKit.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "tools/ToolsKit.h"
+#include "widgets/DialogKit.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 constexpr int WindowWidth = 6330;

@@ -25,8 +25,8 @@
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
 #include "tools/ResultRun.h"
-#include "tools/ToolsKit.h"
 #include "tools/XmlExport.h"
+#include "widgets/DialogKit.h"
 
 namespace {
 constexpr int WindowWidth = 6990;

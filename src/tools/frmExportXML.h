@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class QComboBox;
 class QGroupBox;

@@ -11,9 +11,9 @@
 #include "common/Settings.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
-#include "tools/ToolsKit.h"
 #include "tools/XslDisplay.h"
 #include "tools/frmExportXML.h"
+#include "widgets/DialogKit.h"
 
 int FopTimeLimitSeconds = 300;
 

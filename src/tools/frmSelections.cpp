@@ -13,14 +13,14 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
-#include "common/WindowKit.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
 #include "tools/NamedSelections.h"
 #include "tools/ResultToolsHost.h"
-#include "tools/ToolsKit.h"
 #include "tools/frmSlideshow.h"
+#include "widgets/DialogKit.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

@@ -20,8 +20,7 @@
 #include "catalogue/SqliteAccess.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/cTooltip.h"
-#include "mainwindow/ClickLabel.h"
+#include "common/TypedNumber.h"
 #include "mainwindow/ResultToolsLink.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
@@ -29,9 +28,10 @@
 #include "search/SearchCatalogue.h"
 #include "search/SelectionMarks.h"
 #include "tools/ResultToolsHost.h"
-#include "tools/ToolsKit.h"
-#include "common/TypedNumber.h"
 #include "tools/frmDisplayOptions.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
+#include "widgets/cTooltip.h"
 
 qint32 SlideshowCountdown = 0;
 

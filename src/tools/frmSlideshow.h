@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class ClickLabel;
 class QFrame;

@@ -19,15 +19,15 @@
 #include "common/LanguageTexts.h"
 #include "common/ListOrder.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
 #include "tools/ResultRun.h"
 #include "tools/ResultToolsHost.h"
-#include "tools/ToolsKit.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

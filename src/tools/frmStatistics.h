@@ -13,8 +13,8 @@
 #include <QDialog>
 #include <QTreeWidget>
 
-#include "common/WindowKit.h"
 #include "tools/WordCount.h"
+#include "widgets/WindowKit.h"
 
 class ClickLabel;
 class QCheckBox;

@@ -16,14 +16,14 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "localisation/SpellingLanguage.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "platform/UiServices.h"
 #include "tools/ResultToolsHost.h"
-#include "tools/ToolsKit.h"
 #include "tools/frmStatistics.h"
 #include "vocabularies/KeywordCatalogFiles.h"
 #include "vocabularies/frmKeywordCatalog.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
 
 namespace {
 

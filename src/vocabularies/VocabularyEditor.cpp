@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 
-#include "common/WindowKit.h"
 #include "search/ResultSet.h"
+#include "widgets/WindowKit.h"
 
 qint16 CurrentField = 0;
 qint16 SelectedTgm = 1;

@@ -15,9 +15,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
@@ -25,6 +23,8 @@
 #include "vocabularies/NewsCodes.h"
 #include "vocabularies/PopupLists.h"
 #include "vocabularies/VocabularyEditor.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 QPointer<frmCodes> theChooser;

@@ -12,13 +12,13 @@
 #include <QTextEdit>
 
 #include "common/LanguageTexts.h"
-#include "common/WindowKit.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "vocabularies/NewsCodes.h"
 #include "vocabularies/PopupLists.h"
 #include "vocabularies/VocabularyEditor.h"
 #include "vocabularies/frmPopupList.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 QPointer<frmEditPopupList> theEditor;

@@ -24,15 +24,15 @@
 
 #include "common/KeywordCatalogFlags.h"
 #include "common/LanguageTexts.h"
-#include "common/RichText.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "tools/ToolsKit.h"
 #include "vocabularies/KeywordCatalogFiles.h"
 #include "vocabularies/VocabularyEditor.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
+#include "widgets/RichText.h"
+#include "widgets/WindowKit.h"
 
 static void InitKeywordCatalogPictures() { Q_INIT_RESOURCE(mainwindow); }
 

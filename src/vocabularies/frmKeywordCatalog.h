@@ -15,7 +15,7 @@
 #include <QDialog>
 #include <QTreeWidget>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class ClickLabel;
 class QAction;

@@ -9,10 +9,10 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "vocabularies/KeywordCatalogFiles.h"
 #include "vocabularies/frmKeywordCatalog.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

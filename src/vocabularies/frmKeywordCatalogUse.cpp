@@ -7,10 +7,10 @@
 #include "common/EditedImage.h"
 #include "common/KeywordCatalogFlags.h"
 #include "common/LanguageTexts.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "vocabularies/KeywordCatalogHost.h"
 #include "vocabularies/frmKeywordCatalog.h"
+#include "widgets/ClickLabel.h"
 
 void frmKeywordCatalog::SetSelectedKeywords()
 {

@@ -10,13 +10,13 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/UiServices.h"
 #include "vocabularies/NewsCodes.h"
 #include "vocabularies/PopupLists.h"
 #include "vocabularies/VocabularyEditor.h"
 #include "vocabularies/frmEditPopupList.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 QPointer<frmPopupList> theList;

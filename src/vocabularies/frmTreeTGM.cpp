@@ -18,17 +18,17 @@
 #include <libxml/tree.h>
 
 #include "common/LanguageTexts.h"
-#include "common/RichText.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/ResultSet.h"
 #include "vocabularies/NewsCodes.h"
 #include "vocabularies/VocabularyEditor.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/RichText.h"
+#include "widgets/WindowKit.h"
 
 XmlNode CurrentTgmRoot;
 

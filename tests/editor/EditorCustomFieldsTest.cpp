@@ -7,11 +7,11 @@
 #include <QPushButton>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
 #include "editor/EditorText.h"
 #include "editor/frmIPTCCustomizedFieldNames.h"
-#include "mainwindow/ClickLabel.h"
 #include "support/JpegBuilder.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

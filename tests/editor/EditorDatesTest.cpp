@@ -9,11 +9,11 @@
 #include <QToolButton>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/Clock.h"
 #include "support/JpegBuilder.h"
 #include "vocabularies/PopupLists.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

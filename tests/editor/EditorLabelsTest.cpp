@@ -8,10 +8,10 @@
 #include <QTextEdit>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "support/JpegBuilder.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QTest>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
 #include "editor/frmXMPCustomized.h"
-#include "mainwindow/ClickLabel.h"
 #include "support/JpegBuilder.h"
 #include "support/RecordingShell.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QToolButton>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/ProfileFile.h"
 #include "vocabularies/PopupLists.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "editor/frmEditIPTCOptions.h"
 #include "editor/frmFolder.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

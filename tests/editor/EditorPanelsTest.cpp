@@ -17,18 +17,18 @@
 
 #include "EditorFixture.h"
 #include "catalogue/SqliteAccess.h"
-#include "common/TextBox.h"
-#include "common/cTooltip.h"
 #include "editor/EditorFields.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/Clock.h"
 #include "platform/WindowServices.h"
 #include "support/JpegBuilder.h"
 #include "support/QtPrinters.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
+#include "widgets/TwipsLayout.h"
+#include "widgets/cTooltip.h"
 
 namespace {
 

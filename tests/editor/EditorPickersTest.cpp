@@ -11,16 +11,16 @@
 #include <QTreeWidget>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
 #include "editor/EditorPickers.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/ClickLabel.h"
 #include "vocabularies/PopupLists.h"
 #include "vocabularies/VocabularyEditor.h"
 #include "vocabularies/frmCodes.h"
 #include "vocabularies/frmEditPopupList.h"
 #include "vocabularies/frmPopupList.h"
 #include "vocabularies/frmTreeTGM.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include "EditorFixture.h"
 #include "common/BusyGuard.h"
-#include "common/TextBox.h"
-#include "common/cTooltip.h"
 #include "editor/EditorSaveStatements.h"
 #include "formats/JpegRewrite.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/Clock.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
+#include "widgets/cTooltip.h"
 
 #include "formats/WriteTestHelpers.h"
 

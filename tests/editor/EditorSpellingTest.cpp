@@ -11,12 +11,12 @@
 #include <QTreeWidget>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
 #include "editor/frmSpellCheck.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "support/JpegBuilder.h"
 #include "support/TinyDictionary.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

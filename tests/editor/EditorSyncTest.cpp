@@ -17,10 +17,10 @@
 #include "EditorFixture.h"
 #include "catalogue/SqliteAccess.h"
 #include "formats/WriteTestHelpers.h"
-#include "common/TextBox.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/Clock.h"
 #include "support/JpegBuilder.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

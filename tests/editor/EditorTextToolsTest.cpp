@@ -6,9 +6,9 @@
 #include <QListWidget>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
-#include "mainwindow/ClickLabel.h"
 #include "support/JpegBuilder.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QToolButton>
 
 #include "EditorFixture.h"
-#include "common/TextBox.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "support/JpegBuilder.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

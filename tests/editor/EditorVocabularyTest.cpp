@@ -8,13 +8,13 @@
 
 #include "EditorFixture.h"
 #include "catalogue/SqliteAccess.h"
-#include "common/TextBox.h"
-#include "mainwindow/ClickLabel.h"
 #include "localisation/ControlledVocabularies.h"
 #include "platform/ProfileFile.h"
 #include "vocabularies/NewsCodes.h"
 #include "vocabularies/frmCodes.h"
 #include "vocabularies/frmPopupList.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmHelp.h"
 #include "mainwindow/frmMarbotane.h"
@@ -25,6 +24,7 @@
 #include "support/RecordingShell.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

@@ -21,14 +21,14 @@
 #include "catalogue/frmDatabase.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 class CatalogueWindowLinkTest : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include <QTextEdit>
 
 #include "ResultsFixture.h"
-#include "mainwindow/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/Clock.h"
 #include "search/DuplicateSearch.h"
 #include "support/QtPrinters.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

@@ -19,16 +19,16 @@
 #include "common/BusyGuard.h"
 #include "common/ProgramPaths.h"
 #include "common/TextHelpers.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ImageOperations.h"
 #include "mainwindow/frmFolderSelected.h"
-#include "mainwindow/TwipsLayout.h"
 #include "platform/ThumbStore.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
 #include "support/SmallFileSystem.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

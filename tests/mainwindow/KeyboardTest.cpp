@@ -7,8 +7,8 @@
 #include <QTextEdit>
 
 #include "ResultsFixture.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmDisplayImage.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

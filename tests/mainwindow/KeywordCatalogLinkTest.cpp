@@ -16,17 +16,17 @@
 #include "common/KeywordCatalogFlags.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/TextBox.h"
 #include "editor/frmEditIPTC.h"
 #include "formats/ImageMetadata.h"
 #include "localisation/LanguageFile.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 #include "vocabularies/KeywordCatalogFiles.h"
 #include "vocabularies/frmKeywordCatalog.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TextBox.h"
 
 namespace {
 

@@ -27,17 +27,17 @@
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
 #include "localisation/LanguageFile.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ThumbnailGrid.h"
-#include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

@@ -19,17 +19,17 @@
 #include <QUrl>
 
 #include "ResultsFixture.h"
+#include "catalogue/Schemas.h"
 #include "common/BusyGuard.h"
 #include "common/EditedImage.h"
-#include "common/TextBox.h"
-#include "catalogue/Schemas.h"
 #include "common/ProgramPaths.h"
-#include "common/WindowKit.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "support/RecordingShell.h"
+#include "widgets/TextBox.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QScreen>
 
 #include "ResultsFixture.h"
-#include "common/WindowKit.h"
 #include "mainwindow/frmDisplayImage.h"
 #include "support/JpegBuilder.h"
+#include "widgets/WindowKit.h"
 
 TEST_F(ResultsFixture, previewShowsThePictureAndRemembersItsPlace)
 {

@@ -13,7 +13,6 @@
 #include "catalogue/SqliteAccess.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/cTooltip.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/SearchPanel.h"
@@ -22,6 +21,7 @@
 #include "search/SearchCatalogue.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
+#include "widgets/cTooltip.h"
 
 class ResultsFixture : public ::testing::Test {
 protected:

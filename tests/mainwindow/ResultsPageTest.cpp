@@ -12,12 +12,12 @@
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
-#include "common/TooltipPopup.h"
-#include "mainwindow/ClickLabel.h"
-#include "mainwindow/TwipsLayout.h"
 #include "mainwindow/frmDisplayImage.h"
 #include "platform/ThumbStore.h"
 #include "support/QtPrinters.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/TooltipPopup.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 

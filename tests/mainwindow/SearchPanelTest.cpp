@@ -16,8 +16,8 @@
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
-#include "mainwindow/ClickLabel.h"
 #include "tools/ResultToolsHost.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

@@ -19,8 +19,6 @@
 #include "catalogue/CatalogueCheck.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
 #include "platform/Shell.h"
@@ -29,6 +27,8 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/WindowKit.h"
 
 namespace {
 

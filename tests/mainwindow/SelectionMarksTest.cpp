@@ -9,9 +9,9 @@
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/Clock.h"
 #include "support/QtPrinters.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

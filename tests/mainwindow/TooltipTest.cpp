@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "common/cTooltip.h"
-#include "common/TooltipPopup.h"
+#include "widgets/TooltipPopup.h"
+#include "widgets/cTooltip.h"
 
 TEST(Tooltip, everyOperationBeforeCreateGivesNothing)
 {

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "ResultToolsFixture.h"
-#include "mainwindow/ClickLabel.h"
 #include "tools/frmDisplayOptions.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "ResultToolsFixture.h"
-#include "common/cTooltip.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultToolsLink.h"
 #include "mainwindow/frmMarbotane.h"
 #include "tools/frmSelections.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/cTooltip.h"
 
 namespace {
 

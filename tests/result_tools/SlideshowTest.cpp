@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "ResultToolsFixture.h"
-#include "common/cTooltip.h"
-#include "mainwindow/ClickLabel.h"
 #include "platform/ThumbStore.h"
 #include "tools/frmSlideshow.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/cTooltip.h"
 
 namespace {
 

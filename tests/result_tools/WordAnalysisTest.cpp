@@ -12,15 +12,15 @@
 #include <sqlite3.h>
 
 #include "ResultToolsFixture.h"
-#include "mainwindow/ClickLabel.h"
-#include "mainwindow/MainWindowState.h"
 #include "common/KeywordCatalogFlags.h"
 #include "localisation/LanguageFile.h"
+#include "mainwindow/MainWindowState.h"
 #include "support/TinyDictionary.h"
 #include "tools/WordCount.h"
 #include "tools/frmStatistics.h"
 #include "vocabularies/KeywordCatalogFiles.h"
 #include "vocabularies/frmKeywordCatalog.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

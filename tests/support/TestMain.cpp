@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 int main(int argc, char** argv)
 {

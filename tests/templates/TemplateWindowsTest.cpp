@@ -20,7 +20,6 @@
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
-#include "mainwindow/ClickLabel.h"
 #include "mainwindow/ResultsFixture.h"
 #include "mainwindow/TemplateWindowsLink.h"
 #include "platform/Clock.h"
@@ -29,6 +28,7 @@
 #include "templates/frmApplyTemplate.h"
 #include "templates/frmQuickAddCaption.h"
 #include "templates/frmTemplates.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

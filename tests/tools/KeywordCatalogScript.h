@@ -24,12 +24,12 @@
 
 #include "common/EditedImage.h"
 #include "common/KeywordCatalogFlags.h"
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
 #include "search/UnicodeSqlFunctions.h"
 #include "tools/ToolUi.h"
 #include "vocabularies/KeywordCatalogHost.h"
 #include "vocabularies/frmKeywordCatalog.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/WindowKit.h"
 
 class KeywordCatalogScript final : public KeywordCatalogMainWindow, public KeywordCatalogEditor {
 public:

@@ -25,7 +25,6 @@
 
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
-#include "common/WindowKit.h"
 #include "common/Settings.h"
 #include "formats/MetadataField.h"
 #include "tools/ToolUi.h"
@@ -36,6 +35,7 @@
 #include "vocabularies/frmEditPopupList.h"
 #include "vocabularies/frmPopupList.h"
 #include "vocabularies/frmTreeTGM.h"
+#include "widgets/WindowKit.h"
 
 class VocabularyScript final : public VocabularyEditor {
 public:

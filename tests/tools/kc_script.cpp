@@ -10,9 +10,9 @@
 
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "common/WindowKit.h"
 #include "localisation/LanguageFile.h"
 #include "tools/KeywordCatalogScript.h"
+#include "widgets/WindowKit.h"
 
 // Qt's own notices (an offscreen window cannot be raised...) are no part of the output.
 static void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message)

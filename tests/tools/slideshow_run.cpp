@@ -31,11 +31,11 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "localisation/LanguageFile.h"
-#include "mainwindow/ClickLabel.h"
 #include "search/SearchCatalogue.h"
 #include "tools/ResultToolsHost.h"
 #include "tools/ToolUi.h"
 #include "tools/frmSlideshow.h"
+#include "widgets/ClickLabel.h"
 
 namespace {
 

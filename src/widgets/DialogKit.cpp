@@ -1,4 +1,4 @@
-#include "tools/ToolsKit.h"
+#include "widgets/DialogKit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/WindowKit.h"
-#include "mainwindow/ClickLabel.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/WindowKit.h"
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                         int height)

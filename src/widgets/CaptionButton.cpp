@@ -1,6 +1,6 @@
 // Paints the button's face through the style without its caption, then the picture and the
 // caption wrapped and centred below it.
-#include "mainwindow/CaptionButton.h"
+#include "widgets/CaptionButton.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -3,7 +3,7 @@
 
 #include <QTextEdit>
 
-#include "common/RichText.h"
+#include "widgets/RichText.h"
 
 TEST(RichText, appendsFormattedTextAndReportsTheSelectionsFormat)
 {

@@ -1,4 +1,4 @@
-// The small builders the windows of the result tools share: controls named and placed in twips
+// The small builders the windows share: controls named and placed in twips
 // as the window kit expects, the fixed dialog frame, centring on the screen, and the red
 // refusal label.
 #pragma once

@@ -1,5 +1,5 @@
 // Twips placement of controls with the twips kept on the control as its model value.
-#include "mainwindow/TwipsLayout.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -1,6 +1,6 @@
 // The tooltip object: tools kept as (control, text) pairs, the pointer watched through an event
 // filter on each control, and the delays run by two timers.
-#include "common/cTooltip.h"
+#include "widgets/cTooltip.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -10,7 +10,7 @@
 
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
-#include "common/TooltipPopup.h"
+#include "widgets/TooltipPopup.h"
 
 namespace {
 // The delays a new tooltip window starts with, and what a negative automatic delay restores.

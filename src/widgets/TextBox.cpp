@@ -1,5 +1,5 @@
 // The editor's text box (see TextBox.h).
-#include "common/TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

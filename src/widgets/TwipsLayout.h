@@ -5,7 +5,7 @@
 
 #include <QRect>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 class QDialog;
 class QWidget;

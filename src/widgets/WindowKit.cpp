@@ -1,5 +1,5 @@
 // The window kit: twips, own Enabled/Visible flags and option groups that allow none selected.
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 #include <QWindow>
 

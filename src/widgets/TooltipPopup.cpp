@@ -1,5 +1,5 @@
 // Drawing of a tip: the text as plain text, line breaks kept only when the tip may wrap.
-#include "common/TooltipPopup.h"
+#include "widgets/TooltipPopup.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

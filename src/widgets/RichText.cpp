@@ -1,5 +1,5 @@
 // Rich-text operations on a QTextEdit through QTextCursor.
-#include "common/RichText.h"
+#include "widgets/RichText.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

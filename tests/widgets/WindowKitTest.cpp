@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "common/WindowKit.h"
+#include "widgets/WindowKit.h"
 
 TEST(WindowKit, twipsAreFifteenToAPixel)
 {

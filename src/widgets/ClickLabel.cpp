@@ -1,5 +1,5 @@
 // Click, double click and press of a label; a click is a left press and release on the label.
-#include "mainwindow/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 
 #include <QMouseEvent>
 
