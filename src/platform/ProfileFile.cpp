@@ -1,12 +1,23 @@
-// The settings-file engine. The file is read whole on every call and rewritten whole through
-// QSaveFile on every write, so a read always sees the last write and a crash never leaves half a
-// file. Lines that are not touched are written back exactly as they were read.
+// The settings-file engine. Every call works on the file as it is on disk now, but the parsed
+// file is kept between calls while the file's size, times and identity stay the same: a start-up
+// that reads hundreds of keys parses the file once, so reading is linear in the file's size
+// whatever the number of keys. Every write rewrites the whole file through QSaveFile, so a crash
+// never leaves half a file. Lines that are not touched are written back exactly as they were read.
 #include "platform/ProfileFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <chrono>
 #include <limits>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "platform/Cp1252.h"
 
@@ -24,64 +35,14 @@ QString decodeFileText(QByteArray bytes)
     return Cp1252ToText(bytes);
 }
 
-// The lines of the file without their line ends; a missing file has none. *readable turns
-// false when the file exists but cannot be read, so that a write never replaces it blindly.
-QStringList readLines(const QString& path, bool* readable = nullptr)
-{
-    QFile file(path);
-    if (readable)
-        *readable = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (readable)
-            *readable = !file.exists();
-        return {};
-    }
-    QStringList lines = decodeFileText(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the text ended with a line end
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    return lines;
-}
-
-// The lines a write starts from; nothing when the file exists but cannot be read.
-std::optional<QStringList> linesToUpdate(const QString& path)
-{
-    bool readable = false;
-    QStringList lines = readLines(path, &readable);
-    if (!readable)
-        return std::nullopt;
-    return lines;
-}
-
-bool writeLines(const QString& path, const QStringList& lines)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += '\n';
-    }
-    // QSaveFile's commit does not notice a buffered write that failed (a full disk): flush first,
-    // or a cut-off settings file would replace the whole one.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 bool isComment(QStringView trimmed)
 {
     return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
 }
 
-std::optional<QString> sectionOf(const QString& line)
+std::optional<QStringView> sectionOf(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (!t.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype close = t.indexOf(QLatin1Char(']'));
@@ -91,9 +52,9 @@ std::optional<QString> sectionOf(const QString& line)
 }
 
 // The key of a key line ("key=value"); nothing for section, comment and other lines.
-std::optional<QString> keyOf(const QString& line)
+std::optional<QStringView> keyOf(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (t.isEmpty() || isComment(t) || t.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype eq = t.indexOf(QLatin1Char('='));
@@ -102,7 +63,7 @@ std::optional<QString> keyOf(const QString& line)
     return t.left(eq).trimmed();
 }
 
-QString rawValueOf(const QString& line)
+QStringView rawValueOf(QStringView line)
 {
     return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
@@ -125,7 +86,7 @@ QString escapeValue(const QString& value)
 }
 
 // A backslash followed by anything else stays as it is, so a hand-written value keeps its text.
-QString unescapeValue(const QString& stored)
+QString unescapeValue(QStringView stored)
 {
     QString out;
     out.reserve(stored.size());
@@ -142,7 +103,9 @@ QString unescapeValue(const QString& stored)
     return out;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Names match without regard to case: equal folded forms are exactly the names that compare
+// equal case-insensitively, so they serve as hash keys.
+QString foldedName(QStringView name) { return name.trimmed().toString().toCaseFolded(); }
 
 bool hasLineBreak(const QString& s)
 {
@@ -166,63 +129,253 @@ bool validKeyName(const QString& name)
 struct SectionRange {
     qsizetype header = -1;
     qsizetype end = -1;
-    bool found() const { return header >= 0; }
 };
 
-SectionRange findSection(const QStringList& lines, const QString& section, qsizetype from = 0)
-{
-    const QString wanted = section.trimmed();
-    SectionRange r;
-    for (qsizetype i = from; i < lines.size(); ++i) {
-        const auto name = sectionOf(lines.at(i));
-        if (!name)
-            continue;
-        if (r.found()) {
-            r.end = i;
-            return r;
+// The lines of one reading of the file (without their line ends), with its sections indexed by
+// name and, on the first look into a section, its keys.
+class ParsedFile {
+public:
+    ParsedFile() = default;
+    explicit ParsedFile(QString text) : text_(std::move(text))
+    {
+        const QStringView all(text_);
+        for (qsizetype start = 0; start < all.size();) {
+            const qsizetype lineEnd = all.indexOf(QLatin1Char('\n'), start);
+            const qsizetype end = lineEnd < 0 ? all.size() : lineEnd;
+            const qsizetype length = end > start && all.at(end - 1) == QLatin1Char('\r') ? end - start - 1 : end - start;
+            lines_.append({start, length});
+            if (const auto name = sectionOf(line(lines_.size() - 1))) {
+                if (!sections_.isEmpty())
+                    sections_.last().end = lines_.size() - 1;
+                sectionsByName_[foldedName(*name)].append(sections_.size());
+                sections_.append({lines_.size() - 1, -1});
+            }
+            if (lineEnd < 0)
+                break;
+            start = lineEnd + 1;
         }
-        if (sameName(*name, wanted))
-            r.header = i;
+        if (!sections_.isEmpty())
+            sections_.last().end = lines_.size();
     }
-    if (r.found())
-        r.end = lines.size();
-    return r;
+
+    qsizetype lineCount() const { return lines_.size(); }
+    QStringView line(qsizetype i) const { return QStringView(text_).mid(lines_.at(i).first, lines_.at(i).second); }
+    const QList<SectionRange>& sections() const { return sections_; }
+
+    // Every section of that name, in file order.
+    QList<SectionRange> sectionsNamed(const QString& name) const
+    {
+        QList<SectionRange> found;
+        for (qsizetype i : sectionsByName_.value(foldedName(name)))
+            found.append(sections_.at(i));
+        return found;
+    }
+
+    std::optional<SectionRange> firstSection(const QString& name) const
+    {
+        const auto it = sectionsByName_.constFind(foldedName(name));
+        if (it == sectionsByName_.cend())
+            return std::nullopt;
+        return sections_.at(it->first());
+    }
+
+    // The first line of the key in the section, or -1.
+    qsizetype findKey(const SectionRange& r, const QString& key) const
+    {
+        auto keys = keysBySection_.find(r.header);
+        if (keys == keysBySection_.end()) {
+            keys = keysBySection_.insert(r.header, {});
+            for (qsizetype i = r.header + 1; i < r.end; ++i)
+                if (const auto k = keyOf(line(i))) {
+                    const QString name = foldedName(*k);
+                    if (!keys->contains(name))
+                        keys->insert(name, i);
+                }
+        }
+        return keys->value(foldedName(key), -1);
+    }
+
+private:
+    QString text_;
+    QList<QPair<qsizetype, qsizetype>> lines_; // start and length in text_
+    QList<SectionRange> sections_;
+    QHash<QString, QList<qsizetype>> sectionsByName_;
+    mutable QHash<qsizetype, QHash<QString, qsizetype>> keysBySection_; // header line -> key -> line
+};
+
+// What tells one state of the file from another without reading it.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino), quint64(st.st_dev)};
+#else
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000,
+                     info.metadataChangeTime().toMSecsSinceEpoch() * 1000000, 0, 0};
+#endif
 }
 
-qsizetype findKey(const QStringList& lines, const SectionRange& r, const QString& key)
+qint64 nowNs()
 {
-    const QString wanted = key.trimmed();
-    for (qsizetype i = r.header + 1; i < r.end; ++i) {
-        const auto k = keyOf(lines.at(i));
-        if (k && sameName(*k, wanted))
-            return i;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+struct CachedFile {
+    QString path;
+    FileStamp stamp;
+    qint64 readAtNs = 0;
+    std::shared_ptr<const ParsedFile> parsed;
+
+    // A change made in the same tick of the file system's clock as the reading keeps the stamp;
+    // a reading that came well after the last change cannot have missed one. Times in whole
+    // seconds come from a file system that keeps no finer ones.
+    bool stillValid(const FileStamp& now) const
+    {
+        const qint64 margin = now.modifiedNs % 1000000000 == 0 ? qint64(2000000000) : qint64(100000000);
+        return now == stamp && stamp.modifiedNs + margin < readAtNs;
     }
-    return -1;
+};
+
+// The settings, saved queries and value lists: a few files at a time.
+constexpr qsizetype CachedFileCount = 4;
+
+QList<CachedFile>& cachedFiles()
+{
+    static QList<CachedFile> files;
+    return files;
+}
+
+void forgetFile(const QString& path)
+{
+    cachedFiles().removeIf([&](const CachedFile& c) { return c.path == path; });
+}
+
+const std::shared_ptr<const ParsedFile>& emptyFile()
+{
+    static const std::shared_ptr<const ParsedFile> empty = std::make_shared<const ParsedFile>();
+    return empty;
+}
+
+// The file as it is now; a missing file has no lines. *readable turns false when the file exists
+// but cannot be read, so that a write never replaces it blindly.
+std::shared_ptr<const ParsedFile> currentFile(const QString& path, bool* readable = nullptr)
+{
+    if (readable)
+        *readable = true;
+    const std::optional<FileStamp> stamp = stampOf(path);
+    QList<CachedFile>& cache = cachedFiles();
+    for (qsizetype i = 0; i < cache.size(); ++i) {
+        if (cache.at(i).path != path)
+            continue;
+        if (stamp && cache.at(i).stillValid(*stamp)) {
+            cache.move(i, 0);
+            return cache.first().parsed;
+        }
+        cache.removeAt(i);
+        break;
+    }
+    const qint64 readAt = nowNs();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (readable)
+            *readable = !file.exists();
+        return emptyFile();
+    }
+    auto parsed = std::make_shared<const ParsedFile>(decodeFileText(file.readAll()));
+    // Stamped before reading: a change during the reading only makes the next call read again.
+    if (stamp) {
+        cache.prepend({path, *stamp, readAt, parsed});
+        if (cache.size() > CachedFileCount)
+            cache.removeLast();
+    }
+    return parsed;
+}
+
+// Lines [from, to) replaced by others (an insertion when from == to).
+struct LineEdit {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    QStringList lines;
+};
+
+bool writeText(const QString& path, const QString& text)
+{
+    forgetFile(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    // QSaveFile's commit does not notice a buffered write that failed (a full disk): flush first,
+    // or a cut-off settings file would replace the whole one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// Writes the file with the edits made, each line ended by LF.
+bool writeEdited(const QString& path, const ParsedFile& file, QList<LineEdit> edits)
+{
+    std::stable_sort(edits.begin(), edits.end(), [](const LineEdit& a, const LineEdit& b) { return a.from < b.from; });
+    QString text;
+    qsizetype next = 0;
+    auto copyUpTo = [&](qsizetype end) {
+        for (; next < end; ++next) {
+            text += file.line(next);
+            text += QLatin1Char('\n');
+        }
+    };
+    for (const LineEdit& e : edits) {
+        copyUpTo(e.from);
+        for (const QString& line : e.lines) {
+            text += line;
+            text += QLatin1Char('\n');
+        }
+        next = std::max(next, e.to);
+    }
+    copyUpTo(file.lineCount());
+    return writeText(path, text);
 }
 
 std::optional<QString> findValue(const QString& path, const QString& section, const QString& key)
 {
-    const QStringList lines = readLines(path);
-    const SectionRange r = findSection(lines, section);
-    if (!r.found())
+    const auto file = currentFile(path);
+    const auto r = file->firstSection(section);
+    if (!r)
         return std::nullopt;
-    const qsizetype at = findKey(lines, r, key);
+    const qsizetype at = file->findKey(*r, key);
     if (at < 0)
         return std::nullopt;
-    return unescapeValue(rawValueOf(lines.at(at)));
+    return unescapeValue(rawValueOf(file->line(at)));
 }
 
-QString keyLine(const QString& key, const QString& value)
+QString keyLine(QStringView key, const QString& value)
 {
-    return key.trimmed() + QLatin1Char('=') + escapeValue(value);
+    return key.trimmed().toString() + QLatin1Char('=') + escapeValue(value);
 }
 
 // A new key goes after the last non-blank line of its section, so that blank lines separating
 // it from the next section stay where they are.
-qsizetype insertionPoint(const QStringList& lines, const SectionRange& r)
+qsizetype insertionPoint(const ParsedFile& file, const SectionRange& r)
 {
     qsizetype at = r.end;
-    while (at - 1 > r.header && lines.at(at - 1).trimmed().isEmpty())
+    while (at - 1 > r.header && file.line(at - 1).trimmed().isEmpty())
         --at;
     return at;
 }
@@ -235,10 +388,9 @@ std::optional<qint64> roundedNumber(const QString& value)
 }
 
 // A section that the file does not hold yet goes to its end, with its key lines.
-bool appendSection(const QString& path, QStringList& lines, const QString& section, const QStringList& body)
+LineEdit appendedSection(const ParsedFile& file, const QString& section, const QStringList& body)
 {
-    lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << body;
-    return writeLines(path, lines);
+    return {file.lineCount(), file.lineCount(), QStringList{QLatin1Char('[') + section.trimmed() + QLatin1Char(']')} + body};
 }
 
 } // namespace
@@ -260,48 +412,45 @@ bool ProfileFile::writeString(const QString& section, const QString& key, const 
 {
     if (!validSectionName(section) || !validKeyName(key))
         return false;
-    auto current = linesToUpdate(path_);
-    if (!current)
+    bool readable = false;
+    const auto file = currentFile(path_, &readable);
+    if (!readable)
         return false;
-    QStringList& lines = *current;
-    const SectionRange r = findSection(lines, section);
-    if (!r.found())
-        return appendSection(path_, lines, section, {keyLine(key, value)});
-    const qsizetype at = findKey(lines, r, key);
-    if (at >= 0)
-        lines[at] = keyLine(*keyOf(lines.at(at)), value); // the key keeps its spelling in the file
-    else
-        lines.insert(insertionPoint(lines, r), keyLine(key, value));
-    return writeLines(path_, lines);
+    const auto r = file->firstSection(section);
+    if (!r)
+        return writeEdited(path_, *file, {appendedSection(*file, section, {keyLine(key, value)})});
+    const qsizetype at = file->findKey(*r, key);
+    if (at >= 0) // the key keeps its spelling in the file
+        return writeEdited(path_, *file, {{at, at + 1, {keyLine(*keyOf(file->line(at)), value)}}});
+    const qsizetype end = insertionPoint(*file, *r);
+    return writeEdited(path_, *file, {{end, end, {keyLine(key, value)}}});
 }
 
 bool ProfileFile::deleteKey(const QString& section, const QString& key)
 {
-    auto current = linesToUpdate(path_);
-    if (!current)
+    bool readable = false;
+    const auto file = currentFile(path_, &readable);
+    if (!readable)
         return false;
-    QStringList& lines = *current;
-    bool changed = false;
-    for (SectionRange r = findSection(lines, section); r.found(); r = findSection(lines, section, r.end)) {
-        for (qsizetype at = findKey(lines, r, key); at >= 0; at = findKey(lines, r, key)) {
-            lines.removeAt(at);
-            --r.end;
-            changed = true;
-        }
-    }
-    return !changed || writeLines(path_, lines);
+    const QString wanted = foldedName(key);
+    QList<LineEdit> edits;
+    for (const SectionRange& r : file->sectionsNamed(section))
+        for (qsizetype i = r.header + 1; i < r.end; ++i)
+            if (const auto k = keyOf(file->line(i)); k && foldedName(*k) == wanted)
+                edits.append({i, i + 1, {}});
+    return edits.isEmpty() || writeEdited(path_, *file, edits);
 }
 
 ProfileEntries ProfileFile::readSection(const QString& section) const
 {
-    const QStringList lines = readLines(path_);
-    const SectionRange r = findSection(lines, section);
+    const auto file = currentFile(path_);
+    const auto r = file->firstSection(section);
     ProfileEntries entries;
-    if (!r.found())
+    if (!r)
         return entries;
-    for (qsizetype i = r.header + 1; i < r.end; ++i)
-        if (const auto k = keyOf(lines.at(i)))
-            entries.append({*k, unescapeValue(rawValueOf(lines.at(i)))});
+    for (qsizetype i = r->header + 1; i < r->end; ++i)
+        if (const auto k = keyOf(file->line(i)))
+            entries.append({k->toString(), unescapeValue(rawValueOf(file->line(i)))});
     return entries;
 }
 
@@ -310,45 +459,40 @@ bool ProfileFile::writeSection(const QString& section, const ProfileEntries& ent
     if (!validSectionName(section))
         return false;
     QStringList body;
+    body.reserve(entries.size());
     for (const ProfileEntry& e : entries) {
         if (!validKeyName(e.first))
             return false;
         body << keyLine(e.first, e.second);
     }
-    auto current = linesToUpdate(path_);
-    if (!current)
+    bool readable = false;
+    const auto file = currentFile(path_, &readable);
+    if (!readable)
         return false;
-    QStringList& lines = *current;
-    const SectionRange r = findSection(lines, section);
-    if (!r.found())
-        return appendSection(path_, lines, section, body);
-    const qsizetype keep = insertionPoint(lines, r);
-    lines.remove(r.header + 1, keep - r.header - 1);
-    for (qsizetype i = 0; i < body.size(); ++i)
-        lines.insert(r.header + 1 + i, body.at(i));
-    return writeLines(path_, lines);
+    const auto r = file->firstSection(section);
+    if (!r)
+        return writeEdited(path_, *file, {appendedSection(*file, section, body)});
+    return writeEdited(path_, *file, {{r->header + 1, insertionPoint(*file, *r), body}});
 }
 
 bool ProfileFile::deleteSection(const QString& section)
 {
-    auto current = linesToUpdate(path_);
-    if (!current)
+    bool readable = false;
+    const auto file = currentFile(path_, &readable);
+    if (!readable)
         return false;
-    QStringList& lines = *current;
-    bool changed = false;
-    for (SectionRange r = findSection(lines, section); r.found(); r = findSection(lines, section, r.header)) {
-        lines.remove(r.header, r.end - r.header);
-        changed = true;
-    }
-    return !changed || writeLines(path_, lines);
+    QList<LineEdit> edits;
+    for (const SectionRange& r : file->sectionsNamed(section))
+        edits.append({r.header, r.end, {}});
+    return edits.isEmpty() || writeEdited(path_, *file, edits);
 }
 
 QStringList ProfileFile::sectionNames() const
 {
+    const auto file = currentFile(path_);
     QStringList names;
-    for (const QString& line : readLines(path_))
-        if (const auto name = sectionOf(line))
-            names << *name;
+    for (const SectionRange& r : file->sections())
+        names << sectionOf(file->line(r.header))->toString();
     return names;
 }
 

@@ -1,6 +1,7 @@
 // The settings-file engine, checked on the bytes of real files.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <csignal>
 #include <sys/resource.h>
@@ -231,4 +232,72 @@ TEST_F(ProfileFileTest, coloursAreRedPlus256GreenPlus65536Blue)
         f.writeString(QStringLiteral("Configuration"), QStringLiteral("TooltipsBackColor"), QString::fromLatin1(outOfRange));
         EXPECT_EQ(f.readColour(QStringLiteral("Configuration"), QStringLiteral("TooltipsBackColor"), fallback), fallback) << outOfRange;
     }
+}
+
+TEST_F(ProfileFileTest, repeatedSectionsAndKeysAndNamesInAnyCase)
+{
+    const QByteArray file =
+        "[ Été ]\n"
+        " Mot = un \n"
+        "mot=deux\n"
+        "\n"
+        "[Other]\n"
+        "Mot=autre\n"
+        "[ÉTÉ]\n"
+        "MOT=trois\n"
+        "Reste=1\n";
+    put(file);
+    ProfileFile f(ini());
+    // The first section of the name and its first line of the key count.
+    EXPECT_EQ(f.readString(QStringLiteral("été"), QStringLiteral("mOT")), QStringLiteral("un"));
+    EXPECT_EQ(f.readSection(QStringLiteral("ÉTÉ")), (ProfileEntries{{QStringLiteral("Mot"), QStringLiteral("un")},
+                                                                   {QStringLiteral("mot"), QStringLiteral("deux")}}));
+    EXPECT_FALSE(f.hasKey(QStringLiteral("Été"), QStringLiteral("Reste")));
+    EXPECT_EQ(f.sectionNames(), (QStringList{QStringLiteral("Été"), QStringLiteral("Other"), QStringLiteral("ÉTÉ")}));
+
+    ASSERT_TRUE(f.writeString(QStringLiteral("ÉTÉ"), QStringLiteral("MOT"), QStringLiteral("quatre")));
+    QByteArray expected = file;
+    expected.replace(" Mot = un \n", "Mot=quatre\n");
+    EXPECT_EQ(bytes(), expected);
+    ASSERT_TRUE(f.writeString(QStringLiteral("été"), QStringLiteral("Neuf"), QStringLiteral("9")));
+    expected.replace("mot=deux\n", "mot=deux\nNeuf=9\n");
+    EXPECT_EQ(bytes(), expected);
+
+    // A deletion takes the key out of every section of the name, a section every section of it.
+    ASSERT_TRUE(f.deleteKey(QStringLiteral("été"), QStringLiteral("mot")));
+    EXPECT_EQ(bytes(), "[ Été ]\nNeuf=9\n\n[Other]\nMot=autre\n[ÉTÉ]\nReste=1\n");
+    ASSERT_TRUE(f.writeSection(QStringLiteral("ÉtÉ"), {{QStringLiteral("A"), QStringLiteral("a")}}));
+    EXPECT_EQ(bytes(), "[ Été ]\nA=a\n\n[Other]\nMot=autre\n[ÉTÉ]\nReste=1\n");
+    ASSERT_TRUE(f.deleteSection(QStringLiteral("été")));
+    EXPECT_EQ(bytes(), "[Other]\nMot=autre\n");
+}
+
+TEST_F(ProfileFileTest, aChangeByAnotherProgramIsSeenAtTheNextCallWhateverItsSizeAndTime)
+{
+    put("[S]\nKey=1\n");
+    ProfileFile f(ini());
+    EXPECT_EQ(f.readString(QStringLiteral("S"), QStringLiteral("Key")), QStringLiteral("1"));
+    // Rewritten in place at once, with the same size.
+    put("[S]\nKey=2\n");
+    EXPECT_EQ(f.readString(QStringLiteral("S"), QStringLiteral("Key")), QStringLiteral("2"));
+    // Long after the last change, rewritten in place with the same size and given back its time.
+    QFile file(ini());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(f.readString(QStringLiteral("S"), QStringLiteral("Key")), QStringLiteral("2"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write("[S]\nKey=3\n");
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(f.readString(QStringLiteral("S"), QStringLiteral("Key")), QStringLiteral("3"));
+    // Another program's rename, and a removal.
+    folder.write(QStringLiteral("new.ini"), "[S]\nKey=4\n");
+    ASSERT_TRUE(QFile::remove(ini()));
+    ASSERT_TRUE(QFile::rename(folder.file(QStringLiteral("new.ini")), ini()));
+    EXPECT_EQ(f.readString(QStringLiteral("S"), QStringLiteral("Key")), QStringLiteral("4"));
+    EXPECT_EQ(ProfileFile(ini()).readString(QStringLiteral("s"), QStringLiteral("key")), QStringLiteral("4"));
+    ASSERT_TRUE(QFile::remove(ini()));
+    EXPECT_FALSE(f.hasKey(QStringLiteral("S"), QStringLiteral("Key")));
 }
