@@ -1,8 +1,10 @@
-// libFuzzer target for the template batch: any bytes after a start-of-image marker as the
-// JPEG file a template is applied to, in memory. Besides no crash and no sanitizer report: a
-// file that is refused gives a reason; a rewritten one keeps every byte from where the walk
-// of the old file stopped, walks to its image data again, and this program's reader finds the
-// template's values in it. Seeds: fuzz/corpus/read_metadata/.
+// libFuzzer target for the template batch: the input is the JPEG file a template is applied to,
+// byte for byte, in memory. Besides no crash and no sanitizer report: a file that is refused
+// gives a reason; a rewritten one keeps every byte from where the walk of the old file stopped,
+// walks to its image data again, and this program's reader finds the template's values in it:
+// its object name (the mode overwrites with every value the template has) and, since keywords
+// are added, the template's keyword beside the image's own. Seeds: fuzz/corpus/read_metadata/
+// (every JPEG seed there reaches the rewrite: see fuzz/README.md).
 #include "catalogue/Schemas.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
@@ -16,6 +18,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The inputs that reached a successful rewrite, for the seed run (fuzz/seeds/run_seeds.cpp).
+std::size_t FuzzSuccessfulWrites = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const QStringList row = [] {
@@ -26,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QStringList& columns = TemplatesColumnNames();
         QStringList r(columns.size());
         r[columns.indexOf("ObjectName")] = QStringLiteral("New");
+        r[columns.indexOf("Keywords")] = QStringLiteral("k");
         r[columns.indexOf("City")] = QStringLiteral("$addafter/ (FR)/$replace/a/b/");
         r[columns.indexOf("CreatedTime")] = QStringLiteral("140500");
         r[columns.indexOf("Customized1")] = QStringLiteral("200/c");
@@ -34,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     static const XmpPanelSettings panels = XmpPanelSettingsFromSettings();
 
-    QByteArray input("\xFF\xD8", 2);
-    input.append(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     ImageMetadata md;
     QByteArray output;
     TemplateApplyResult result;
@@ -56,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImageMetadata read;
     XmlDocument document;
     ReadImageMetadataFromBytes(output, QStringLiteral("JPG"), read, document);
-    if (read.ObjectName != QStringLiteral("New") || !read.Keywords.contains(QStringLiteral("k")))
+    if (read.ObjectName != QStringLiteral("New") || !read.Keywords.split(QStringLiteral("; ")).contains(QStringLiteral("k")))
         std::abort();
+    ++FuzzSuccessfulWrites;
     return 0;
 }

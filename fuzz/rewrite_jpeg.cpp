@@ -1,9 +1,9 @@
-// libFuzzer target for the editor's save: any bytes after a start-of-image marker as the JPEG
-// file to rewrite, written for real into a temporary folder. Besides no crash and no sanitizer
-// report: a write that succeeds leaves a file in which this program's reader finds the new
+// libFuzzer target for the editor's save: the input is the JPEG file to rewrite, byte for byte,
+// written for real into a temporary folder. Besides no crash and no sanitizer report: a write
+// that succeeds shows no box and leaves a file in which this program's reader finds the new
 // values and which ends with every byte that followed the old metadata; a write that is
-// refused (a box is shown) leaves the file as it was. No temporary file stays behind.
-// Seeds: fuzz/corpus/read_metadata/.
+// refused shows one box and leaves the file as it was. No temporary file stays behind.
+// Seeds: fuzz/corpus/read_metadata/ (every JPEG seed there reaches the write: see fuzz/README.md).
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "formats/ImageMetadata.h"
@@ -50,6 +50,9 @@ QByteArray ReadAll(const QString& path)
 
 } // namespace
 
+// The inputs that reached a successful write, for the seed run (fuzz/seeds/run_seeds.cpp).
+std::size_t FuzzSuccessfulWrites = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/marbotane-fuzz-XXXXXX"));
@@ -63,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)ready;
 
-    QByteArray input("\xFF\xD8", 2);
-    input.append(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString path = folder.filePath(QStringLiteral("img/x.jpg"));
     {
         QFile f(path);
@@ -104,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadImageMetadataFromBytes(output, QStringLiteral("JPG"), read, document);
     if (read.ObjectName != QStringLiteral("New") || read.Caption != values.texts[30] || read.Keywords != QStringLiteral("a; b"))
         std::abort();
+    ++FuzzSuccessfulWrites;
     return 0;
 }
