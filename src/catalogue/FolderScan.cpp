@@ -34,17 +34,6 @@ void appendLocalDateAndTime(QStringList& values, const QDateTime& moment, const 
     values << local.toString(QStringLiteral("yyyy/MM/dd")) << local.toString(QStringLiteral("HH:mm:ss"));
 }
 
-// The stored value of a metadata column: a non-empty XMP twin wins over the IIM value; the
-// copyright status is stored as its number, empty when not given.
-QString scanColumnValue(const MetadataField& field, const ImageMetadata& metadata)
-{
-    if (!field.ValueMember)
-        return metadata.CopyrightMarked == 0 ? QString() : QString::number(metadata.CopyrightMarked);
-    if (field.XmpTwinMember && !(metadata.*field.XmpTwinMember).isEmpty())
-        return metadata.*field.XmpTwinMember;
-    return metadata.*field.ValueMember;
-}
-
 bool nameOrder(const QString& a, const QString& b)
 {
     const int blind = QString::compare(a, b, Qt::CaseInsensitive);
@@ -78,6 +67,15 @@ FolderListing listFolder(const QString& folder)
     return listing;
 }
 } // namespace
+
+QString ScanColumnValue(const MetadataField& field, const ImageMetadata& metadata)
+{
+    if (!field.ValueMember)
+        return metadata.CopyrightMarked == 0 ? QString() : QString::number(metadata.CopyrightMarked);
+    if (field.XmpTwinMember && !(metadata.*field.XmpTwinMember).isEmpty())
+        return metadata.*field.XmpTwinMember;
+    return metadata.*field.ValueMember;
+}
 
 QString FolderPrefixCondition(const QString& folder)
 {
@@ -132,7 +130,7 @@ QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metada
     values.reserve(65);
     values << file.folder << file.name;
     for (const MetadataField& field : MetadataFields)
-        values << scanColumnValue(field, metadata);
+        values << ScanColumnValue(field, metadata);
     // Asking for the zone reads the system's zone files: once per row is enough.
     const QTimeZone zone = Clock::instance().timeZone();
     appendLocalDateAndTime(values, file.created.isValid() ? file.created : file.lastWritten, zone);

@@ -13,6 +13,7 @@
 
 struct sqlite3;
 struct ImageMetadata;
+struct MetadataField;
 
 // One row of the catalogue window's folder list.
 struct ScanFolderRow {
@@ -98,6 +99,10 @@ private:
 // wins when it is not empty; the revision and mark columns are empty.
 QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metadata, const QString& width,
                             const QString& height);
+// The value a scan stores in the metadata column of field from the file read into metadata:
+// a non-empty XMP twin wins over the IIM value; the copyright status is stored as its number,
+// empty when not given.
+QString ScanColumnValue(const MetadataField& field, const ImageMetadata& metadata);
 // "insert into Images values(...);" with every value quoted.
 QString ImagesInsertStatement(const QStringList& values);
 // The condition that reaches the rows of a folder and of every folder below it, by an exact

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "formats/IimWriter.h"
 #include "formats/JpegRewrite.h"
 #include "widgets/WindowKit.h"
 
@@ -306,6 +307,8 @@ public:
     void UpdateKeywordsField();
     // What the save reads of the window.
     EditorFieldValues FieldValues() const;
+    // The character set a save would write the IIM block in.
+    IimCharset SaveCharset() const;
     // Notes the release time (8) and time created (14) as the fields show the file's values now,
     // beside the file's own texts for them: a time the user leaves alone is written back as the
     // file held it. The load calls it; so does whatever shows the file's values again.

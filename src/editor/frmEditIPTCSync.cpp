@@ -1,8 +1,8 @@
 // The file's values in the editor: the "[*] " marks of the fields whose catalogue value differs
-// from the file's IIM value, the file's custom datasets, the "[#] " marks of the fields whose IIM
-// and XMP values differ with the window's synchronisation state, the IIM/XMP view switch, the
-// packet's history, the release and created dates and times in the user's forms, and the small
-// copy of the image's thumbnail.
+// from what a scan of the file would store, the file's custom datasets, the "[#] " marks of the
+// fields whose IIM and XMP values differ with the window's synchronisation state, the IIM/XMP
+// view switch, the packet's history, the release and created dates and times in the user's
+// forms, and the small copy of the image's thumbnail.
 #include "editor/frmEditIPTC.h"
 
 #include <QCheckBox>
@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include "catalogue/FolderScan.h"
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
@@ -68,10 +69,16 @@ void frmEditIPTC::MarkModifiedFields()
         if (i == 14)
             continue;
         const MetadataField& f = FieldAt(i);
+        // The catalogue holds what the scan stored from the file (the XMP value when there is
+        // one), or what a save stored: the file as read now, by the same rule, tells whether
+        // another program changed it since.
         QString catalogue = txtIPTC[i]->text();
-        if (i == 13)
+        QString file = ScanColumnValue(f, md);
+        if (i == 13) {
             catalogue.remove(u'-');
-        if (RemoveLineBreaks(catalogue) == RemoveLineBreaks(md.*f.ValueMember))
+            file.remove(u'-');
+        }
+        if (RemoveLineBreaks(catalogue) == RemoveLineBreaks(file))
             continue;
         QLabel* label = i == 6 ? static_cast<QLabel*>(lblKeyword) : lblTxtIPTC[i];
         label->setText(ModifiedMark + label->text());

@@ -5,8 +5,14 @@
 
 #include <QListWidget>
 
+#include <limits>
+
+#include "common/EditedImage.h"
+#include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "editor/EditorText.h"
+#include "formats/IimWriter.h"
+#include "formats/ImageMetadata.h"
 #include "platform/UiServices.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"
@@ -51,11 +57,17 @@ void frmEditIPTC::lblControlFieldsLength_Click()
                        .replace(u'#', label)
                        .replace(u'%', QString::number(limit));
     };
+    // Lengths count the bytes a save writes: one a character in Windows-1252, more for a
+    // character beyond it once the block is UTF-8 (which one value or the file's block decides).
+    const IimCharset charset = SaveCharset();
+    auto tooLong = [charset](const QString& text, int limit) {
+        return IimValueBytes(text, std::numeric_limits<qint32>::max(), charset).size() > limit;
+    };
     for (int i = 0; i <= 33; ++i) {
         const int limit = FieldMaxLength[size_t(i)];
         if (i == CategoriesField || i == KeywordsField || limit == 0 || !txtIPTC[i])
             continue;
-        if (txtIPTC[i]->text().size() > limit)
+        if (tooLong(txtIPTC[i]->text(), limit))
             report(lblTxtIPTC[i]->text(), limit);
     }
     // The lists are measured item by item: the joined text of a list field is no dataset.
@@ -69,7 +81,7 @@ void frmEditIPTC::lblControlFieldsLength_Click()
         if (limit == 0)
             continue;
         for (int i = 0; i < l.list->count(); ++i)
-            if (l.list->item(i)->text().size() > limit)
+            if (tooLong(l.list->item(i)->text(), limit))
                 report(l.label->text(), limit);
     }
     if (reports.isEmpty()) {
@@ -79,6 +91,19 @@ void frmEditIPTC::lblControlFieldsLength_Click()
         UiServices::instance().beep();
     }
     lblStatus->repaint();
+}
+
+IimCharset frmEditIPTC::SaveCharset() const
+{
+    const EditorFieldValues v = FieldValues();
+    QStringList texts = v.keywords + v.supplementalCategories;
+    if (AddSubjectTermsInKeywords)
+        texts += v.subjectTerms;
+    for (const QString& text : v.texts)
+        texts << text;
+    for (const QString& value : v.customValues)
+        texts << value;
+    return IimCharsetFor(texts, !TemplateEditMode && CurrentImageMetadata().IimUtf8);
 }
 
 void frmEditIPTC::ChangeCase(int Index, CaseChange mode)

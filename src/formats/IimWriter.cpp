@@ -1,7 +1,10 @@
 // Record-2 datasets and the APP13 "Photoshop 3.0" segment that wraps them.
 #include "formats/IimWriter.h"
 
+#include "formats/Utf8.h"
 #include "platform/Cp1252.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,16 +29,87 @@ QByteArray WordToBytes(qint32 value)
     return bytes;
 }
 
-void AppendIIMDataset(QByteArray& stream, const QString& text, qint32 maxLength, qint32 dataset)
+bool NeedsUtf8InIim(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return Cp1252Code(c) < 0; });
+}
+
+QByteArray IimValueBytes(const QString& text, qint32 maxBytes, IimCharset charset)
+{
+    if (charset == IimCharset::Windows1252)
+        return TextToCp1252(text.size() > maxBytes ? text.left(maxBytes) : text);
+    QByteArray bytes = EncodeUtf8(text);
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    // Back to the start of the character that the limit cuts: continuation bytes are 10xxxxxx.
+    qsizetype end = std::max<qsizetype>(maxBytes, 0);
+    while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    bytes.truncate(end);
+    return bytes;
+}
+
+IimCharset IimCharsetFor(const QStringList& texts, bool oldBlockUtf8)
+{
+    if (oldBlockUtf8 || std::any_of(texts.begin(), texts.end(), NeedsUtf8InIim))
+        return IimCharset::Utf8;
+    return IimCharset::Windows1252;
+}
+
+QByteArray IimUtf8Declaration() { return QByteArray("\x1C\x01\x5A\x00\x03\x1B%G", 8); }
+
+void IimDatasetList::append(const QString& text, qint32 maxLength, qint32 dataset)
 {
     if (text.isEmpty() || dataset < 0 || dataset > 255)
         return;
-    const QByteArray bytes = TextToCp1252(text.size() > maxLength ? text.left(maxLength) : text);
-    stream.append(char(0x1C));
-    stream.append(char(0x02));
-    stream.append(char(dataset));
-    stream.append(WordToBytes(qint32(bytes.size())));
-    stream.append(bytes);
+    entries_.append({dataset, text, maxLength, QByteArray(), false});
+}
+
+void IimDatasetList::appendKept(qint32 dataset, const QByteArray& bytes)
+{
+    if (dataset < 0 || dataset > 255)
+        return;
+    entries_.append({dataset, QString(), 0, bytes, true});
+}
+
+IimCharset IimDatasetList::charset() const
+{
+    if (oldBlockUtf8_)
+        return IimCharset::Utf8;
+    for (const Entry& e : entries_)
+        if (!e.isKept && NeedsUtf8InIim(e.text))
+            return IimCharset::Utf8;
+    return IimCharset::Windows1252;
+}
+
+QByteArray IimDatasetList::stream() const
+{
+    if (entries_.isEmpty())
+        return QByteArray();
+    const IimCharset set = charset();
+    QByteArray stream;
+    if (set == IimCharset::Utf8)
+        stream = IimUtf8Declaration();
+    for (const Entry& e : entries_) {
+        QByteArray bytes;
+        if (!e.isKept)
+            bytes = IimValueBytes(e.text, e.maxLength, set);
+        else if (set == IimCharset::Utf8 && !oldBlockUtf8_)
+            bytes = IimValueBytes(Cp1252ToText(e.kept), 0xFFFF, set);
+        else
+            bytes = e.kept.left(0xFFFF);
+        stream.append(char(0x1C));
+        stream.append(char(0x02));
+        stream.append(char(e.dataset));
+        stream.append(WordToBytes(qint32(bytes.size())));
+        stream.append(bytes);
+    }
+    return stream;
+}
+
+void AppendIIMDataset(IimDatasetList& datasets, const QString& text, qint32 maxLength, qint32 dataset)
+{
+    datasets.append(text, maxLength, dataset);
 }
 
 std::optional<QList<PhotoshopResource>> ParsePhotoshopResources(const QByteArray& payload)

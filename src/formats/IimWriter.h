@@ -7,16 +7,65 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Two bytes, high byte first; value must lie in 0..65535.
 QByteArray WordToBytes(qint32 value);
 
-// Appends one record-2 dataset (1C 02 dataset length text) to stream, holding the first
-// maxLength characters of the text. Only the dataset is cut: the caller's text stays whole for
-// the XMP packet and the catalogue. Characters that Windows-1252 lacks are written as "?".
-// An empty text, or a dataset number outside 0..255, appends nothing.
-void AppendIIMDataset(QByteArray& stream, const QString& text, qint32 maxLength, qint32 dataset);
+// The character set of the record-2 values of a block. Windows-1252 is what older readers
+// expect; UTF-8 is declared by the record-1 dataset 1:90 holding ESC % G.
+enum class IimCharset { Windows1252, Utf8 };
+
+// True when Windows-1252 cannot encode some character of the text.
+bool NeedsUtf8InIim(const QString& text);
+
+// The bytes of text in charset, cut to at most maxBytes bytes without splitting a character.
+QByteArray IimValueBytes(const QString& text, qint32 maxBytes, IimCharset charset);
+
+// The charset of a block holding these values: UTF-8 when one of them needs it or when the
+// block it replaces declared UTF-8, else Windows-1252.
+IimCharset IimCharsetFor(const QStringList& texts, bool oldBlockUtf8);
+
+// The record-1 dataset 1:90 that declares UTF-8: 1C 01 5A 00 03 1B 25 47.
+QByteArray IimUtf8Declaration();
+
+// The record-2 datasets of a block being built. The values stay text until the stream is
+// taken, because the charset of the whole record depends on every value in it.
+class IimDatasetList {
+public:
+    // oldBlockUtf8: the block being replaced declared UTF-8; its kept bytes are UTF-8 then,
+    // Windows-1252 otherwise.
+    explicit IimDatasetList(bool oldBlockUtf8 = false) : oldBlockUtf8_(oldBlockUtf8) {}
+
+    // One dataset holding the text cut to maxLength bytes; see AppendIIMDataset.
+    void append(const QString& text, qint32 maxLength, qint32 dataset);
+    // One dataset whose bytes come from the old block as they stood; they are written as they
+    // are, or turned into UTF-8 when the record changes from Windows-1252 to UTF-8.
+    void appendKept(qint32 dataset, const QByteArray& bytes);
+
+    IimCharset charset() const;
+    // 1:90 first when the charset is UTF-8, then the record-2 datasets in the order appended;
+    // empty when no dataset was appended.
+    QByteArray stream() const;
+
+private:
+    struct Entry {
+        qint32 dataset;
+        QString text;
+        qint32 maxLength;
+        QByteArray kept;
+        bool isKept;
+    };
+    bool oldBlockUtf8_;
+    QList<Entry> entries_;
+};
+
+// Appends one record-2 dataset (1C 02 dataset length value) to the list. The value is cut to
+// maxLength bytes of the charset the block is written in, never inside a character. Only the
+// dataset is cut: the caller's text stays whole for the XMP packet and the catalogue. An empty
+// text, or a dataset number outside 0..255, appends nothing.
+void AppendIIMDataset(IimDatasetList& datasets, const QString& text, qint32 maxLength, qint32 dataset);
 
 // One resource of a Photoshop image-resource block, kept as its raw bytes (signature, id,
 // padded name, size, data and pad byte) so that it is written back exactly as it was.

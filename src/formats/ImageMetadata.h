@@ -123,6 +123,8 @@ struct ImageMetadata {
     bool XmpFound = false;
     // The packet's trailer marks the metadata read-only (end='r').
     bool ReadOnlyMetadata = false;
+    // The IIM block declared its record-2 values UTF-8 (1:90 holding ESC % G).
+    bool IimUtf8 = false;
     // The pixel size of JPEG content, from the frame header met on the way to the metadata;
     // invalid when there was none to trust (see JpegFrameSize).
     QSize JpegFrameSize;

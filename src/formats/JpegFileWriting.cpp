@@ -2,6 +2,7 @@
 #include "formats/JpegFileWriting.h"
 
 #include "formats/IimWriter.h"
+#include "formats/MetadataReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -38,10 +42,10 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
             const bool holdsIim = std::any_of(resources->begin(), resources->end(),
                                               [](const PhotoshopResource& r) { return r.id == 0x0404; });
             if (holdsIim)
-                return {{s.offset, 2 + s.length}, KeptPhotoshopResources(*resources)};
+                return {{s.offset, 2 + s.length}, KeptPhotoshopResources(*resources), IimBlockDeclaresUtf8(payload)};
         } else if (payload.contains(iimSignature)) {
             // A block that cannot be taken apart is replaced whole.
-            return {{s.offset, 2 + s.length}, QByteArray()};
+            return {{s.offset, 2 + s.length}, QByteArray(), IimBlockDeclaresUtf8(payload)};
         }
     }
     return {};
@@ -74,11 +78,25 @@ bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QS
     // removed first.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
+    // QSaveFile copies the permissions as Qt sees them for the running user, which turns a
+    // read-only file that this user may write anyway (root) into a writable one: the new file
+    // gets the old one's mode bits exactly instead, before it takes the old one's place.
+#ifdef Q_OS_UNIX
+    struct stat old {};
+    const bool existing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+#endif
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         reason = FailureReason(file, errno);
         return false;
     }
+#ifdef Q_OS_UNIX
+    if (existing && ::fchmod(file.handle(), old.st_mode & 07777) != 0) {
+        reason = FailureReason(file, errno);
+        file.cancelWriting();
+        return false;
+    }
+#endif
     errno = 0;
     bool written = true;
     for (const QByteArrayView piece : pieces)

@@ -25,6 +25,8 @@ struct Span {
 struct OldPhotoshopBlock {
     Span span;
     QByteArray keptResources;
+    // Its record-2 values were declared UTF-8, so the new block is written in UTF-8 too.
+    bool utf8 = false;
 };
 OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<JpegSegment>& segments);
 

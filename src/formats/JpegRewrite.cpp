@@ -13,6 +13,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
 #include "formats/JpegSegments.h"
+#include "formats/Utf8.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
@@ -246,7 +247,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     md.Keywords = JoinItems(keywordList);
 
     // Datasets in ascending number, the lists item by item, the custom rows last.
-    QByteArray stream;
+    IimDatasetList stream(oldBlock.utf8);
     auto list = [&stream](const QStringList& items, int dataset) {
         for (QString item : items)
             AppendIIMDataset(stream, item, 255, dataset);
@@ -266,7 +267,10 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     AppendIIMDataset(stream, md.ReferenceNumber, 255, 50);
     AppendIIMDataset(stream, md.CreatedDate, 255, 55);
     AppendIIMDataset(stream, createdTimeIim, 255, 60);
-    md.CreatedTime = createdTime.time.isValid() ? createdTime.time.toString("HH:mm:ss") + createdTime.xmpZone : QString();
+    // The XMP side names the same instant as 2:60: its time with the zone written there.
+    md.CreatedTime = IIMTimeToXMPTime(createdTimeIim);
+    if (md.CreatedTime.isEmpty() && createdTime.time.isValid())
+        md.CreatedTime = createdTime.time.toString("HH:mm:ss") + createdTime.xmpZone;
     AppendIIMDataset(stream, md.OriginatingProgram, 255, 65);
     AppendIIMDataset(stream, md.ProgramVersion, 255, 70);
     AppendIIMDataset(stream, md.ObjectCycle, 255, 75);
@@ -304,7 +308,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     }
     md.Customized = customLines.join(QStringLiteral("\r\n"));
 
-    const std::optional<QByteArray> app13 = BuildApp13Segment(stream, oldBlock.keptResources);
+    const std::optional<QByteArray> app13 = BuildApp13Segment(stream.stream(), oldBlock.keptResources);
 
     // XMP-side members.
     md.CopyrightMarked = qint16(v.copyrightStatusPosition >= 1 && v.copyrightStatusPosition <= 2 ? v.copyrightStatusPosition : 0);

@@ -162,9 +162,11 @@ void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf
     ++customCount;
 }
 
-// Reads the IIM resource whose "8BIM" stands at `q` inside `region` (its segment, or the file).
-void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md, BatchRead* batch)
+// The datasets of the IIM resource whose "8BIM" stands at `q` inside `region` (its segment, or
+// the file), and whether they declared UTF-8.
+QList<IimValue> iimResourceDatasets(const ByteReader& region, qint64 q, bool& utf8)
 {
+    utf8 = false;
     try {
         const qint64 nameLength = region.u8(q + 6);
         const qint64 nameField = (1 + nameLength) % 2 ? nameLength + 2 : nameLength + 1;
@@ -172,14 +174,21 @@ void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md, Batc
         const qint64 size = region.u32(sizeOffset);
         const qint64 data = sizeOffset + 4;
         const qint64 end = std::min(data + size, region.size());
-        bool utf8 = false;
-        const QList<IimValue> values = scanDatasets(region.slice(data, end - data), utf8);
-        int customCount = 0;
-        for (const IimValue& v : values)
-            storeDataset(md, v.number, v.bytes, utf8, customCount, batch);
+        return scanDatasets(region.slice(data, end - data), utf8);
     } catch (const ByteRangeError&) {
         // A resource header cut by the end of its segment holds no datasets.
+        return {};
     }
+}
+
+void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md, BatchRead* batch)
+{
+    bool utf8 = false;
+    const QList<IimValue> values = iimResourceDatasets(region, q, utf8);
+    md.IimUtf8 = utf8;
+    int customCount = 0;
+    for (const IimValue& v : values)
+        storeDataset(md, v.number, v.bytes, utf8, customCount, batch);
 }
 
 // ---------------------------------------------------------------- XMP
@@ -562,6 +571,10 @@ void read(FileBytes& file, const QString& extension, ImageMetadata& md, XmlDocum
     } else {
         return;
     }
+    // Earlier versions wrote midnight into the XMP date of a date without a time. Beside a 2:55
+    // without 2:60, that midnight was never given, and reading it would claim it.
+    if (!md.CreatedDate.isEmpty() && md.CreatedTime.isEmpty() && IsLegacyMidnight(md.XmpCreatedTime))
+        md.XmpCreatedTime.clear();
     static const QString markedTexts[] = {QStringLiteral("Unknown"), QStringLiteral("Copyrighted"),
                                           QStringLiteral("Public Domain")};
     md.CopyrightMarkedText = markedTexts[std::clamp<int>(md.CopyrightMarked, 0, 2)];
@@ -589,4 +602,14 @@ void ReadImageMetadataFromBytes(const QByteArray& bytes, const QString& fileExte
 {
     MemoryBytes memory(bytes);
     read(memory, fileExtension, metadata, document, batch);
+}
+
+bool IimBlockDeclaresUtf8(const QByteArray& app13Payload)
+{
+    const ByteReader segment(app13Payload);
+    const qint64 q = segment.find(IimResource, 0, segment.size());
+    bool utf8 = false;
+    if (q >= 0)
+        iimResourceDatasets(segment, q, utf8);
+    return utf8;
 }

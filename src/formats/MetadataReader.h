@@ -50,3 +50,7 @@ struct BatchRead {
 // item lists and the custom datasets beyond the slots are given in batch.
 void ReadImageMetadataFromBytes(const QByteArray& bytes, const QString& fileExtension,
                                 ImageMetadata& metadata, XmlDocument& document, BatchRead* batch = nullptr);
+
+// Whether the first IIM resource of an APP13 payload (from "Photoshop 3.0" on) declares its
+// record-2 values UTF-8 (1:90 ESC % G), as the reader finds it.
+bool IimBlockDeclaresUtf8(const QByteArray& app13Payload);

@@ -1,7 +1,8 @@
 // UTF-8 decoding and encoding for XMP values, and the XMP form of an IIM date.
 #include "formats/Utf8.h"
 
-#include "platform/Clock.h"
+#include <QDate>
+#include <QRegularExpression>
 
 namespace {
 
@@ -162,10 +163,25 @@ QString IIMDateToXMPDate(const QString& iimDate)
     const QDate date(year.toInt(), month, s.mid(6, 2).toInt());
     if (!date.isValid())
         return yearMonth;
+    // The date alone: a time of day is only written when one was given (IIMTimeToXMPTime).
+    return yearMonth + u'-' + s.mid(6, 2);
+}
 
-    const int offsetMinutes = Clock::instance().utcOffsetSeconds(date) / 60;
-    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    return yearMonth + u'-' + s.mid(6, 2) + QStringLiteral("T00:00:00")
-        + (offsetMinutes < 0 ? u'-' : u'+')
-        + QStringLiteral("%1:%2").arg(magnitude / 60, 2, 10, QChar(u'0')).arg(magnitude % 60, 2, 10, QChar(u'0'));
+QString IIMTimeToXMPTime(const QString& iimTime)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})(?:([+-])(\\d{2})(\\d{2}))?$"));
+    const QRegularExpressionMatch m = form.match(iimTime.trimmed());
+    if (!m.hasMatch() || m.captured(1).toInt() > 23 || m.captured(2).toInt() > 59 || m.captured(3).toInt() > 59
+        || m.captured(5).toInt() > 23 || m.captured(6).toInt() > 59)
+        return QString();
+    QString xmp = m.captured(1) + u':' + m.captured(2) + u':' + m.captured(3);
+    if (m.hasCaptured(4))
+        xmp += m.captured(4) + m.captured(5) + u':' + m.captured(6);
+    return xmp;
+}
+
+bool IsLegacyMidnight(const QString& xmpTime)
+{
+    static const QRegularExpression midnight(QStringLiteral("^00:00:00(?:Z|[+-]\\d{2}:\\d{2})?$"));
+    return midnight.match(xmpTime).hasMatch();
 }

@@ -13,7 +13,13 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& replacement = QString
 QByteArray EncodeUtf8(const QString& text);
 // True when the bytes are standard UTF-8 throughout.
 bool IsValidUtf8(const QByteArray& bytes);
-// "20111224" -> "2011-12-24T00:00:00+01:00", with the UTC offset in force on that date in the
-// zone of the Clock. An input that is no valid date gives what it holds of one ("2011",
-// "2011-12") or an empty text.
+// "20111224" -> "2011-12-24": the date alone, which XMP allows, so that no time of day is
+// claimed when none was given. An input that is no valid date gives what it holds of one
+// ("2011", "2011-12") or an empty text.
 QString IIMDateToXMPDate(const QString& iimDate);
+// "143000+0100" -> "14:30:00+01:00", "143000" -> "14:30:00": the time created of 2:60 with the
+// same zone, as the XMP date carries it after "T". Anything else gives an empty text.
+QString IIMTimeToXMPTime(const QString& iimTime);
+// The time of an XMP date that earlier versions wrote for a date without a time: midnight,
+// with or without a zone ("00:00:00+01:00").
+bool IsLegacyMidnight(const QString& xmpTime);

@@ -303,9 +303,11 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
         if (ps.description) {
             QString created;
             if (!md.CreatedDate.isEmpty()) {
+                // The date alone unless a time created was given; the time carries the zone
+                // of 2:60, so that both name the same instant.
                 created = IIMDateToXMPDate(md.CreatedDate);
-                if (!md.CreatedTime.isEmpty())
-                    created = created.left(10) + "T" + md.CreatedTime;
+                if (!md.CreatedTime.isEmpty() && created.size() == 10)
+                    created += u'T' + md.CreatedTime;
             }
             u.simple(ps, "CaptionWriter", PacketText(md.CaptionWriter));
             u.simple(ps, "Category", PacketText(md.Category));

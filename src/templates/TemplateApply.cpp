@@ -14,6 +14,7 @@
 #include "formats/JpegSegments.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
+#include "formats/Utf8.h"
 #include "formats/XmlDocument.h"
 #include "formats/XmpUpdate.h"
 #include "platform/ThumbStore.h"
@@ -191,7 +192,8 @@ bool MergeCustomDatasets(const TemplateRow& row, TemplateApplyMode mode, ImageMe
 // The record-2 datasets in ascending number, lists item by item, the custom ones last. Values
 // are cut for the datasets only; the value set keeps them whole.
 QByteArray BuildDatasets(const ImageMetadata& md, const QStringList& keywords, const QStringList& categories,
-                         const QString& createdTimeIim, const QList<QPair<int, QByteArray>>& extraCustom)
+                         const QString& createdTimeIim, const QList<QPair<int, QByteArray>>& extraCustom,
+                         bool oldBlockUtf8)
 {
     static const auto rows = [] {
         std::array<int, IimFieldCount> order{};
@@ -200,8 +202,8 @@ QByteArray BuildDatasets(const ImageMetadata& md, const QStringList& keywords, c
         std::sort(order.begin(), order.end(), [](int a, int b) { return FieldAt(a).DatasetNumber < FieldAt(b).DatasetNumber; });
         return order;
     }();
-    QByteArray stream;
-    auto append = [&stream](QString value, int cut, int dataset) { AppendIIMDataset(stream, value, cut, dataset); };
+    IimDatasetList stream(oldBlockUtf8);
+    auto append = [&stream](const QString& value, int cut, int dataset) { AppendIIMDataset(stream, value, cut, dataset); };
     for (const int row : rows) {
         const MetadataField& field = FieldAt(row);
         if (field.DatasetNumber == 20 || field.DatasetNumber == 25) {
@@ -217,12 +219,10 @@ QByteArray BuildDatasets(const ImageMetadata& md, const QStringList& keywords, c
     for (int i = 0; i < CustomDatasetSlotCount; ++i)
         if (md.CustomDatasetNumbers[i] != -1)
             append(md.CustomDatasetValues[i], customCut, md.CustomDatasetNumbers[i]);
-    // Datasets beyond the slots go back byte for byte.
-    for (const auto& [number, bytes] : extraCustom) {
-        stream.append(char(0x1C)).append(char(0x02)).append(char(number));
-        stream.append(WordToBytes(qint32(bytes.size()))).append(bytes);
-    }
-    return stream;
+    // Datasets beyond the slots go back byte for byte (in UTF-8 when the record changes to it).
+    for (const auto& [number, bytes] : extraCustom)
+        stream.appendKept(number, bytes);
+    return stream.stream();
 }
 
 // The XMP segment for the packet: LF line ends, the trailer last with one LF after it, and
@@ -387,8 +387,12 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     TimeForms time = CreatedTimeForms(md.CreatedTime);
     if (md.CreatedTime != readCreatedTime)
         time.iim = WithLocalZone(time.iim, md.CreatedDate);
+    // The packet names the same instant as 2:60, zone included.
+    if (const QString xmp = IIMTimeToXMPTime(time.iim); !xmp.isEmpty())
+        time.xmp = xmp;
     const QByteArray datasets = BuildDatasets(md, keywords, categories, time.iim,
-                                              customReplaced ? QList<QPair<int, QByteArray>>() : read.extraCustomDatasets);
+                                              customReplaced ? QList<QPair<int, QByteArray>>() : read.extraCustomDatasets,
+                                              oldBlock.utf8);
     const std::optional<QByteArray> app13 = BuildApp13Segment(datasets, oldBlock.keptResources);
     if (!app13) {
         result.reason = QStringLiteral("The IPTC data exceed the 65,506 bytes that one JPEG segment can hold.");

@@ -114,7 +114,8 @@ TEST_F(EditorSaveTest, imageSaveRewritesTheFileAndOnlyItsOwnColumnsOfTheRow)
 
     QMap<QString, QString> row = firstRow(CatalogueDbPath, "select * from Images;");
     EXPECT_EQ(row["ObjectName"], "O'Brien");
-    EXPECT_EQ(row["CreatedTime"], "14:30:00");
+    // The row holds the time as the packet does: with the zone 2:60 carries.
+    EXPECT_EQ(row["CreatedTime"], "14:30:00+00:00");
     EXPECT_EQ(row["LastRevisionDate"], "2011/12/24");
     EXPECT_EQ(row["LastRevisionTime"], "12:00:00 PM");
     for (const auto& [column, value] : {std::pair{"Width", "16"}, {"Height", "16"}, {"CheckMark", "marked"},

@@ -123,7 +123,8 @@ TEST_F(EditorSyncTest, catalogueValuesThatDifferFromTheFileAreMarked)
         {25, 105, "Headline", "", "From the file", true},
         {26, 110, "Credit", "Agency", "", true},
         {6, 25, "Keywords", "a; b", "b", true},
-        {28, 115, "Source", "XmpSrc", "IimSrc", true},
+        // The scan stores the packet's value where there is one: equal to it is no change.
+        {28, 115, "Source", "XmpSrc", "IimSrc", false},
     };
     QList<IimDataset> iim;
     QList<std::pair<QString, QString>> row;
@@ -133,7 +134,6 @@ TEST_F(EditorSyncTest, catalogueValuesThatDifferFromTheFileAreMarked)
         row << std::pair{QString::fromLatin1(c.column), QString::fromLatin1(c.catalogue)};
     }
     iim << IimDataset{25, "a"};
-    // A packet value equal to the catalogue's does not spare the mark.
     image(iim, Packet("<photoshop:Source>XmpSrc</photoshop:Source>"), row);
     for (bool withIim : {true, false}) {
         if (!withIim)

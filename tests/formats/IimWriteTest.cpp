@@ -30,11 +30,11 @@ TEST(IimWriter, wordToBytesWritesHighByteFirst)
 
 TEST(IimWriter, oneShortDatasetGivesTheExactSegment)
 {
-    QByteArray stream;
+    IimDatasetList datasets;
     QString text = "Ab";
-    AppendIIMDataset(stream, text, 255, 5);
-    EXPECT_EQ(stream, Hex("1c0205000241 62"));
-    EXPECT_EQ(BuildApp13Segment(stream).value(),
+    AppendIIMDataset(datasets, text, 255, 5);
+    EXPECT_EQ(datasets.stream(), Hex("1c0205000241 62"));
+    EXPECT_EQ(BuildApp13Segment(datasets.stream()).value(),
               Hex("ffed0024 50686f746f73686f7020332e3000 3842494d 0404 0000 00000008 1c02050002416200"));
 }
 
@@ -43,9 +43,10 @@ TEST(IimWriter, datasetIsCutButTheCallersTextStaysWhole)
     const struct { int length; int cut; const char* lengthHex; } cases[] = {
         {256, 255, "00ff"}, {300, 255, "00ff"}, {6000, 5000, "1388"}, {600, 512, "0200"}, {10, 255, "000a"}};
     for (const auto& c : cases) {
-        QByteArray stream;
+        IimDatasetList datasets;
         QString text(c.length, QChar('x'));
-        AppendIIMDataset(stream, text, c.cut, 120);
+        AppendIIMDataset(datasets, text, c.cut, 120);
+        const QByteArray stream = datasets.stream();
         const int written = std::min(c.length, c.cut);
         EXPECT_EQ(text.size(), c.length);
         EXPECT_EQ(stream.mid(3, 2), Hex(c.lengthHex));
@@ -57,21 +58,75 @@ TEST(IimWriter, emptyTextOrBadDatasetNumberWritesNothing)
 {
     const struct { const char* text; qint32 dataset; } cases[] = {{"", 5}, {"v", -1}, {"v", 256}, {"v", 300}};
     for (const auto& c : cases) {
-        QByteArray stream;
+        IimDatasetList datasets(true);
         QString text = c.text;
-        AppendIIMDataset(stream, text, 255, c.dataset);
-        EXPECT_TRUE(stream.isEmpty()) << c.dataset;
+        AppendIIMDataset(datasets, text, 255, c.dataset);
+        // Not even the UTF-8 declaration stands alone.
+        EXPECT_TRUE(datasets.stream().isEmpty()) << c.dataset;
     }
     EXPECT_TRUE(BuildApp13Segment(QByteArray()).value().isEmpty());
 }
 
-TEST(IimWriter, textIsWrittenInWindows1252WithQuestionMarksForTheRest)
+TEST(IimWriter, windows1252TextIsWrittenAsBeforeWithoutRecordOne)
 {
-    QByteArray stream;
-    QString text = QString::fromUtf8("Café € \xe4\xb8\xad");
-    AppendIIMDataset(stream, text, 255, 90);
-    EXPECT_EQ(stream, Hex("1c025a0008") + QByteArray("Caf\xe9 \x80 ?"));
-    EXPECT_EQ(text, QString::fromUtf8("Café € \xe4\xb8\xad")); // the value keeps its full text
+    IimDatasetList datasets;
+    AppendIIMDataset(datasets, QString::fromUtf8("Café crème €"), 255, 120);
+    AppendIIMDataset(datasets, QStringLiteral("Paris"), 255, 90);
+    EXPECT_EQ(datasets.charset(), IimCharset::Windows1252);
+    EXPECT_EQ(datasets.stream(), Hex("1c0278000c") + QByteArray("Caf\xe9 cr\xe8me \x80") + Hex("1c025a0005") + "Paris");
+}
+
+TEST(IimWriter, oneLetterBeyondWindows1252PutsTheWholeRecordInUtf8AfterTheDeclaration)
+{
+    IimDatasetList datasets;
+    AppendIIMDataset(datasets, QString::fromUtf8("Café"), 255, 105);
+    AppendIIMDataset(datasets, QString::fromUtf8("Łódź"), 255, 90);
+    EXPECT_EQ(datasets.charset(), IimCharset::Utf8);
+    EXPECT_EQ(datasets.stream(), Hex("1c015a00031b2547") + Hex("1c02690005436166c3a9") + Hex("1c025a0007c581c3b364c5ba"));
+}
+
+TEST(IimWriter, oldBlockInUtf8KeepsUtf8AndItsKeptBytes)
+{
+    const QByteArray greek = QString::fromUtf8("Ελλάδα").toUtf8();
+    IimDatasetList utf8Block(true);
+    AppendIIMDataset(utf8Block, QStringLiteral("Paris"), 255, 90);
+    utf8Block.appendKept(240, greek);
+    EXPECT_EQ(utf8Block.stream(), Hex("1c015a00031b2547 1c025a0005") + "Paris" + Hex("1c02f0000c") + greek);
+
+    // Kept Windows-1252 bytes follow the record into UTF-8; left alone otherwise.
+    IimDatasetList changing;
+    changing.appendKept(240, QByteArray("caf\xe9"));
+    EXPECT_EQ(changing.stream(), Hex("1c02f00004") + QByteArray("caf\xe9"));
+    AppendIIMDataset(changing, QString::fromUtf8("日本"), 255, 25);
+    EXPECT_EQ(changing.stream(), Hex("1c015a00031b2547 1c02f00005636166c3a9 1c021900 06e697a5e69cac"));
+}
+
+TEST(IimWriter, utf8CutCountsBytesAndNeverSplitsACharacter)
+{
+    const struct {
+        const char* text;
+        int cut;
+        const char* written;
+    } cases[] = {
+        {"日日日", 8, "日日"},       // 3 bytes each: 9 > 8, the third is left out whole
+        {"日日日", 9, "日日日"},
+        {"aé日", 3, "aé"},           // 1 + 2 + 3 bytes
+        {"a😀b", 4, "a"},            // a 4-byte character is never halved
+        {"a😀b", 5, "a😀"},
+        {"日", 2, ""},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(IimValueBytes(text, c.cut, IimCharset::Utf8), QByteArray(c.written)) << c.text << " " << c.cut;
+    }
+    // A caption of 1700 "日" (5100 bytes) is written as 1666 of them, 4998 bytes.
+    IimDatasetList datasets;
+    const QString caption(1700, QChar(0x65E5));
+    AppendIIMDataset(datasets, caption, 5000, 120);
+    const QByteArray stream = datasets.stream();
+    EXPECT_EQ(stream.mid(8, 5), Hex("1c02781386"));
+    EXPECT_EQ(QString::fromUtf8(stream.mid(13)), caption.left(1666));
+    EXPECT_EQ(caption.size(), 1700);
 }
 
 TEST(IimWriter, otherResourcesAreKeptAfterTheNewIimResource)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "WriteTestHelpers.h"
@@ -162,10 +163,10 @@ TEST_F(JpegWriteTest, typedDatesAndTimesAreReadThroughTheLocale)
         EXPECT_EQ(md.ReleaseDate, c.date) << c.text;
         EXPECT_EQ(md.ReleaseTime, c.time) << c.text;
     }
-    // The time created keeps the zone typed with it.
+    // The time created keeps the zone typed with it, else takes the local one, as 2:60 does.
     const struct { const char* text; const char* member; } created[] = {
-        {"14:30:00+01:00", "14:30:00+01:00"}, {"143000-0500", "14:30:00-05:00"}, {"2:30 PM", "14:30:00"},
-        {"14:30Z", "14:30:00Z"}, {"later", ""}};
+        {"14:30:00+01:00", "14:30:00+01:00"}, {"143000-0500", "14:30:00-05:00"}, {"2:30 PM", "14:30:00+01:00"},
+        {"14:30Z", "14:30:00+00:00"}, {"later", ""}};
     for (const auto& c : created) {
         values.texts[14] = c.text;
         ASSERT_TRUE(write(path, false));
@@ -439,4 +440,157 @@ TEST_F(JpegWriteTest, packetWithoutWrapperIsUpdatedInItsOwnSegmentAndExtendedXmp
     XmlDocument document;
     ReadImageMetadataFromBytes(out, "JPG", read, document);
     EXPECT_EQ(read.XmpObjectName, "T");
+}
+
+TEST_F(JpegWriteTest, iimTurnsToUtf8OnlyWhenAValueOrTheOldBlockNeedsIt)
+{
+    const QByteArray utf8Declaration = Hex("1b2547");
+    const QByteArray greek = QString::fromUtf8("Ελλάδα").toUtf8(), japan = QString::fromUtf8("日本").toUtf8();
+    const QByteArray utf8Block = JpegBuilder().addIim({{90, "\x1B%G", 1}, {25, greek}, {25, japan}, {120, "Old"}}).build();
+    const struct {
+        const char* name;
+        QByteArray input;
+        QString caption;
+        QStringList keywords;
+        bool utf8;
+        QList<QByteArray> written; // 2:25 then 2:120
+    } cases[] = {
+        {"Windows-1252 enough", JpegBuilder().build(), QString::fromUtf8("Café crème"), {}, false, {"Caf\xE9 cr\xE8me"}},
+        {"a letter beyond it", JpegBuilder().build(), QString::fromUtf8("Łódź"), {}, true, {"\xC5\x81\xC3\xB3\x64\xC5\xBA"}},
+        {"the old block in UTF-8", utf8Block, QString::fromUtf8("Café"), {QString::fromUtf8("Ελλάδα"), QString::fromUtf8("日本")},
+         true, {greek, japan, "Caf\xC3\xA9"}},
+    };
+    for (const auto& c : cases) {
+        values.texts[30] = c.caption;
+        values.keywords = c.keywords;
+        const QByteArray out = rewrite(c.input);
+        QList<QByteArray> written;
+        for (const Dataset& d : IimDatasets(out))
+            written << d.value;
+        EXPECT_EQ(written, c.written) << c.name;
+        const QList<Dataset> envelope = IimRecord(out, 1);
+        if (c.utf8) {
+            ASSERT_EQ(envelope.size(), 1) << c.name;
+            EXPECT_EQ(envelope[0].number, 90);
+            EXPECT_EQ(envelope[0].value, utf8Declaration);
+        } else {
+            EXPECT_TRUE(envelope.isEmpty()) << c.name;
+        }
+        // The reader gives back what was typed, on both sides.
+        ImageMetadata read;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(out, "JPG", read, document);
+        EXPECT_EQ(read.Caption, c.caption) << c.name;
+        EXPECT_EQ(read.XmpCaption, c.caption) << c.name;
+        EXPECT_EQ(read.Keywords, c.keywords.join("; ")) << c.name;
+    }
+    // Windows-1252 values give the very segment earlier versions wrote.
+    values.texts[30] = QString::fromUtf8("Café crème");
+    values.keywords.clear();
+    const QByteArray out = rewrite(JpegBuilder().build());
+    EXPECT_EQ(Segments(out).at(0), BuildApp13Segment(Hex("1c0278000a") + "Caf\xE9 cr\xE8me").value());
+}
+
+TEST_F(JpegWriteTest, utf8ValueIsCutWithinItsLimitAtACharacterAndKeptWholeInTheTwin)
+{
+    const QString caption(1700, QChar(0x65E5)); // 5100 bytes
+    values.texts[30] = caption;
+    values.texts[25] = QString(100, QChar(0x65E5)); // 300 bytes, 255 allowed
+    const QByteArray out = rewrite(JpegBuilder().build());
+    const QList<Dataset> datasets = IimDatasets(out);
+    ASSERT_EQ(datasets.size(), 2);
+    EXPECT_EQ(datasets[0].value, QString(85, QChar(0x65E5)).toUtf8()); // 2:105, 255 bytes
+    EXPECT_EQ(datasets[1].value, caption.left(1666).toUtf8());        // 2:120, 4998 bytes
+    EXPECT_EQ(md.Caption, caption);
+    ImageMetadata read;
+    XmlDocument document;
+    ReadImageMetadataFromBytes(out, "JPG", read, document);
+    EXPECT_EQ(read.XmpCaption, caption);
+    EXPECT_EQ(read.Caption, caption.left(1666));
+}
+
+TEST_F(JpegWriteTest, createdDateWithoutTimeStaysADateAndATimeCarriesTheZoneOf2_60)
+{
+    const QString path = folder.write("x.jpg", JpegBuilder().build());
+    auto reopen = [&] {
+        ImageMetadata read;
+        XmlDocument document;
+        ReadImageMetadata(path, read, document);
+        return read;
+    };
+    values.texts[13] = "2011-03-05";
+    ASSERT_TRUE(write(path));
+    QByteArray file = folder.read("x.jpg");
+    EXPECT_TRUE(XmpSegmentOf(file).contains("<photoshop:DateCreated>2011-03-05</photoshop:DateCreated>"));
+    EXPECT_TRUE(md.CreatedTime.isEmpty());
+    ImageMetadata read = reopen();
+    EXPECT_EQ(read.XmpCreatedDate, "2011-03-05");
+    EXPECT_TRUE(read.XmpCreatedTime.isEmpty());
+
+    // Saved again as the editor shows it: still no time anywhere.
+    values.texts[14] = read.XmpCreatedTime;
+    ASSERT_TRUE(write(path));
+    for (const Dataset& d : IimDatasets(folder.read("x.jpg")))
+        EXPECT_NE(d.number, 60);
+    EXPECT_TRUE(md.CreatedTime.isEmpty());
+
+    // A time typed in Paris in winter: one instant on both sides.
+    values.texts[14] = "14:30";
+    ASSERT_TRUE(write(path));
+    file = folder.read("x.jpg");
+    QByteArray timeCreated;
+    for (const Dataset& d : IimDatasets(file))
+        if (d.number == 60)
+            timeCreated = d.value;
+    EXPECT_EQ(timeCreated, "143000+0100");
+    EXPECT_TRUE(XmpSegmentOf(file).contains("<photoshop:DateCreated>2011-03-05T14:30:00+01:00</photoshop:DateCreated>"));
+    EXPECT_EQ(md.CreatedTime, "14:30:00+01:00");
+}
+
+TEST_F(JpegWriteTest, midnightThatEarlierVersionsWroteForADateAloneReadsAsNoTime)
+{
+    const struct {
+        QList<IimDataset> iim;
+        const char* xmpDate;
+        const char* time;
+    } cases[] = {
+        {{{55, "20110305"}}, "2011-03-05T00:00:00+01:00", ""},
+        {{{55, "20110305"}}, "2011-03-05T00:00:00Z", ""},
+        {{{55, "20110305"}, {60, "000000+0100"}}, "2011-03-05T00:00:00+01:00", "00:00:00+01:00"}, // a midnight given
+        {{{55, "20110305"}}, "2011-03-05T00:00:01+01:00", "00:00:01+01:00"},
+        {{}, "2011-03-05T00:00:00+01:00", "00:00:00+01:00"}, // no IIM to tell
+    };
+    for (const auto& c : cases) {
+        JpegBuilder jpeg;
+        if (!c.iim.isEmpty())
+            jpeg.addIim(c.iim);
+        jpeg.addXmp(JpegBuilder::xmpPacket("<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+                                           "<photoshop:DateCreated>" + QByteArray(c.xmpDate) + "</photoshop:DateCreated></rdf:Description>"));
+        ImageMetadata read;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(jpeg.build(), "JPG", read, document);
+        EXPECT_EQ(read.XmpCreatedTime, c.time) << c.xmpDate;
+        EXPECT_EQ(read.XmpCreatedDate, "2011-03-05");
+    }
+}
+
+TEST_F(JpegWriteTest, rewriteKeepsTheFileModeBitsExactly)
+{
+    const QString path = folder.write("x.jpg", JpegBuilder().build());
+    const QByteArray name = QFile::encodeName(path);
+    values.texts[0] = "T";
+    for (const mode_t mode : {0444, 0400, 0600, 0640, 0604, 0755, 02644}) {
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        const QByteArray before = folder.read("x.jpg");
+        const bool mayWrite = QFileInfo(path).isWritable();
+        if (!mayWrite)
+            ui.answerBox(MsgResult::Ok);
+        EXPECT_EQ(write(path), mayWrite) << std::oct << mode;
+        struct stat after {};
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+        if (!mayWrite) { // refused, as for any user who may not write the file
+            EXPECT_EQ(folder.read("x.jpg"), before);
+        }
+    }
 }

@@ -75,30 +75,37 @@ TEST(IsValidUtf8, refusesWhatOtherReadersRefuse)
         EXPECT_FALSE(IsValidUtf8(hex(bad))) << bad;
 }
 
-TEST(IIMDateToXMPDate, writesTheOffsetInForceOnThatDateInTheClockZone)
+TEST(IIMDateToXMPDate, givesTheDateAloneInEveryZone)
 {
-    struct Case {
-        const char* zone;
-        const char* iim;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"Europe/Paris", "20111224", "2011-12-24T00:00:00+01:00"},
-        {"UTC", "20111224", "2011-12-24T00:00:00+00:00"},
-        {"America/New_York", "20111224", "2011-12-24T00:00:00-05:00"},
-        {"Asia/Kolkata", "20111224", "2011-12-24T00:00:00+05:30"},
-        {"America/St_Johns", "20111224", "2011-12-24T00:00:00-03:30"},
-        {"Europe/Paris", "20110724", "2011-07-24T00:00:00+02:00"},
-        {"America/New_York", "20110724", "2011-07-24T00:00:00-04:00"},
-        // Days on which the clocks change later than midnight keep the offset of midnight.
-        {"Europe/Paris", "20110327", "2011-03-27T00:00:00+01:00"},
-        {"Europe/Paris", "20111030", "2011-10-30T00:00:00+02:00"},
-    };
-    for (const Case& c : cases) {
-        PinnedClock clock {QTimeZone(c.zone)};
+    // No time of day is claimed for a date without one, whatever the computer's zone.
+    for (const char* zone : {"Europe/Paris", "America/New_York", "Asia/Kolkata"}) {
+        PinnedClock clock {QTimeZone(zone)};
         Clock::install(&clock);
-        EXPECT_EQ(IIMDateToXMPDate(QString::fromLatin1(c.iim)), QString::fromLatin1(c.expected)) << c.zone;
+        EXPECT_EQ(IIMDateToXMPDate("20111224"), "2011-12-24") << zone;
+        EXPECT_EQ(IIMDateToXMPDate("20110305"), "2011-03-05") << zone;
     }
+}
+
+TEST(IIMTimeToXMPTime, keepsTheZoneOf2_60)
+{
+    const struct {
+        const char* iim;
+        const char* xmp;
+    } cases[] = {
+        {"143000+0100", "14:30:00+01:00"}, {"143000-0530", "14:30:00-05:30"}, {"143000", "14:30:00"},
+        {"000000+0000", "00:00:00+00:00"}, {"246000", ""},  {"14:30:00", ""}, {"1430", ""}, {"", ""},
+        {"143000+2500", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IIMTimeToXMPTime(c.iim), QString::fromLatin1(c.xmp)) << c.iim;
+}
+
+TEST(IsLegacyMidnight, recognisesOnlyTheMidnightEarlierSavesWrote)
+{
+    for (const char* yes : {"00:00:00+01:00", "00:00:00-05:00", "00:00:00Z", "00:00:00"})
+        EXPECT_TRUE(IsLegacyMidnight(yes)) << yes;
+    for (const char* no : {"", "00:00:01+01:00", "00:00", "12:00:00+01:00", "00:00:00.5"})
+        EXPECT_FALSE(IsLegacyMidnight(no)) << no;
 }
 
 TEST(IIMDateToXMPDate, keepsWhatABadDateHoldsOfADate)

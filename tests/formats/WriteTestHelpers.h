@@ -36,8 +36,8 @@ inline QList<QByteArray> Segments(const QByteArray& file)
     return list;
 }
 
-// The record-2 datasets of the first APP13 block that holds resource 0x0404.
-inline QList<Dataset> IimDatasets(const QByteArray& file)
+// The datasets of one record of the first APP13 block that holds resource 0x0404.
+inline QList<Dataset> IimRecord(const QByteArray& file, int record)
 {
     QList<Dataset> datasets;
     for (const QByteArray& segment : Segments(file)) {
@@ -54,7 +54,8 @@ inline QList<Dataset> IimDatasets(const QByteArray& file)
                 if (data[k] != 0x1C)
                     break;
                 const int length = (uchar(data[k + 3]) << 8) | uchar(data[k + 4]);
-                datasets.append({uchar(data[k + 2]), data.mid(k + 5, length)});
+                if (uchar(data[k + 1]) == record)
+                    datasets.append({uchar(data[k + 2]), data.mid(k + 5, length)});
                 k += 5 + length;
             }
             return datasets;
@@ -62,6 +63,9 @@ inline QList<Dataset> IimDatasets(const QByteArray& file)
     }
     return datasets;
 }
+
+// The record-2 datasets of the first APP13 block that holds resource 0x0404.
+inline QList<Dataset> IimDatasets(const QByteArray& file) { return IimRecord(file, 2); }
 
 // The first APP1 segment whose payload starts with the XMP identifier.
 inline QByteArray XmpSegmentOf(const QByteArray& file)

@@ -214,14 +214,18 @@ TEST_F(XmpUpdateTest, rightsStatusAndUsageTerms)
     }
 }
 
-TEST_F(XmpUpdateTest, createdDateCarriesTheTimeOrMidnightWithTheZone)
+TEST_F(XmpUpdateTest, createdDateIsTheDateAloneOrCarriesTheTimeGiven)
 {
-    const struct { const char* time; const char* expected; } cases[] = {
-        {"", "2011-12-24T00:00:00+01:00"}, {"14:30:00+02:00", "2011-12-24T14:30:00+02:00"}, {"14:30:00", "2011-12-24T14:30:00"}};
+    const struct { const char* date; const char* time; const char* expected; } cases[] = {
+        {"20111224", "", "2011-12-24"},
+        {"20111224", "14:30:00+02:00", "2011-12-24T14:30:00+02:00"},
+        {"20111224", "14:30:00", "2011-12-24T14:30:00"},
+        {"201112", "14:30:00", "2011-12"}, // a time needs a whole date
+    };
     for (const auto& c : cases) {
-        md.CreatedDate = "20111224";
+        md.CreatedDate = c.date;
         md.CreatedTime = c.time;
-        EXPECT_EQ(update().value("//photoshop:DateCreated"), c.expected);
+        EXPECT_EQ(update().value("//photoshop:DateCreated"), c.expected) << c.date << " " << c.time;
     }
     md.CreatedDate.clear();
     EXPECT_TRUE(update().values("//photoshop:DateCreated").isEmpty());

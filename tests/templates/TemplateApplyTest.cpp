@@ -358,7 +358,7 @@ TEST_F(TemplateApply, theTimeCreatedIsWrittenInTheFormOfEachSide)
     EXPECT_EQ(DatasetValues(output, 55), QList<QByteArray>{"20111224"});
 
     // From the template: a time without zone is local time, written with the offset then in
-    // force, as the editor writes it; the image's own time keeps its form.
+    // force on both sides, as the editor writes it; the image's own time keeps its form.
     PinnedClock paris(QTimeZone("Europe/Paris"));
     Clock::install(&paris);
     output = apply(JpegBuilder().addIim({{35, "101500"}}).build(),
@@ -368,8 +368,9 @@ TEST_F(TemplateApply, theTimeCreatedIsWrittenInTheFormOfEachSide)
     EXPECT_EQ(DatasetValues(output, 60), QList<QByteArray>{"140500+0200"});
     EXPECT_EQ(DatasetValues(output, 35), QList<QByteArray>{"093000+0100"});
     EXPECT_EQ(md.ReleaseTime, "093000+0100");
-    EXPECT_TRUE(XmpSegmentOf(output).contains("2011-06-24T14:05:00"));
-    EXPECT_EQ(md.CreatedTime, "14:05:00");
+    // The packet names the same instant, zone included.
+    EXPECT_TRUE(XmpSegmentOf(output).contains("<photoshop:DateCreated>2011-06-24T14:05:00+02:00<"));
+    EXPECT_EQ(md.CreatedTime, "14:05:00+02:00");
     output = apply(JpegBuilder().addIim({{35, "101500"}}).build(), {{"ObjectName", "t"}});
     EXPECT_EQ(DatasetValues(output, 35), QList<QByteArray>{"101500"});
     Clock::install(nullptr);
