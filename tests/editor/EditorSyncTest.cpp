@@ -15,7 +15,9 @@
 #include <QToolButton>
 
 #include "EditorFixture.h"
+#include "catalogue/FolderScan.h"
 #include "catalogue/SqliteAccess.h"
+#include "formats/MetadataReader.h"
 #include "formats/WriteTestHelpers.h"
 #include "platform/Clock.h"
 #include "support/JpegBuilder.h"
@@ -160,6 +162,39 @@ TEST_F(EditorSyncTest, catalogueValuesThatDifferFromTheFileAreMarked)
     frmEditIPTC& same = open();
     EXPECT_TRUE(marked("[*] ").isEmpty());
     EXPECT_FALSE(ControlVisible(same.lblModified));
+}
+
+TEST_F(EditorSyncTest, anXmpOnlyFileUnchangedSinceItsScanShowsNoMark)
+{
+    auto scanned = [this](const QByteArray& packet) {
+        image({}, packet);
+        ImageMetadata read;
+        XmlDocument document;
+        ReadImageMetadata(folder.file("a.jpg"), read, document);
+        const QStringList values = ImagesRowValues({folder.path(), "a.jpg", {}, {}, 0}, read, "90", "60");
+        QString error;
+        DbHandle db = SQLITE_OpenDB(CatalogueDbPath, error, DbOpenMode::Create);
+        SqlResult r;
+        SQLITE_ExecuteDB(db.get(), QStringLiteral("delete from Images;"), r);
+        ASSERT_EQ(SQLITE_ExecuteDB(db.get(), ImagesInsertStatement(values), r), 0) << r.DbErrorText.toStdString();
+    };
+    const QByteArray properties = "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Two\nlines</rdf:li></rdf:Alt></dc:description>"
+                                  "<dc:subject><rdf:Bag><rdf:li>flood</rdf:li><rdf:li>Łódź</rdf:li></rdf:Bag></dc:subject>"
+                                  "<photoshop:City>Łódź</photoshop:City>"
+                                  "<photoshop:DateCreated>2011-03-05</photoshop:DateCreated>";
+    scanned(Packet("<photoshop:Headline>Rain</photoshop:Headline>" + properties));
+    frmEditIPTC& w = open();
+    EXPECT_TRUE(marked("[*] ").isEmpty()) << w.lblTxtIPTC[25]->text().toStdString();
+    EXPECT_FALSE(ControlVisible(w.lblModified));
+    close();
+
+    // Another program changes the headline in the packet after the scan.
+    JpegBuilder jpeg(90, 60);
+    jpeg.addXmp(Packet("<photoshop:Headline>Flood</photoshop:Headline>" + properties));
+    folder.write("a.jpg", jpeg.build());
+    frmEditIPTC& again = open();
+    EXPECT_EQ(marked("[*] "), QList<int>{25});
+    EXPECT_TRUE(ControlVisible(again.lblModified));
 }
 
 TEST_F(EditorSyncTest, customDatasetRowsAndTheirFieldFollowTheFileAndTheOptions)

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QListWidget>
+#include <QTest>
 
 #include "EditorFixture.h"
 #include "support/JpegBuilder.h"
@@ -82,6 +83,36 @@ TEST_F(EditorTextToolsTest, lengthCheckReportsEachOverlongTextAgainstItsLimit)
     EXPECT_EQ(colour(w.lblStatus), QColor(255, 0, 0));
     EXPECT_EQ(w.lblStatus->font().pointSizeF(), 8);
     EXPECT_EQ(ui.beeps(), 1);
+}
+
+TEST_F(EditorTextToolsTest, lengthCheckCountsTheBytesASaveWrites)
+{
+    const QString japanese = QString::fromUtf8("日"), accented = QString::fromUtf8("é");
+    const QByteArray utf8Block = JpegBuilder().addIim({{90, "\x1B%G", 1}, {5, "t"}}).build();
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString caption;
+        QString keyword;
+        bool reported;
+    } cases[] = {
+        {"1667 of a 3-byte letter: 5001 bytes", JpegBuilder().build(), japanese.repeated(1667), "", true},
+        {"1666 of a 3-byte letter: 4998 bytes", JpegBuilder().build(), japanese.repeated(1666), "", false},
+        {"Windows-1252 letters: one byte each", JpegBuilder().build(), accented.repeated(5000), "", false},
+        {"the same once a keyword needs UTF-8", JpegBuilder().build(), accented.repeated(5000), QString::fromUtf8("日本"), true},
+        {"the same in a file whose IIM is UTF-8", utf8Block, accented.repeated(2501), "", true},
+    };
+    for (const auto& c : cases) {
+        folder.write("a.jpg", c.file);
+        frmEditIPTC& w = open();
+        w.txtIPTC[30]->setText(c.caption);
+        if (!c.keyword.isEmpty())
+            w.lstKeywords->addItem(c.keyword);
+        QTest::mouseClick(w.lblControlFieldsLength, Qt::LeftButton);
+        EXPECT_EQ(w.lblStatus->text(), c.reported ? report(w.lblTxtIPTC[30]->text(), 5000) : Txt("Interface/ControlLengthsOK"))
+            << c.name;
+        close();
+    }
 }
 
 TEST_F(EditorTextToolsTest, caseChangeReachesTheKeywordAndCategoryLists)

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTimeZone>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace WriteTest;
@@ -477,3 +478,80 @@ TEST(TemplateLists, subjectTermsFollowTheVocabularyOrder)
 }
 
 } // namespace
+
+TEST_F(TemplateApply, iimStaysInTheScriptsItHoldsAndTurnsToUtf8OnlyWhenNeeded)
+{
+    const QByteArray greek = QString::fromUtf8("Ελλάδα").toUtf8(), japan = QString::fromUtf8("日本").toUtf8();
+    // Custom datasets beyond the sixteen slots go back as bytes: in the old charset, or in UTF-8
+    // when the record changes to it.
+    QList<IimDataset> many;
+    for (int i = 0; i < 17; ++i)
+        many << IimDataset{200 + i, "caf\xE9"};
+    const struct {
+        const char* name;
+        QList<IimDataset> iim;
+        const char* headline;
+        bool utf8;
+        QList<QByteArray> keywords;
+        QByteArray caption;
+        QByteArray lastCustom; // 2:216, the seventeenth
+    } cases[] = {
+        {"UTF-8 block, ASCII headline", {{90, "\x1B%G", 1}, {25, greek}, {25, japan}, {120, "Caf\xC3\xA9"}}, "Flood",
+         true, {greek, japan}, "Caf\xC3\xA9", {}},
+        {"Windows-1252 block, Windows-1252 headline", many + QList<IimDataset>{{120, "Caf\xE9"}}, "Cr\xC3\xA8me", false,
+         {}, "Caf\xE9", "caf\xE9"},
+        {"Windows-1252 block, Polish headline", many + QList<IimDataset>{{120, "Caf\xE9"}}, "\xC5\x81\xC3\xB3\x64\xC5\xBA", true,
+         {}, "Caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray output = apply(JpegBuilder().addIim(c.iim).build(), {{"Headline", QString::fromUtf8(c.headline)}},
+                                        TemplateApplyMode::OverwriteNonEmpty);
+        ASSERT_TRUE(result.written) << c.name;
+        const QList<Dataset> envelope = IimRecord(output, 1);
+        EXPECT_EQ(envelope.size(), c.utf8 ? 1 : 0) << c.name;
+        if (c.utf8) {
+            EXPECT_EQ(envelope.value(0).number, 90);
+            EXPECT_EQ(envelope.value(0).value, "\x1B%G");
+        }
+        EXPECT_EQ(DatasetValues(output, 25), c.keywords) << c.name;
+        EXPECT_EQ(DatasetValues(output, 120), QList<QByteArray>{c.caption}) << c.name;
+        EXPECT_EQ(DatasetValues(output, 216), c.lastCustom.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{c.lastCustom})
+            << c.name;
+        const ImageMetadata read = ReadBack(output);
+        EXPECT_EQ(read.Headline, QString::fromUtf8(c.headline)) << c.name;
+        EXPECT_EQ(read.XmpHeadline, QString::fromUtf8(c.headline)) << c.name;
+    }
+}
+
+TEST_F(TemplateApply, aDateWithoutTimeStaysWithoutOne)
+{
+    // What earlier versions wrote: 2:55 alone and midnight in the packet.
+    const QByteArray legacy = JpegBuilder()
+                                  .addIim({{55, "20110305"}})
+                                  .addXmp(JpegBuilder::xmpPacket(Description(
+                                      "<photoshop:DateCreated>2011-03-05T00:00:00+01:00</photoshop:DateCreated>")))
+                                  .build();
+    for (const QByteArray& input : {legacy, JpegBuilder().build()}) {
+        const QByteArray output = apply(input, {{"CreatedDate", "20110305"}, {"ObjectName", "t"}});
+        EXPECT_EQ(DatasetValues(output, 55), QList<QByteArray>{"20110305"});
+        EXPECT_TRUE(DatasetValues(output, 60).isEmpty());
+        EXPECT_TRUE(XmpSegmentOf(output).contains("<photoshop:DateCreated>2011-03-05</photoshop:DateCreated>"));
+        EXPECT_TRUE(md.CreatedTime.isEmpty());
+    }
+}
+
+TEST_F(TemplateApply, theBatchKeepsTheFileModeBitsExactly)
+{
+    const QString path = folder.write("x.jpg", JpegBuilder().build());
+    const QByteArray name = QFile::encodeName(path);
+    for (const mode_t mode : {0444, 0600, 0640, 02644}) {
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        const bool mayWrite = QFileInfo(path).isWritable();
+        result = ApplyTemplateToFile(path, TemplateRowOf({{"ObjectName", "x"}}), TemplateApplyMode::OverwriteAll, {}, {},
+                                     options, md);
+        EXPECT_EQ(result.written, mayWrite) << std::oct << mode;
+        struct stat after {};
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+    }
+}
