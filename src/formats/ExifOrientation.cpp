@@ -2,6 +2,7 @@
 #include "formats/ExifOrientation.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QTransform>
 #include <algorithm>
 
@@ -37,6 +38,10 @@ int OrientationInTiff(const ByteReader& tiffBytes)
         return 1;
     const qint64 directory = tiff.u32(4);
     const int entries = tiff.u16(directory);
+    // A count that does not fit in the block is a damaged directory (exiftool and exiv2 refuse
+    // it): its entries mean nothing, even those that happen to lie inside.
+    if (!tiffBytes.has(directory + 2, qint64(entries) * 12))
+        return 1;
     for (int i = 0; i < entries; ++i) {
         const qint64 entry = directory + 2 + qint64(i) * 12;
         if (tiff.u16(entry) != OrientationTag)
@@ -117,4 +122,23 @@ QImage OrientedImage(const QImage& stored, int orientation)
     default: break;
     }
     return degrees == 0 ? image : image.transformed(QTransform().rotate(degrees));
+}
+
+UprightPicture ReadUprightPicture(QImageReader& reader, const std::function<QSize(const QSize&)>& shownFor)
+{
+    // Our own reading of the orientation, which takes a damaged directory as none, rather than
+    // Qt's automatic transform.
+    reader.setAutoTransform(false);
+    const int orientation = reader.format() == "jpeg" ? ReadExifOrientation(reader.fileName()) : 1;
+    UprightPicture read;
+    read.natural = OrientedSize(reader.size(), orientation);
+    if (read.natural.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const QSize shown = shownFor(read.natural);
+        if (shown.width() < read.natural.width() || shown.height() < read.natural.height())
+            reader.setScaledSize(OrientedSize(shown, orientation));
+    }
+    read.image = OrientedImage(reader.read(), orientation);
+    if (!read.natural.isValid())
+        read.natural = read.image.size();
+    return read;
 }

@@ -312,7 +312,7 @@ TEST_F(FolderScanTest, thumbnailsFollowTheExifOrientation)
     const QColor red(255, 0, 0), blue(0, 0, 255);
     const struct {
         const char* file;
-        int orientation; // 0: no Exif block
+        int orientation; // 0: no Exif block; below 0: in a damaged directory
         QSize size;
         QPoint redAt, blueAt;
     } cases[] = {
@@ -320,9 +320,13 @@ TEST_F(FolderScanTest, thumbnailsFollowTheExifOrientation)
         {"turned180.jpg", 3, {420, 280}, {320, 140}, {100, 140}},
         {"turned90.jpg", 6, {280, 420}, {140, 100}, {140, 320}},
         {"turned270.jpg", 8, {280, 420}, {140, 320}, {140, 100}},
+        // Tagged 6 in a directory that declares 65535 entries but holds one: as stored.
+        {"damaged.jpg", -6, {420, 280}, {100, 140}, {320, 140}},
     };
     for (const auto& c : cases)
-        put(c.file, c.orientation ? JpegBuilder(stored).addExifOrientation(c.orientation).build() : stored.build());
+        put(c.file, c.orientation > 0   ? JpegBuilder(stored).addExifOrientation(c.orientation).build()
+                    : c.orientation < 0 ? JpegBuilder(stored).addExifOrientation(-c.orientation, true, 65535).build()
+                                        : stored.build());
     listFolder(root);
     scan(true);
     for (const auto& c : cases) {

@@ -42,6 +42,9 @@ TEST(ExifOrientation, anAbsentOrDamagedBlockMeansAsStored)
         {"directory beyond the block", JpegBuilder().addSegment(0xE1, Patched(good, 10, QByteArray("\xF0\xFF\0\0", 4))).build()},
         {"more entries than bytes",
             JpegBuilder().addSegment(0xE1, Patched(Patched(good, 14, QByteArray("\xFF\xFF", 2)), 16, "\x10\x01")).build()},
+        // The one entry held is the orientation itself, whole and in range.
+        {"65535 entries declared, one held", JpegBuilder().addExifOrientation(6, true, 65535).build()},
+        {"two entries declared, one held", JpegBuilder().addExifOrientation(6, false, 2).build()},
         {"value not a SHORT", JpegBuilder().addSegment(0xE1, Patched(good, 18, QByteArray("\x04\0", 2))).build()},
         {"value out of range", JpegBuilder().addSegment(0xE1, Patched(good, 24, QByteArray("\x09\0", 2))).build()},
         {"block cut short", JpegBuilder().addSegment(0xE1, good.left(20)).build()},

@@ -48,9 +48,9 @@ JpegBuilder& JpegBuilder::addXmp(const QByteArray& packet)
     return addSegment(0xE1, xmpPayload(packet));
 }
 
-JpegBuilder& JpegBuilder::addExifOrientation(int orientation, bool littleEndian)
+JpegBuilder& JpegBuilder::addExifOrientation(int orientation, bool littleEndian, quint16 declaredEntries)
 {
-    return addSegment(0xE1, exifOrientationPayload(orientation, littleEndian));
+    return addSegment(0xE1, exifOrientationPayload(orientation, littleEndian, declaredEntries));
 }
 
 JpegBuilder& JpegBuilder::addExifPreview(const QByteArray& previewJpeg)
@@ -144,7 +144,7 @@ QByteArray JpegBuilder::xmpPacket(const QByteArray& descriptions, const QByteArr
         + QByteArray(200, ' ') + "\n" + trailer;
 }
 
-QByteArray JpegBuilder::exifOrientationPayload(int orientation, bool littleEndian)
+QByteArray JpegBuilder::exifOrientationPayload(int orientation, bool littleEndian, quint16 declaredEntries)
 {
     QByteArray out("Exif\0\0", 6);
     auto u16 = [&out, littleEndian](quint16 v) {
@@ -159,7 +159,7 @@ QByteArray JpegBuilder::exifOrientationPayload(int orientation, bool littleEndia
     out += littleEndian ? "II" : "MM";
     u16(42);
     u32(8);     // the first directory follows the header
-    u16(1);     // one entry:
+    u16(declaredEntries); // one entry held:
     u16(0x0112); // orientation,
     u16(3);     // SHORT,
     u32(1);     // one value,
@@ -167,6 +167,16 @@ QByteArray JpegBuilder::exifOrientationPayload(int orientation, bool littleEndia
     u16(0);     // padding of the value field
     u32(0);     // no next directory
     return out;
+}
+
+QImage JpegBuilder::fourQuarters(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, colours[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)]);
+    return picture;
 }
 
 QImage JpegBuilder::redAndBlueHalves(int width, int height)

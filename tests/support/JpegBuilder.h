@@ -27,8 +27,9 @@ public:
     JpegBuilder& addRaw(const QByteArray& bytes);
     JpegBuilder& addIim(const QList<IimDataset>& datasets);
     JpegBuilder& addXmp(const QByteArray& packet);
-    // An APP1 Exif block whose first directory holds only the orientation tag.
-    JpegBuilder& addExifOrientation(int orientation, bool littleEndian = true);
+    // An APP1 Exif block whose first directory holds only the orientation tag; a directory
+    // that declares more entries than that is damaged.
+    JpegBuilder& addExifOrientation(int orientation, bool littleEndian = true, quint16 declaredEntries = 1);
     // An APP1 Exif block with an empty first directory and a second one holding a preview
     // picture (a whole JPEG file), as cameras write them.
     JpegBuilder& addExifPreview(const QByteArray& previewJpeg);
@@ -48,8 +49,11 @@ public:
     static QByteArray photoshopPayload(const QByteArray& resources);
     // A picture red in its left half and blue in its right one, whose turns are easy to see.
     static QImage redAndBlueHalves(int width, int height);
+    // A picture of four quarters, red, green (top), blue and yellow (bottom), whose turns and
+    // mirror images are all told apart by the colours of its corners.
+    static QImage fourQuarters(int width, int height);
     // "Exif", two 0 bytes, then a TIFF header and one directory with the orientation tag.
-    static QByteArray exifOrientationPayload(int orientation, bool littleEndian = true);
+    static QByteArray exifOrientationPayload(int orientation, bool littleEndian = true, quint16 declaredEntries = 1);
     // The XMP identifier with its 0 byte, then the packet.
     static QByteArray xmpPayload(const QByteArray& packet);
     // A packet in the usual wrapper around rdf:Description elements (whole elements given).
