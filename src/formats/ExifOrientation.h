@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class ByteReader;
+class QImageReader;
 
 // The orientation from the first bytes of a JPEG file (up to its start of scan at most).
 int ExifOrientation(const ByteReader& jpeg);
@@ -21,3 +23,14 @@ bool OrientationSwapsSides(int orientation);
 QSize OrientedSize(const QSize& stored, int orientation);
 // The stored picture turned and mirrored upright.
 QImage OrientedImage(const QImage& stored, int orientation);
+
+// A picture read for the screen, upright, and its upright size in pixels (image null when the
+// reader gives no picture).
+struct UprightPicture {
+    QImage image;
+    QSize natural;
+};
+// Reads the reader's picture and turns it upright by the Exif orientation of a JPEG. shownFor
+// gives the size in pixels at which a picture of an upright size is shown; a JPEG is decoded at
+// the smallest scale that still covers it. Every window that draws a picture file reads it here.
+UprightPicture ReadUprightPicture(QImageReader& reader, const std::function<QSize(const QSize&)>& shownFor);

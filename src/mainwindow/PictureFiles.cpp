@@ -45,19 +45,6 @@ PictureFileRead ReadPictureFile(const QString& path, const std::function<QSize(c
         read.natural = read.image.size();
         return read;
     }
-    // Turned by our own reading of the Exif orientation, which takes a damaged block as none.
     QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const int orientation = format == FIF_JPEG ? ReadExifOrientation(path) : 1;
-    read.natural = OrientedSize(reader.size(), orientation);
-    // A JPEG decodes at the smallest scale that still covers the size shown.
-    if (read.natural.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        const QSize shown = shownFor(read.natural);
-        if (shown.width() < read.natural.width() || shown.height() < read.natural.height())
-            reader.setScaledSize(OrientedSize(shown, orientation));
-    }
-    read.image = OrientedImage(reader.read(), orientation);
-    if (!read.natural.isValid())
-        read.natural = read.image.size();
-    return read;
+    return ReadUprightPicture(reader, shownFor);
 }

@@ -3,15 +3,13 @@
 // covers the size it is shown at. The result page and the preview window share it.
 #pragma once
 
-#include <QImage>
-#include <QSize>
 #include <QString>
 #include <functional>
 
-struct PictureFileRead {
-    QImage image;  // null when the file gives no picture
-    QSize natural; // the picture's own size in pixels
-};
+#include "formats/ExifOrientation.h"
+
+// The picture upright and its upright size; null when the file gives no picture.
+using PictureFileRead = UprightPicture;
 
 // shownFor gives the size in pixels at which a picture of a natural size is shown; the picture
 // is never decoded smaller than that.

@@ -21,6 +21,7 @@
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "common/TypedNumber.h"
+#include "formats/ExifOrientation.h"
 #include "mainwindow/ResultToolsLink.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
@@ -113,20 +114,14 @@ SlidePicture ReadSlidePicture(const QString& path, const QSize& screenPixels)
     SlidePicture read;
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         QImageReader reader(path);
-        reader.setAutoTransform(false);
         static const QList<QByteArray> standard{"bmp", "gif", "jpeg", "png", "ico"};
-        if (reader.canRead() && standard.contains(reader.format())) {
-            const QSize natural = reader.size();
-            if (natural.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-                // A large JPEG is decoded at the smallest scale that still covers what is shown.
+        // Upright, as the result page and the preview draw it; a large JPEG is decoded at the
+        // smallest scale that still covers what is shown.
+        if (reader.canRead() && standard.contains(reader.format()))
+            read = ReadUprightPicture(reader, [&screenPixels](const QSize& natural) {
                 const QSize shown = SlidePictureTwips(natural * TwipsPerPixel, screenPixels * TwipsPerPixel).size();
-                const QSize pixels(qMax(1, Twips(shown.width())), qMax(1, Twips(shown.height())));
-                if (pixels.width() < natural.width() && pixels.height() < natural.height())
-                    reader.setScaledSize(pixels);
-            }
-            read.image = reader.read();
-            read.natural = natural.isValid() ? natural : read.image.size();
-        }
+                return QSize(qMax(1, Twips(shown.width())), qMax(1, Twips(shown.height())));
+            });
         if (read.image.isNull()) {
             read.image = ThumbStore::readImage(path);
             read.natural = read.image.size();

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "formats/ExifOrientation.h"
 #include "widgets/WindowKit.h"
 
 class ClickLabel;
@@ -28,13 +29,11 @@ extern qint32 SlideshowCountdown;
 // (100 to spare at each end); centred either way.
 QRect SlidePictureTwips(const QSize& picture, const QSize& screen);
 
-// The picture the show draws for a file: read by the standard loader (BMP, GIF, JPEG, PNG, ICO)
-// at no less than the size it is shown at on a screen of screenPixels, else the image's stored
-// thumbnail; null when neither gives one. natural is the picture's own size in pixels.
-struct SlidePicture {
-    QImage image;
-    QSize natural;
-};
+// The picture the show draws for a file: read by the standard loader (BMP, GIF, JPEG, PNG, ICO),
+// upright by its Exif orientation, at no less than the size it is shown at on a screen of
+// screenPixels, else the image's stored thumbnail (made upright); null when neither gives one.
+// natural is the picture's own upright size in pixels.
+using SlidePicture = UprightPicture;
 SlidePicture ReadSlidePicture(const QString& path, const QSize& screenPixels);
 
 class frmSlideshow : public QDialog {

@@ -6,6 +6,7 @@
 
 #include "ResultToolsFixture.h"
 #include "platform/ThumbStore.h"
+#include "support/JpegBuilder.h"
 #include "tools/frmSlideshow.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/cTooltip.h"
@@ -179,6 +180,59 @@ TEST_F(SlideshowTest, placesPictureMarkBoxAndStripsOnTheScreen)
     show.Timer1_Timer();
     EXPECT_EQ(show.PictureTwips(), QRect(9600, 4500, 9600, 7200));
     EXPECT_EQ(show.TooltipText(), "[2/2]   small.png\r\n\r\nHarbour\r\nat dawn");
+}
+
+// A picture the camera tagged as turned or mirrored stands as the camera was held, with the
+// size and the corners of the upright picture; a tag in a damaged Exif directory turns nothing.
+TEST_F(SlideshowTest, picturesStandAsTheCameraWasHeld)
+{
+    const JpegBuilder stored(JpegBuilder::fourQuarters(3000, 2000));
+    const QRect lying(2350, 100, 24100, 16000), standing(9100, 100, 10600, 16000);
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        QRect place;
+        const char* corners; // top left, top right, bottom left, bottom right: Red Green Blue Yellow
+    } cases[] = {
+        {"o1.jpg", JpegBuilder(stored).addExifOrientation(1).build(), lying, "RGBY"},
+        {"o2.jpg", JpegBuilder(stored).addExifOrientation(2).build(), lying, "GRYB"},
+        {"o3.jpg", JpegBuilder(stored).addExifOrientation(3).build(), lying, "YBGR"},
+        {"o4.jpg", JpegBuilder(stored).addExifOrientation(4).build(), lying, "BYRG"},
+        {"o5.jpg", JpegBuilder(stored).addExifOrientation(5).build(), standing, "RBGY"},
+        {"o6.jpg", JpegBuilder(stored).addExifOrientation(6, false).build(), standing, "BRYG"},
+        {"o7.jpg", JpegBuilder(stored).addExifOrientation(7).build(), standing, "YGBR"},
+        {"o8.jpg", JpegBuilder(stored).addExifOrientation(8).build(), standing, "GYRB"},
+        {"damaged.jpg", JpegBuilder(stored).addExifOrientation(6, true, 65535).build(), lying, "RGBY"},
+    };
+    QStringList files;
+    for (const auto& c : cases) {
+        folder.write(QStringLiteral("pictures/") + c.file, c.bytes);
+        files << c.file;
+    }
+    results(files);
+    SlideshowTemporisation = 0; // a step at every tick
+    frmSlideshow show;
+    const auto colourName = [](const QColor& seen) {
+        const char names[] = "RGBY";
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(seen.red() - colours[i].red()) + std::abs(seen.green() - colours[i].green())
+                    + std::abs(seen.blue() - colours[i].blue()) < 90)
+                return names[i];
+        return '?';
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(show.TooltipText().section(QLatin1Char(' '), -1), c.file);
+        EXPECT_EQ(show.PictureTwips(), c.place);
+        const QImage shown = show.DisplayedImage2->pixmap().toImage();
+        ASSERT_EQ(shown.size(), QSize(Twips(c.place.width()), Twips(c.place.height())));
+        const int right = shown.width() - 4, bottom = shown.height() - 4;
+        const std::string corners{colourName(shown.pixelColor(3, 3)), colourName(shown.pixelColor(right, 3)),
+                                  colourName(shown.pixelColor(3, bottom)), colourName(shown.pixelColor(right, bottom))};
+        EXPECT_EQ(corners, c.corners);
+        show.Timer1_Timer();
+    }
 }
 
 TEST_F(SlideshowTest, unreadablePicturesFallBackToTheThumbnailThenToTheNoImagePicture)
