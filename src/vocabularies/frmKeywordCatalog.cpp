@@ -175,15 +175,26 @@ void KcTreeView::userChecked(const QModelIndex& index)
         emit NodeCheck(item);
 }
 
+// The right button belongs to the popup menu, which concerns the selected node: the press
+// neither selects nor makes current the node under the pointer. Handed on after the menu has
+// run, it would make the clicked node current again, and that ends the label edit a menu entry
+// has just started, with the placeholder's text.
 void KcTreeView::mousePressEvent(QMouseEvent* event)
 {
     emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QTreeWidget::mousePressEvent(event);
 }
 
 void KcTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        QTreeWidget::mouseReleaseEvent(event);
     emit MouseUp();
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 #include "widgets/WindowKit.h"
@@ -260,6 +261,8 @@ private:
     void runMainSearch();
     // Editing helpers.
     void showHitList(bool shown);
+    // Back to the term tree with the hit list and the status line emptied.
+    void dropHitList();
     void refuse(const QString& text);
     QTreeWidgetItem* addPlaceholder(bool synonym);
     void startLabelEdit(QTreeWidgetItem* node);
@@ -276,6 +279,10 @@ private:
     QTreeWidgetItem* acceptedName(QString& name, bool term);
     // The updates of the work lists, each old path to its new one; false after the box.
     bool rewritePaths();
+
+    // While the popup menu runs, a label edit its entry asks for waits until it has gone.
+    bool popupOpen_ = false;
+    QPersistentModelIndex editAfterPopup_;
 
     QWidget* owner_ = nullptr;
     bool loadStopped_ = false;

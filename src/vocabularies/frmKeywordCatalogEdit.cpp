@@ -97,6 +97,12 @@ QTreeWidgetItem* frmKeywordCatalog::addPlaceholder(bool synonym)
 
 void frmKeywordCatalog::startLabelEdit(QTreeWidgetItem* node)
 {
+    // A menu entry runs while its menu is still closing, and the menu's window giving the focus
+    // back would end the new edit at once with the placeholder's text: it starts after.
+    if (popupOpen_) {
+        editAfterPopup_ = treeTerms->indexFromItem(node);
+        return;
+    }
     treeTerms->scrollToItem(node);
     treeTerms->editItem(node, 0);
 }

@@ -74,6 +74,8 @@ bool frmKeywordCatalog::chooseCatalogAtLoad()
 void frmKeywordCatalog::OpenKCDatabase()
 {
     KCDatabaseTitle = KeywordCatalogTitle(KCDatabaseFile);
+    // Hits name paths of the catalogue open before, or of paths a move has just rewritten.
+    dropHitList();
     resetTreeToRoot();
     // Closing and opening run straight on: nothing else may find the handle in between.
     closeCatalog();

@@ -175,8 +175,12 @@ void frmKeywordCatalog::treeSearchResult_DblClick()
 
 void frmKeywordCatalog::txtStatus_Click()
 {
-    if (treeSearchResult->isHidden())
-        return;
+    if (!treeSearchResult->isHidden())
+        dropHitList();
+}
+
+void frmKeywordCatalog::dropHitList()
+{
     showHitList(false);
     treeSearchResult->clear();
     setStatus(QString(), StatusColour());

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <utility>
 
 #include "common/KeywordCatalogFlags.h"
 #include "common/ListOrder.h"
@@ -266,7 +267,12 @@ void frmKeywordCatalog::treeTerms_MouseDown(Qt::MouseButton Button, Qt::Keyboard
     mnuPopupAddTerm->setEnabled(root || (term && stored && IsChecked(WorkNode)));
     mnuPopupRename->setEnabled(!root);
     mnuPopupRemove->setEnabled(!root);
+    editAfterPopup_ = QPersistentModelIndex();
+    popupOpen_ = true;
     UiServices::instance().popupMenu(mnuPopup, treeTerms->viewport()->mapToGlobal(position));
+    popupOpen_ = false;
+    if (QTreeWidgetItem* edited = treeTerms->itemFromIndex(std::exchange(editAfterPopup_, QPersistentModelIndex())))
+        startLabelEdit(edited);
 }
 
 void frmKeywordCatalog::treeTerms_MouseUp()

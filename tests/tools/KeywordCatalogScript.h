@@ -17,7 +17,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QMenu>
+#include <QTimer>
 #include <QWindow>
+#include <utility>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -48,6 +51,7 @@ public:
             if (dialog.isVisible())
                 dialog.close();
         };
+        ui_.popupDriver = [this](QMenu* menu, const QPoint& at) { return choosePopupEntry(menu, at); };
         UiServices::install(&ui_);
         SetKeywordCatalogMain(this);
         SetKeywordCatalogEditor(this);
@@ -258,18 +262,46 @@ private:
         return {arg.left(bar).trimmed(), name};
     }
 
+    // The real menu, shown where the right button was pressed; the entry the script wants is
+    // clicked as a user clicks it, and a menu without it enabled is closed with Esc.
+    QAction* choosePopupEntry(QMenu* menu, const QPoint& at)
+    {
+        QAction* wanted = std::exchange(popupChoice_, nullptr);
+        QTimer::singleShot(0, menu, [menu, wanted] {
+            if (!wanted || !wanted->isEnabled() || !menu->actions().contains(wanted)) {
+                sendKey(menu, Qt::Key_Escape);
+                return;
+            }
+            const QPointF p = menu->actionGeometry(wanted).center();
+            QMouseEvent press(QEvent::MouseButtonPress, p, menu->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, p, menu->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &release);
+        });
+        return menu->exec(at);
+    }
+
     // A right click on the selected node, then the popup entry if it is enabled; the label edit
-    // it starts gets the name typed and Enter, or Esc for "--cancel".
+    // it starts gets the name typed key by key and Enter, or Esc for "--cancel".
     bool popupEntry(QTreeWidgetItem* n, QAction* entry, const QString& name)
     {
         frmKeywordCatalog* win = w();
         select(n);
-        win->treeTerms_MouseDown(Qt::RightButton, Qt::NoModifier, win->treeTerms->visualItemRect(n).center());
+        QWidget* viewport = win->treeTerms->viewport();
+        const QPointF at = win->treeTerms->visualItemRect(n).center();
+        popupChoice_ = entry;
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+        popupChoice_ = nullptr;
         if (!entry->isEnabled()) {
             print(QStringLiteral("entry disabled"));
             return true;
         }
-        entry->trigger();
         QTreeWidgetItem* edited = win->treeTerms->currentItem();
         auto* editor = edited ? qobject_cast<QLineEdit*>(win->treeTerms->indexWidget(win->treeTerms->indexFromItem(edited)))
                               : nullptr;
@@ -282,7 +314,16 @@ private:
         if (name == QLatin1String("--cancel")) {
             sendKey(editor, Qt::Key_Escape);
         } else {
-            editor->setText(name);
+            // Typed over the text, which the edit starts with selected.
+            for (const QChar c : name) {
+                const int key = c.unicode() < 128 ? c.toUpper().unicode() : 0;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(editor, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(editor, &release);
+            }
+            if (name.isEmpty())
+                sendKey(editor, Qt::Key_Delete);
             sendKey(editor, Qt::Key_Return);
         }
         // The delegate closes the editor, then the window takes the typed name, each a posted call.
@@ -470,4 +511,5 @@ private:
     QString field6_;
     QString searchBox_;
     int searches_ = 0;
+    QAction* popupChoice_ = nullptr; // the entry the next popup menu is to run
 };

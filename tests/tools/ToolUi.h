@@ -39,7 +39,9 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&, bool) override { return {}; }
     QString folderName(const QString&, const QString&) override { return {}; }
     std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
-    QAction* popupMenu(QMenu*, const QPoint&) override { return nullptr; }
+    // Runs a popup menu for a tool that drives one; without a driver nothing is chosen.
+    std::function<QAction*(QMenu*, const QPoint&)> popupDriver;
+    QAction* popupMenu(QMenu* menu, const QPoint& at) override { return popupDriver ? popupDriver(menu, at) : nullptr; }
     int execModal(QDialog* dialog) override
     {
         if (modalDriver)

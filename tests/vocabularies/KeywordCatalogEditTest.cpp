@@ -3,8 +3,12 @@
 // synonyms, new names, removals and moves, with the rows of the catalogue checked after each.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include "support/QtPrinters.h"
 #include "vocabularies/KeywordCatalogFixture.h"
@@ -20,6 +24,36 @@ QStringList S(std::initializer_list<const char*> texts)
 }
 
 QString U(const char* text) { return QString::fromUtf8(text); }
+
+// The services the script installed, but popup menus run as in the program: the real menu,
+// waiting for the user's choice.
+class RealPopupMenus final : public UiServices {
+public:
+    RealPopupMenus() : inner_(UiServices::instance()) { UiServices::install(this); }
+    ~RealPopupMenus() override { UiServices::install(&inner_); }
+    MsgResult messageBox(MsgIcon i, const QString& t, const QString& x, MsgButtons b) override
+    {
+        return inner_.messageBox(i, t, x, b);
+    }
+    std::optional<QString> inputBox(const QString& t, const QString& p, const QString& d) override
+    {
+        return inner_.inputBox(t, p, d);
+    }
+    QString openFileName(const QString& t, const QString& f, const QString& x) override { return inner_.openFileName(t, f, x); }
+    QString saveFileName(const QString& t, const QString& f, const QString& x, bool c) override
+    {
+        return inner_.saveFileName(t, f, x, c);
+    }
+    QString folderName(const QString& t, const QString& f) override { return inner_.folderName(t, f); }
+    std::optional<QColor> colour(const QColor& c) override { return inner_.colour(c); }
+    QAction* popupMenu(QMenu* menu, const QPoint& at) override { return QtUiServices().popupMenu(menu, at); }
+    int execModal(QDialog* d) override { return inner_.execModal(d); }
+    void beep() override { inner_.beep(); }
+    void setWaitCursor(bool on) override { inner_.setWaitCursor(on); }
+
+private:
+    UiServices& inner_;
+};
 
 class KeywordCatalogEditTest : public KeywordCatalogTest {
 protected:
@@ -396,6 +430,78 @@ TEST_F(KeywordCatalogEditTest, enterAddsATermUnderTheCheckedTermAndTheEnterThatE
               U("./Water|Rain"));
     EXPECT_EQ(water->childCount(), 1);
     EXPECT_EQ(added->text(0), U("Rain"));
+}
+
+// As a user works the window: a click on a term, a right click, a click on the entry of the
+// real menu, the name typed and Enter. The right press must not end the edit that the entry has
+// just started, and the new name is stored and shown.
+TEST_F(KeywordCatalogEditTest, aRightClickChoiceLeavesTheNewNodeInEditModeUntilEnterStoresIt)
+{
+    run(S({"open F7", "check Organisms", "check Organisms > Animals", "check Organisms > Animals > Birds"}));
+    frmKeywordCatalog* w = frmKeywordCatalog::instance();
+    RealPopupMenus menus;
+    const struct {
+        QAction* entry;
+        const char* placeholder;
+        const char* typed;
+        const char* query;
+        const char* stored;
+    } cases[] = {
+        {w->mnuPopupAddSynonym, "New synonym", "Raptors", "select Synonyms from Terms where Term='Birds';",
+         "Chicks; Nestlings; Raptors"},
+        {w->mnuPopupAddTerm, "New keyword", "Waders", "select Path from Terms where Term='Waders';", "./Organisms/Animals/Birds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTreeWidgetItem* birds = w->treeTerms->findItems(U("Birds"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_NE(birds, nullptr);
+        w->treeTerms->scrollToItem(birds);
+        const QPoint at = w->treeTerms->visualItemRect(birds).center();
+        QTest::mouseClick(w->treeTerms->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(w->treeTerms->selectedItems(), QList<QTreeWidgetItem*>{birds});
+
+        bool chosen = false;
+        QTimer::singleShot(0, w, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            chosen = menu == w->mnuPopup;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(c.entry).center());
+        });
+        QTest::mousePress(w->treeTerms->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(w->treeTerms->viewport(), Qt::RightButton, {}, at);
+        ASSERT_TRUE(chosen);
+
+        QTreeWidgetItem* added = w->treeTerms->currentItem();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->parent(), birds);
+        auto* editor = qobject_cast<QLineEdit*>(w->treeTerms->indexWidget(w->treeTerms->indexFromItem(added)));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->selectedText(), U(c.placeholder));
+        QTest::keyClicks(editor, QLatin1String(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::sendPostedEvents();
+
+        EXPECT_EQ(sql(sample, U(c.query)), U(c.stored));
+        EXPECT_EQ(added->text(0), U(c.typed));
+        EXPECT_EQ(w->treeTerms->indexWidget(w->treeTerms->indexFromItem(added)), nullptr) << "the edit has ended";
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+}
+
+// Hits name paths of the catalogue they were found in: switching catalogue drops them.
+TEST_F(KeywordCatalogEditTest, switchingCatalogueEmptiesTheHitListAndTheStatus)
+{
+    makeCurrentCatalog(QStringLiteral("Water.db"), {{U("Water"), QString()}});
+    ProfileFile(ProgramPaths::settingsIniPath()).writeString(QStringLiteral("Configuration"), QStringLiteral("KCDatabase"), sample);
+    QStringList out = run(S({"open F6", "search natural disasters", "state"}));
+    ASSERT_EQ(linesOf(out, QStringLiteral("view")), S({"hits"}));
+    out = run(S({"catalog Water", "hits", "state"}));
+    EXPECT_EQ(linesOf(out, QStringLiteral("view")), S({"terms tree"}));
+    EXPECT_EQ(frmKeywordCatalog::instance()->treeSearchResult->topLevelItemCount(), 0);
+    EXPECT_EQ(status(), QString());
+    EXPECT_TRUE(run(S({"dump"})).contains(QStringLiteral("[x] Water bold tag=.")));
 }
 
 } // namespace
