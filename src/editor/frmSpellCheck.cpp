@@ -89,7 +89,11 @@ void frmSpellCheck::Put(const SpellQuestion& question)
 {
     word_ = question.wordText;
     answer_ = {SpellAnswer::Kind::Close, {}};
-    // The whole text, the word marked in bold red and scrolled into view.
+    // The whole text, the word marked in bold red and scrolled into view. The edit would give
+    // a new text the format at its cursor, which is the previous word's mark: the text comes in
+    // plain, and only its own word is marked.
+    txtText->setTextCursor(QTextCursor(txtText->document()));
+    txtText->setCurrentCharFormat(QTextCharFormat());
     txtText->setPlainText(question.text);
     QTextCursor cursor(txtText->document());
     cursor.setPosition(int(question.word.start));

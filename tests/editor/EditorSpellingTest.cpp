@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -14,6 +16,7 @@
 #include "editor/frmSpellCheck.h"
 #include "mainwindow/MainWindowState.h"
 #include "support/JpegBuilder.h"
+#include "support/QtPrinters.h"
 #include "support/TinyDictionary.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"
@@ -59,6 +62,19 @@ protected:
 
 SpellAnswer Change(const QString& to) { return {SpellAnswer::Kind::Change, to}; }
 
+// The pieces of the dialog's text drawn red or bold, joined by "|".
+QString MarkedText(const QTextEdit* text)
+{
+    QStringList marked;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.foreground().color() == QColor(255, 0, 0) || format.fontWeight() > QFont::Normal)
+                marked << it.fragment().text();
+        }
+    return marked.join(u'|');
+}
+
 TEST_F(EditorSpellingTest, aFieldTakesTheCorrectionExactlyAndItsTwinsFollow)
 {
     frmEditIPTC& w = open();
@@ -77,6 +93,27 @@ TEST_F(EditorSpellingTest, aFieldTakesTheCorrectionExactlyAndItsTwinsFollow)
     w.cmdSpellChecker_Click(30);
     EXPECT_EQ(w.txtIPTC[30]->text(), QStringLiteral("the cat\r\non a mat\r\n"));
     EXPECT_EQ(ui.dialogs().size(), 1);
+}
+
+// One dialog asks about every word of a text: each question marks its own word alone, also
+// after the previous word was changed.
+TEST_F(EditorSpellingTest, onlyTheWordInQuestionIsHighlighted)
+{
+    frmEditIPTC& w = open();
+    w.txtIPTC[30]->setText(QStringLiteral("zqaa cat zqab dog zqac"));
+    QStringList marked;
+    for (const char* typed : {"the", "a", "mat"})
+        ui.driveModal([&marked, typed](QDialog& d) {
+            auto& dialog = dynamic_cast<frmSpellCheck&>(d);
+            dialog.show();
+            marked << MarkedText(dialog.txtText);
+            dialog.txtChangeTo->selectAll();
+            QTest::keyClicks(dialog.txtChangeTo, QLatin1String(typed));
+            QTest::mouseClick(dialog.cmdChange, Qt::LeftButton);
+        });
+    w.cmdSpellChecker_Click(30);
+    EXPECT_EQ(marked, QStringList({"zqaa", "zqab", "zqac"}));
+    EXPECT_EQ(w.txtIPTC[30]->text(), QStringLiteral("the cat a dog mat"));
 }
 
 TEST_F(EditorSpellingTest, aWordThatCannotBeKeptInThePersonalListIsReported)
