@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -129,12 +130,19 @@ void frmQuickAddCaption::cmdOK_Click()
     }
     TemplateWritten = WriteQuickTemplate(ProgramPaths::templatesDbPath(), Txt(QStringLiteral("Interface/IPTCCaption")),
                                          QStringLiteral("Caption"), CaptionTemplateValue(text, option));
+    // Closed, a dialog shown modeless and deleted on close may be gone once events run: what
+    // the hand-over needs is taken now, and nothing of the dialog is used after accept().
+    const bool written = TemplateWritten;
+    QWidget* const ownerAtClose = parentWidget();
+    const QPointer<QWidget> owner = ownerAtClose;
     accept();
-    if (!TemplateWritten)
+    if (!written)
         return;
     // The dialog has gone before the applier shows.
     QCoreApplication::processEvents();
-    frmApplyTemplate::OpenForQuickTemplate(parentWidget());
+    if (ownerAtClose && !owner)
+        return; // the main window itself has gone
+    frmApplyTemplate::OpenForQuickTemplate(owner);
 }
 
 void frmQuickAddCaption::cmdCancel_Click() { reject(); }

@@ -7,12 +7,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "common/BusyGuard.h"
 #include "editor/frmEditIPTC.h"
@@ -615,6 +618,28 @@ TEST_F(TemplateWindowsTest, theQuickCaptionWritesItsTemplateAndHandsOverToTheApp
     EXPECT_FALSE(dialog.TemplateWritten);
     EXPECT_EQ(templateRows(), QStringList({"Sport|", "Caption|1"}));
     EXPECT_EQ(templateRows("Caption"), QStringList({"", typed}));
+}
+
+// However the dialog is shown, OK uses nothing of it once it may be gone: shown modeless and
+// deleted on close, a click on OK still hands over to the applier.
+TEST_F(TemplateWindowsTest, theQuickCaptionShownModelessHandsOverAfterItHasGone)
+{
+    resultOf({"a.jpg"});
+    QPointer<frmQuickAddCaption> dialog = new frmQuickAddCaption(w.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    QTest::keyClicks(dialog->txtNewCaption, QStringLiteral("x"));
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(templateRows("Caption"), QStringList({"$addafter/x/"}));
+    frmApplyTemplate* applier = frmApplyTemplate::instance();
+    ASSERT_TRUE(applier);
+    ASSERT_TRUE(applier->windowHandle());
+    EXPECT_EQ(applier->windowHandle()->transientParent(), w->windowHandle()) << "owned by the main window";
+    EXPECT_EQ(applier->windowTitle(), "Apply template to selected images");
+    EXPECT_EQ(applier->optKeepOriginalIPTC.value(), 1);
+    EXPECT_EQ(applier->txtTemplate->toPlainText(), "Template in use: Caption\n$addafter/x/");
 }
 
 TEST_F(TemplateWindowsTest, aQuickCaptionRunAddsTheTextToEveryMarkedImage)
