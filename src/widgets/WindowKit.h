@@ -54,7 +54,13 @@ bool ControlVisible(const QWidget* control);
 template <typename T>
 class ControlArray {
 public:
-    void add(int index, T* control) { controls_[index] = control; }
+    // The control also carries its index as its property "Index", so that an event filter or a
+    // test tool that meets the control can name it ("optKeepOriginalIPTC(2)").
+    void add(int index, T* control)
+    {
+        control->setProperty("Index", index);
+        controls_[index] = control;
+    }
     void remove(int index) { controls_.erase(index); }
     // The control at the index, or nullptr when there is none.
     T* at(int index) const

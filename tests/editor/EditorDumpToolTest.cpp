@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QMap>
 
 #include "EditorFixture.h"
@@ -98,6 +99,34 @@ TEST_F(EditorDumpToolTest, spellAnswersTheSpellingDialogsInTurn)
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(r.err.contains("[spell] teh\n[spell] dgo\n[spell] zzx\n")) << r.err.constData();
     EXPECT_EQ(step(r.out, 4).value("txtIPTC(74).Text"), "the dgo zzx");
+}
+
+TEST_F(EditorDumpToolTest, controlsArePrintedWhereTheyAreDrawnAndIndexedControlsByTheirIndex)
+{
+    // A slot picture of 60 x 20 pixels: the small picture takes its size, not its design box.
+    QImage slot(60, 20, QImage::Format_RGB32);
+    slot.fill(Qt::red);
+    const QString png = folder.path() + "slot.png";
+    ASSERT_TRUE(slot.save(png));
+    const ProgramRun opened = run({}, {"--slot-picture", png});
+    ASSERT_EQ(opened.exitCode, 0) << opened.err.constData();
+    const QMap<QString, QString> loaded = step(opened.out, 0);
+    EXPECT_EQ(loaded.value("ImageThumbSmall.Left"), "120");
+    EXPECT_EQ(loaded.value("ImageThumbSmall.Width"), "900");
+    EXPECT_EQ(loaded.value("ImageThumbSmall.Height"), "300");
+    EXPECT_EQ(loaded.value("lblOpen.Top"), "4980");
+
+    // The applier's option buttons carry their index, and an action names one by it.
+    const ProgramRun r = RunProgram(DumpTool(), {"--program-folder", folder.path(), "--do", "open:frmApplyTemplate",
+                                                 "--do", "press:optKeepOriginalIPTC(2)"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QMap<QString, QString> before = step(r.out, 1), after = step(r.out, 2);
+    for (int i = 0; i < 3; ++i) {
+        const QString value = QStringLiteral("frmApplyTemplate.optKeepOriginalIPTC(%1).Value").arg(i);
+        EXPECT_EQ(before.value(value), i == 0 ? "True" : "False") << i;
+        EXPECT_EQ(after.value(value), i == 2 ? "True" : "False") << i;
+    }
+    EXPECT_FALSE(before.contains("frmApplyTemplate.optKeepOriginalIPTC.Value"));
 }
 
 TEST_F(EditorDumpToolTest, refusesUnknownControlsAndWindows)

@@ -18,6 +18,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTimeZone>
 #include <QTextEdit>
@@ -143,6 +145,24 @@ void DumpRuns(const QString& owner, const QTextEdit* rich)
     Line(owner, "SelStart", QString::number(rich->textCursor().position()));
 }
 
+// Where the control is drawn, in twips: its design place while the control still stands there
+// (the exact twips, which pixels cannot always hold), else the place the window gave it since
+// (a picture sized to its image, a control moved by a resize).
+QRect DrawnTwips(const QWidget* w)
+{
+    const QRect design = TwipsGeometry(w);
+    if (design.isValid() && TwipsEdges(design.x(), design.y(), design.width(), design.height()) == w->geometry())
+        return design;
+    return GeometryTwips(w);
+}
+
+// A control of a window by its name, with its index when it belongs to a control array.
+QString IndexedName(const QObject* o)
+{
+    const QVariant index = o->property("Index");
+    return index.isValid() ? QStringLiteral("%1(%2)").arg(o->objectName()).arg(index.toInt()) : o->objectName();
+}
+
 // One control's properties; owner is its name as printed, tips the editor's label tips.
 void DumpControl(const cTooltip* tips, const QString& owner, QObject* object)
 {
@@ -165,7 +185,7 @@ void DumpControl(const cTooltip* tips, const QString& owner, QObject* object)
     const QString labelTip = tips ? tips->ToolText(w) : QString();
     Line(owner, "ToolTip", labelTip.isEmpty() ? w->toolTip() : labelTip);
     Line(owner, "Tag", ControlTag(w));
-    const QRect g = TwipsGeometry(w).isValid() ? TwipsGeometry(w) : GeometryTwips(w);
+    const QRect g = DrawnTwips(w);
     Line(owner, "Left", QString::number(g.x()));
     Line(owner, "Top", QString::number(g.y()));
     Line(owner, "Width", QString::number(g.width()));
@@ -309,7 +329,7 @@ void DumpWindow(const QString& className, QWidget* window)
         return;
     }
     for (QObject* o : WindowControls(window))
-        DumpControl(nullptr, className + u'.' + o->objectName(), o);
+        DumpControl(nullptr, className + u'.' + IndexedName(o), o);
     const QRect g = GeometryTwips(window);
     Line(className, "Caption", window->windowTitle());
     Line(className, "Left", QString::number(g.x()));
@@ -339,6 +359,10 @@ QObject* FindControl(frmEditIPTC* editor, QWidget* window, QString name)
         name = name.mid(12);
     if (window && !editorOnly) {
         for (QObject* o : WindowControls(window))
+            if (IndexedName(o) == name)
+                return o;
+        // A control of an array named without its index: the first of that name.
+        for (QObject* o : WindowControls(window))
             if (o->objectName() == name)
                 return o;
     }
@@ -350,9 +374,17 @@ QObject* FindControl(frmEditIPTC* editor, QWidget* window, QString name)
     return nullptr;
 }
 
-// Where a mouse event lands on a control: the current row of a list, else the middle.
+// Where a mouse event lands on a control: the current row of a list, the box of a check box or
+// option button (a wide one takes no click past its caption), else the middle.
 std::pair<QWidget*, QPoint> MouseTarget(QWidget* w)
 {
+    const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+    if (radio || qobject_cast<QCheckBox*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(w);
+        return {w, w->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                              &option, w).center()};
+    }
     if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
         const QRect r = view->visualRect(view->currentIndex());
         if (r.isValid())
