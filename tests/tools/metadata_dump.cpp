@@ -58,6 +58,7 @@ int main(int argc, char** argv)
         out.insert(QStringLiteral("IsJpegFile"), md.IsJpegFile);
         out.insert(QStringLiteral("XmpFound"), md.XmpFound);
         out.insert(QStringLiteral("ReadOnlyMetadata"), md.ReadOnlyMetadata);
+        out.insert(QStringLiteral("IimUtf8"), md.IimUtf8);
         std::fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);
     }
