@@ -141,16 +141,40 @@ bool IsMenuShortcut(const QWidget* window, const QKeyEvent* key)
     return false;
 }
 
+// The events by which a user acts on a window: keys, mouse buttons and wheel, context menus
+// and drops.
+bool IsUserInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool frmMarbotane::eventFilter(QObject* watched, QEvent* event)
 {
+    // A disabled window (the editor is open on one of its images) takes no key, click or drop
+    // at all: it can still become the active window and be clicked, and acting here would
+    // mark, move, delete or reopen the image being edited.
+    if (!isEnabled() && IsUserInput(event)) {
+        const auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target->window() == this)
+            return true;
+    }
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
-        // A disabled window (the editor is open on one of its images) takes no key at all: the
-        // window can still become the active one, and a key acting here would mark, move or
-        // delete the image being edited.
-        if (!isEnabled())
-            return false;
         // Only the first delivery: an event the focus widget leaves goes on to its parents.
         auto* target = qobject_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();

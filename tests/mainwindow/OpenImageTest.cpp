@@ -236,7 +236,7 @@ TEST_F(OpenFixture, aKeywordDropOpensTheEditorWithTheKeywordsOnTheirPanelAndClos
     EXPECT_TRUE(w->isEnabled());
 }
 
-TEST_F(OpenFixture, theWindowBehindTheEditorTakesNoKeyAndTheEditorStillSaves)
+TEST_F(OpenFixture, theWindowBehindTheEditorTakesNoKeyNorClickAndTheEditorStillSaves)
 {
     showImages(3, {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
     page->ImageThumb_Click(0);
@@ -261,7 +261,14 @@ TEST_F(OpenFixture, theWindowBehindTheEditorTakesNoKeyAndTheEditorStillSaves)
                 {Qt::Key_PageDown, Qt::NoModifier}};
     for (const auto& k : keys)
         QTest::keyClick(target, k.key, k.modifiers);
+    // Nor does the mouse reach it: a click, a right-click or a double-click on another image.
+    QTest::mouseClick(w->ImageThumb[1], Qt::LeftButton);
+    QTest::mouseClick(w->ImageThumb[2], Qt::RightButton);
+    QTest::mouseDClick(w->ImageThumb[2], Qt::LeftButton);
+    QTest::mouseClick(w->lblTxtImage[1]->viewport(), Qt::LeftButton);
     QApplication::processEvents();
+    EXPECT_EQ(frmEditIPTC::instance(), editor.data());
+    EXPECT_EQ(EditedImageFile, QStringLiteral("e1.jpg"));
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_FALSE(w->SlotMarked(slot)) << slot;
     EXPECT_EQ(w->CurrentSlot(), 0);
