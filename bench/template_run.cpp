@@ -7,6 +7,7 @@
 // image_ms the mean time of one image (the goal: max_gap_ms at most one image's time).
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
+#include "catalogue/TemplateStore.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
@@ -19,7 +20,6 @@
 #include "support/LazySetup.h"
 #include "support/SqliteShell.h"
 #include "templates/TemplateApply.h"
-#include "templates/TemplateStore.h"
 #include "templates/frmApplyTemplate.h"
 
 #include <QAbstractEventDispatcher>

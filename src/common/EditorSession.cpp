@@ -6,3 +6,5 @@ bool EditorLoaded = false;
 qint32 EditorWindowLeft = 0;
 qint32 EditorWindowTop = 0;
 QString FileBaseName;
+QString FileExtensionAsFound;
+QString FileExtension;

@@ -19,3 +19,7 @@ extern qint32 EditorWindowTop;
 // The edited file's name before its last "." (empty without one), set when the editor reads the
 // file, beside FileExtensionAsFound and FileExtension.
 extern QString FileBaseName;
+// The extension of the file read last, by the editor or by an image popup menu: as found, and
+// in upper case.
+extern QString FileExtensionAsFound;
+extern QString FileExtension;

@@ -243,12 +243,6 @@ void Place(QWidget* w, int left, int top, int width, int height, bool hidden)
 
 } // namespace
 
-EditorWindowHooks& EditorHooks()
-{
-    static EditorWindowHooks hooks;
-    return hooks;
-}
-
 frmEditIPTC* frmEditIPTC::instance() { return theWindow(); }
 
 frmEditIPTC::frmEditIPTC(QWidget* owner)

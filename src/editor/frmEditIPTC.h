@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/EditorHost.h"
 #include "formats/IimWriter.h"
 #include "formats/JpegRewrite.h"
 #include "widgets/WindowKit.h"
@@ -40,15 +41,6 @@ class SpellSession;
 class TextBox;
 class cTooltip;
 struct SqlResult;
-
-// Windows the editor deals with that other parts of the program provide; each is optional.
-struct EditorWindowHooks {
-    // The templates window, when one exists (it is the opener in template mode).
-    std::function<QWidget*()> templatesWindow;
-    // Hides the value-list popup window.
-    std::function<void()> hidePopupList;
-};
-EditorWindowHooks& EditorHooks();
 
 class frmEditIPTC : public QWidget {
     Q_OBJECT

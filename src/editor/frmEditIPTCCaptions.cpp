@@ -16,8 +16,8 @@
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "common/SpellChecking.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/MainWindowState.h"
 #include "platform/WindowServices.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"

@@ -10,7 +10,6 @@
 #include "editor/EditorText.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmXMPCustomized.h"
-#include "mainwindow/frmMarbotane.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "widgets/ClickLabel.h"
@@ -108,7 +107,7 @@ void frmEditIPTC::lblXMPCustomizedFieldNames_Click()
                           MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     // The editor goes with its changes unsaved; nothing opens it again afterwards.
-    QWidget* owner = frmMarbotane::instance();
+    QWidget* owner = EditorMainWindow();
     close();
     frmXMPCustomized::Show(owner);
 }

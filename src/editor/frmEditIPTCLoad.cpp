@@ -17,12 +17,11 @@
 #include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "common/SpellChecking.h"
 #include "editor/EditorFields.h"
 #include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/XmlDocument.h"
-#include "mainwindow/MainWindowState.h"
-#include "mainwindow/frmMarbotane.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
@@ -104,7 +103,7 @@ void frmEditIPTC::DisableOpeners()
 {
     if (QWidget* templates = VisibleTemplatesWindow())
         templates->setEnabled(false);
-    if (frmMarbotane* main = frmMarbotane::instance())
+    if (QWidget* main = EditorMainWindow())
         main->setEnabled(false);
 }
 
@@ -218,7 +217,7 @@ void frmEditIPTC::Form_Unload()
     // The templates window keeps the main window disabled while it is open.
     QWidget* opener = VisibleTemplatesWindow();
     if (!opener)
-        opener = frmMarbotane::instance();
+        opener = EditorMainWindow();
     if (opener) {
         opener->setEnabled(true);
         opener->activateWindow();

@@ -10,18 +10,18 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "catalogue/TemplateStore.h"
 #include "common/KeywordCatalogFlags.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "editor/EditorHost.h"
 #include "editor/frmFolder.h"
 #include "editor/frmIPTCCustomizedFieldNames.h"
 #include "editor/frmXMPCustomized.h"
 #include "localisation/ControlledVocabularies.h"
-#include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "templates/TemplateStore.h"
 #include "vocabularies/frmKeywordCatalog.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/DialogKit.h"
@@ -43,12 +43,6 @@ QPointer<frmEditIPTCOptions>& theDialog()
 }
 
 } // namespace
-
-EditorOptionsLinks& EditorOptionsLinkHooks()
-{
-    static EditorOptionsLinks links;
-    return links;
-}
 
 frmEditIPTCOptions* frmEditIPTCOptions::instance() { return theDialog(); }
 
@@ -218,7 +212,7 @@ void frmEditIPTCOptions::Form_Load()
     SetCaptionText(cmdCancel, "Interface/Cancel");
 
     // Links whose windows are not part of this build stay disabled.
-    lblDefineTemplates->setEnabled(bool(EditorOptionsLinkHooks().defineTemplates));
+    lblDefineTemplates->setEnabled(bool(EditorHooks().defineTemplates));
 
     // 2. The boxes in load order, each followed by its interlock.
     using F = frmEditIPTCOptions;
@@ -323,9 +317,9 @@ void frmEditIPTCOptions::chkSaveOriginalFile_Click()
 
 void frmEditIPTCOptions::lblDefineTemplates_Click()
 {
-    if (!EditorOptionsLinkHooks().defineTemplates)
+    if (!EditorHooks().defineTemplates)
         return;
-    EditorOptionsLinkHooks().defineTemplates(this);
+    EditorHooks().defineTemplates(this);
     UpdateUsedTemplate();
 }
 
@@ -367,8 +361,8 @@ void frmEditIPTCOptions::cmdOK_Click()
     put(UseKeywordCatalog, chkUseKeywordCatalog);
     put(ShowDISCPanel, chkDISC);
     put(ShowXMPCustomizedPanels, chkXMPCustomizedFields);
-    if (frmMarbotane* main = frmMarbotane::instance())
-        main->ApplyEditorOptionCommands();
+    if (EditorHooks().applyEditorOptionCommands)
+        EditorHooks().applyEditorOptionCommands();
     put(ShowAdvancedPanel, chkAdvanced);
     put(ShowIPTCLegacyPanels, chkIPTCLegacy);
     put(ShowIPTCCustomizedPanel, chkIPTCCustomizedFields);

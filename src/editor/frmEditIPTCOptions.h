@@ -88,11 +88,3 @@ private:
     // unticked. Its own interlock follows, as a click would run it.
     void loadBox(QCheckBox* box, bool value, void (frmEditIPTCOptions::*interlock)());
 };
-
-// Where the options dialog's links lead when the windows they open live elsewhere; each is
-// optional (a link without its window stays disabled).
-struct EditorOptionsLinks {
-    // The templates list, modeless, owned by the options dialog.
-    std::function<void(QWidget* owner)> defineTemplates;
-};
-EditorOptionsLinks& EditorOptionsLinkHooks();

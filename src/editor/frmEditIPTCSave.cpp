@@ -23,14 +23,12 @@
 #include "editor/EditorSaveStatements.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
-#include "mainwindow/frmMarbotane.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
 #include "search/SearchCatalogue.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"
-#include "widgets/cTooltip.h"
 
 namespace {
 
@@ -111,9 +109,7 @@ bool frmEditIPTC::SaveImageFileAndRow()
 
 void frmEditIPTC::RefreshThumbnailTooltips()
 {
-    frmMarbotane* main = frmMarbotane::instance();
-    const int slot = EditedImageSlot;
-    if (!main || !main->lblTxtImage[slot] || !main->ImageThumb[slot])
+    if (!EditorHooks().showSlotTooltip)
         return;
     const ImageMetadata& written = CurrentImageMetadata();
     QString tip;
@@ -123,11 +119,7 @@ void frmEditIPTC::RefreshThumbnailTooltips()
         tip = AbbreviateText(written.Caption, TooltipLength);
     else // what a search would show for the row now
         tip = ResultTooltip(written.Headline, written.Caption, written.Keywords, SearchOptionsFromSettings());
-    main->lblTxtImage[slot]->setToolTip(tip);
-    if (cTooltip* tips = TooltipObject()) {
-        tips->AddTool(main->ImageThumb[slot], tip);
-        tips->setToolText(main->ImageThumb[slot], tip);
-    }
+    EditorHooks().showSlotTooltip(EditedImageSlot, tip);
 }
 
 // ---- the .xmp file ----

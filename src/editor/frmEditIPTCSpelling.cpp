@@ -10,11 +10,11 @@
 #include <QTreeWidget>
 
 #include "common/Settings.h"
+#include "common/SpellChecking.h"
 #include "editor/EditorText.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmSpellCheck.h"
 #include "localisation/SpellingLanguage.h"
-#include "mainwindow/MainWindowState.h"
 #include "platform/UiServices.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"

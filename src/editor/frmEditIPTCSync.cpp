@@ -20,7 +20,6 @@
 #include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/XmlDocument.h"
-#include "mainwindow/frmMarbotane.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "widgets/ClickLabel.h"
@@ -276,10 +275,7 @@ void frmEditIPTC::FormatReleaseAndCreatedTimes(bool iimView)
 
 void frmEditIPTC::CopySmallThumbnail()
 {
-    frmMarbotane* main = frmMarbotane::instance();
-    if (!main || !main->ImageThumb.contains(EditedImageSlot))
-        return;
-    const QPixmap picture = main->ImageThumb[EditedImageSlot]->pixmap();
+    const QPixmap picture = EditorHooks().slotPicture ? EditorHooks().slotPicture(EditedImageSlot) : QPixmap();
     if (picture.isNull())
         return;
     // Sizes in twips: small pictures keep theirs; larger ones fit 2280 x 1520 with their

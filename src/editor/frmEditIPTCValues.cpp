@@ -22,7 +22,6 @@
 #include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
-#include "mainwindow/ResultsPage.h"
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 #include "widgets/ClickLabel.h"

@@ -22,7 +22,6 @@
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
-#include "mainwindow/ResultsPage.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"
 

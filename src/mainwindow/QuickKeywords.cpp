@@ -1,9 +1,9 @@
 // The quick keyword input box and template (see QuickKeywords.h).
 #include "mainwindow/QuickKeywords.h"
 
+#include "catalogue/TemplateStore.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
-#include "templates/TemplateStore.h"
 #include "platform/UiServices.h"
 
 std::optional<QString> AskQuickKeywords(QuickKeywordAction action)

@@ -20,18 +20,6 @@
 #include "tools/frmStatistics.h"
 #include "widgets/ClickLabel.h"
 
-static void InitMarkPictures() { Q_INIT_RESOURCE(mainwindow); }
-
-QPixmap MarkPicture(bool marked)
-{
-    static const bool ready = [] {
-        InitMarkPictures();
-        return true;
-    }();
-    Q_UNUSED(ready);
-    return QPixmap(marked ? QStringLiteral(":/mainwindow/CheckOn.png") : QStringLiteral(":/mainwindow/CheckOff.png"));
-}
-
 void ShowMarkOnSlots(frmMarbotane* window, const QString& folder, const QString& file, const QString& mark)
 {
     const ResultsPage* page = ResultsPage::of(window);

@@ -4,14 +4,12 @@
 // marked images).
 #pragma once
 
-#include <QPixmap>
+#include <QString>
 
 class frmMarbotane;
 
 // Wires the five commands and fills the tools' host with this window's callbacks.
 void WireResultToolCommands(frmMarbotane* window);
 
-// The picture of a marked or unmarked image, as the result page shows it.
-QPixmap MarkPicture(bool marked);
 // Every slot of the page that shows this image takes the mark's picture and tooltip.
 void ShowMarkOnSlots(frmMarbotane* window, const QString& folder, const QString& file, const QString& mark);

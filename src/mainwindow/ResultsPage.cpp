@@ -18,6 +18,7 @@
 
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
+#include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "mainwindow/MainWindowState.h"
@@ -35,8 +36,6 @@
 
 bool ShiftPressed = false;
 int PopupImageIndex = 0;
-QString FileExtensionAsFound;
-QString FileExtension;
 
 namespace {
 

@@ -27,9 +27,6 @@ struct ResultSet;
 extern bool ShiftPressed;
 // The slot whose image popup menu opened last; the popup's one-image commands act on it.
 extern int PopupImageIndex;
-// The extension of the file whose popup opened last, as found and in upper case.
-extern QString FileExtensionAsFound;
-extern QString FileExtension;
 
 inline const QColor HighlightBlue{0, 0, 255};
 inline const QColor HighlightBack{192, 255, 192};

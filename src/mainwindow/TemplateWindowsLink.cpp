@@ -2,12 +2,14 @@
 #include "mainwindow/TemplateWindowsLink.h"
 
 #include <QAction>
+#include <QPointer>
 
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
 #include "mainwindow/frmMarbotane.h"
+#include "templates/TemplatesHost.h"
 #include "templates/frmApplyTemplate.h"
 #include "templates/frmTemplates.h"
 
@@ -34,6 +36,8 @@ void WireTemplateCommands(frmMarbotane* window)
     window->mnuDefineTemplates->setEnabled(true);
     // The options dialog and the editor live apart from the template windows: an editor opened
     // from the templates list disables it, and gives it back the focus when it closes.
-    EditorOptionsLinkHooks().defineTemplates = [](QWidget* owner) { frmTemplates::Open(owner); };
+    EditorHooks().defineTemplates = [](QWidget* owner) { frmTemplates::Open(owner); };
     EditorHooks().templatesWindow = [] { return static_cast<QWidget*>(frmTemplates::instance()); };
+    // The template windows may outlive this window while the program closes.
+    TemplateHooks().mainWindow = [main = QPointer<frmMarbotane>(window)]() -> QWidget* { return main.data(); };
 }

@@ -19,6 +19,7 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/RichText.h"
 #include "widgets/TwipsLayout.h"
+#include "widgets/WindowPictures.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ ClickLabel* LinkLabel(QWidget* parent, const char* name)
 {
     auto* label = new ClickLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setCursor(QCursor(QPixmap(QStringLiteral(":/mainwindow/LinkCursor.png")), 10, 1));
+    label->setCursor(QCursor(WindowPicture("LinkCursor"), 10, 1));
     return label;
 }
 
@@ -86,7 +87,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     SetTwipsPlace(rtfAbout, 120, 120, 6252, 1332);
 
     ImageLogo = LinkLabel(this, "ImageLogo");
-    ImageLogo->setPixmap(QPixmap(QStringLiteral(":/mainwindow/HalvoricLogo.png")));
+    ImageLogo->setPixmap(WindowPicture("HalvoricLogo"));
     ImageLogo->setAlignment(Qt::AlignCenter);
     SetTwipsPlace(ImageLogo, 0, 1560, 3225, 600);
 

@@ -21,6 +21,7 @@
 
 #include "common/Settings.h"
 #include "mainwindow/CatalogueWindowLink.h"
+#include "mainwindow/EditorLink.h"
 #include "mainwindow/EditorOptionsLink.h"
 #include "mainwindow/KeywordCatalogLink.h"
 #include "mainwindow/ResultToolsLink.h"
@@ -34,8 +35,7 @@
 #include "widgets/CaptionButton.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TwipsLayout.h"
-
-static void InitMainWindowPictures() { Q_INIT_RESOURCE(mainwindow); }
+#include "widgets/WindowPictures.h"
 
 namespace {
 
@@ -47,10 +47,7 @@ frmMarbotane*& theWindow()
 
 const char* const UnwiredProperty = "marbotaneUnwired";
 
-QPixmap Picture(const char* name)
-{
-    return QPixmap(QStringLiteral(":/mainwindow/") + QLatin1String(name) + QStringLiteral(".png"));
-}
+QPixmap Picture(const char* name) { return WindowPicture(name); }
 
 template <class T> T* Named(T* object, const char* name)
 {
@@ -128,7 +125,6 @@ frmMarbotane* frmMarbotane::instance() { return theWindow(); }
 
 frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
 {
-    InitMainWindowPictures();
     theWindow() = this;
     setObjectName(QStringLiteral("frmMarbotane"));
     setWindowIcon(QIcon(Picture("Marbotane")));
@@ -650,6 +646,7 @@ void frmMarbotane::connectHandlers()
     WireSearchWindowCommands(this);
     WireKeywordCatalogCommands(this);
     WireEditorOptionsCommands(this);
+    WireEditorHost(this);
     WireTemplateCommands(this);
     wireToolCommands();
     wireImageCommands();

@@ -26,6 +26,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "common/SpellChecking.h"
 #include "common/TextHelpers.h"
 #include "localisation/LanguageFile.h"
 #include "mainwindow/CatalogueWindowLink.h"
@@ -36,6 +37,7 @@
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/UnicodeSqlFunctions.h"
+#include "tools/frmStatistics.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TwipsLayout.h"
 

@@ -22,6 +22,7 @@
 #include "search/DuplicateSearch.h"
 #include "templates/frmApplyTemplate.h"
 #include "templates/frmQuickAddCaption.h"
+#include "tools/frmStatistics.h"
 
 void frmMarbotane::wireToolCommands()
 {

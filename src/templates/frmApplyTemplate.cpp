@@ -13,13 +13,13 @@
 #include <QTextEdit>
 
 #include "catalogue/SqliteAccess.h"
+#include "catalogue/TemplateStore.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
-#include "mainwindow/frmMarbotane.h"
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
-#include "templates/TemplateStore.h"
+#include "templates/TemplatesHost.h"
 #include "templates/frmTemplates.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/DialogKit.h"
@@ -313,7 +313,7 @@ void frmApplyTemplate::closeEvent(QCloseEvent* event)
 
 void frmApplyTemplate::Form_Unload()
 {
-    if (QWidget* main = frmMarbotane::instance()) {
+    if (QWidget* main = TemplatesMainWindow()) {
         main->activateWindow();
         main->setFocus();
     }

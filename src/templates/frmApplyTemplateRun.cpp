@@ -15,6 +15,7 @@
 
 #include "catalogue/FolderScan.h"
 #include "catalogue/SqliteAccess.h"
+#include "catalogue/TemplateStore.h"
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
@@ -27,7 +28,6 @@
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 #include "search/SearchCatalogue.h"
-#include "templates/TemplateStore.h"
 #include "vocabularies/NewsCodes.h"
 #include "widgets/DialogKit.h"
 

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "catalogue/TemplateStore.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "templates/TemplateStore.h"
 #include "templates/frmApplyTemplate.h"
 #include "widgets/DialogKit.h"
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "catalogue/TemplateStore.h"
 #include "common/BusyGuard.h"
 #include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
@@ -18,10 +19,9 @@
 #include "common/TextHelpers.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
-#include "mainwindow/frmMarbotane.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
-#include "templates/TemplateStore.h"
+#include "templates/TemplatesHost.h"
 #include "templates/frmApplyTemplate.h"
 #include "widgets/DialogKit.h"
 #include "widgets/WindowKit.h"
@@ -125,7 +125,7 @@ void frmTemplates::createControls()
 void frmTemplates::Form_Load()
 {
     // 1.
-    if (frmMarbotane* main = frmMarbotane::instance())
+    if (QWidget* main = TemplatesMainWindow())
         main->setEnabled(false);
     // 2.-3.
     const QString title = Txt(QStringLiteral("Interface/Templates"));
@@ -328,7 +328,7 @@ void frmTemplates::closeEvent(QCloseEvent* event)
 
 void frmTemplates::Form_Unload()
 {
-    if (frmMarbotane* main = frmMarbotane::instance()) {
+    if (QWidget* main = TemplatesMainWindow()) {
         main->setEnabled(true);
         main->activateWindow();
         main->setFocus();

@@ -22,7 +22,6 @@
 #include "common/Settings.h"
 #include "common/TypedNumber.h"
 #include "formats/ExifOrientation.h"
-#include "mainwindow/ResultToolsLink.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
@@ -32,6 +31,7 @@
 #include "tools/frmDisplayOptions.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/DialogKit.h"
+#include "widgets/WindowPictures.h"
 #include "widgets/cTooltip.h"
 
 qint32 SlideshowCountdown = 0;

@@ -19,7 +19,6 @@
 #include "common/LanguageTexts.h"
 #include "common/ListOrder.h"
 #include "common/Settings.h"
-#include "mainwindow/MainWindowState.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
@@ -28,6 +27,9 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/DialogKit.h"
 #include "widgets/WindowKit.h"
+
+bool StatisticsOpen = false;
+bool AnalyseOnActivate = false;
 
 namespace {
 

@@ -23,6 +23,11 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+// The word-analysis window is loaded (the main window keeps its commands apart meanwhile).
+extern bool StatisticsOpen;
+// The word-analysis window analyses the current result at its next activation.
+extern bool AnalyseOnActivate;
+
 class frmStatistics : public QDialog {
     Q_OBJECT
 public:

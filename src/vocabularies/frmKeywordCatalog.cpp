@@ -33,8 +33,7 @@
 #include "widgets/DialogKit.h"
 #include "widgets/RichText.h"
 #include "widgets/WindowKit.h"
-
-static void InitKeywordCatalogPictures() { Q_INIT_RESOURCE(mainwindow); }
+#include "widgets/WindowPictures.h"
 
 namespace {
 
@@ -335,7 +334,6 @@ void frmKeywordCatalog::ReopenCatalog()
 
 void frmKeywordCatalog::createControls()
 {
-    InitKeywordCatalogPictures();
     treeTerms = new KcTreeView(this);
     treeTerms->setObjectName(QStringLiteral("treeTerms"));
     PlaceTwips(treeTerms, 0, 0, InnerWidth - RightColumnWidth - 75, 6180);
@@ -401,7 +399,7 @@ void frmKeywordCatalog::createControls()
 
     cmdErase = new ClickLabel(this);
     cmdErase->setObjectName(QStringLiteral("cmdErase"));
-    cmdErase->setPixmap(QPixmap(QStringLiteral(":/mainwindow/Erase.png")));
+    cmdErase->setPixmap(WindowPicture("Erase"));
     cmdErase->setAlignment(Qt::AlignCenter);
     cmdErase->setCursor(Qt::PointingHandCursor);
     PlaceTwips(cmdErase, 60, 0, 330, ButtonHeight);

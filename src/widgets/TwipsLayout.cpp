@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "widgets/WindowPictures.h"
+
 namespace {
 const char* const TwipsModelProperty = "marbotaneTwips";
 const char* const SizedToText = "marbotaneSizedToText";
@@ -81,7 +83,7 @@ void SetUpFixedDialog(QDialog* dialog, const char* name, int widthTwips, int hei
     dialog->setObjectName(QLatin1String(name));
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint);
-    dialog->setWindowIcon(QIcon(QStringLiteral(":/mainwindow/Marbotane.png")));
+    dialog->setWindowIcon(QIcon(WindowPicture("Marbotane")));
     dialog->setFixedSize(Twips(widthTwips), Twips(heightTwips));
     QFont face(QStringLiteral("MS Sans Serif"));
     face.setPointSizeF(8.25);

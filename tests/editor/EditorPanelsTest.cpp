@@ -17,6 +17,7 @@
 
 #include "EditorFixture.h"
 #include "catalogue/SqliteAccess.h"
+#include "common/SpellChecking.h"
 #include "editor/EditorFields.h"
 #include "localisation/ControlledVocabularies.h"
 #include "mainwindow/MainWindowState.h"

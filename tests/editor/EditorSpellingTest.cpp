@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "EditorFixture.h"
+#include "common/SpellChecking.h"
 #include "editor/frmSpellCheck.h"
 #include "mainwindow/MainWindowState.h"
 #include "support/JpegBuilder.h"

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "EditorFixture.h"
+#include "common/SpellChecking.h"
 #include "mainwindow/MainWindowState.h"
 #include "support/JpegBuilder.h"
 #include "widgets/ClickLabel.h"

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "search/DuplicateSearch.h"
 #include "support/QtPrinters.h"
+#include "tools/frmStatistics.h"
 #include "widgets/ClickLabel.h"
 
 namespace {

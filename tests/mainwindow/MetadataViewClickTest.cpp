@@ -13,6 +13,8 @@
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
 
+#include "common/EditorSession.h"
+
 namespace {
 
 // The texts of the view that are drawn bold blue.

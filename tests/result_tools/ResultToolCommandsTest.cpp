@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "ResultToolsFixture.h"
-#include "mainwindow/ResultToolsLink.h"
 #include "mainwindow/frmMarbotane.h"
 #include "tools/frmSelections.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/WindowPictures.h"
 #include "widgets/cTooltip.h"
 
 namespace {

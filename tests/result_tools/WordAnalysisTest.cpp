@@ -13,6 +13,7 @@
 
 #include "ResultToolsFixture.h"
 #include "common/KeywordCatalogFlags.h"
+#include "common/SpellChecking.h"
 #include "localisation/LanguageFile.h"
 #include "mainwindow/MainWindowState.h"
 #include "support/TinyDictionary.h"

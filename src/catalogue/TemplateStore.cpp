@@ -1,5 +1,5 @@
 // The statements on table Templates (see TemplateStore.h).
-#include "templates/TemplateStore.h"
+#include "catalogue/TemplateStore.h"
 
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"

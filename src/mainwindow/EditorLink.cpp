@@ -1,0 +1,36 @@
+// The main window's side of the editor's host (see EditorLink.h).
+#include "mainwindow/EditorLink.h"
+
+#include <QLabel>
+#include <QTextEdit>
+#include <QPointer>
+
+#include "editor/EditorHost.h"
+#include "mainwindow/frmMarbotane.h"
+#include "widgets/cTooltip.h"
+
+void WireEditorHost(frmMarbotane* window)
+{
+    // The editor may outlive this window while the program closes.
+    const QPointer<frmMarbotane> main(window);
+    EditorHost& host = EditorHooks();
+    host.mainWindow = [main]() -> QWidget* { return main.data(); };
+    host.slotPicture = [main](int slot) {
+        if (!main || !main->ImageThumb.contains(slot))
+            return QPixmap();
+        return main->ImageThumb[slot]->pixmap();
+    };
+    host.showSlotTooltip = [main](int slot, const QString& tip) {
+        if (!main || !main->lblTxtImage[slot] || !main->ImageThumb[slot])
+            return;
+        main->lblTxtImage[slot]->setToolTip(tip);
+        if (cTooltip* tips = TooltipObject()) {
+            tips->AddTool(main->ImageThumb[slot], tip);
+            tips->setToolText(main->ImageThumb[slot], tip);
+        }
+    };
+    host.applyEditorOptionCommands = [main] {
+        if (main)
+            main->ApplyEditorOptionCommands();
+    };
+}
