@@ -8,6 +8,7 @@
 
 #include <FreeImage.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <algorithm>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "formats/ExifOrientation.h"
 #include "formats/FreeImageHandles.h"
 #include "formats/JpegSegments.h"
+#include "platform/RegularFile.h"
 
 namespace {
 using Bitmap = FreeImageBitmap;
@@ -90,7 +92,7 @@ private:
     bool readFile(const QString& path)
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!OpenRegularFile(file))
             return false;
         const qint64 size = file.size();
         if (size <= 0 || size > MaxJpegBytesInMemory)
@@ -178,8 +180,9 @@ ScanImage measure(const QString& path, FREE_IMAGE_FORMAT format, bool makeThumbn
         flags |= FIF_LOAD_NOPIXELS;
     else if (makeThumbnail && format == FIF_JPEG)
         flags |= thumbnailMaxPixels << 16; // decode at the smallest scale that still covers the thumbnail
+    // The image library opens the file itself: what is no regular file is refused before.
     const QByteArray fileName = QFile::encodeName(path);
-    Bitmap bitmap(FreeImage_Load(format, fileName.constData(), flags));
+    Bitmap bitmap(QFileInfo(path).isFile() ? FreeImage_Load(format, fileName.constData(), flags) : nullptr);
     if (!bitmap) {
         image.width = image.height = QStringLiteral("0");
         return image;

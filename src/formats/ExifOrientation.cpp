@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "formats/JpegSegments.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int ExifOrientation(const ByteReader& jpeg)
 int ReadExifOrientation(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return 1;
     // The Exif block stands among the first segments; read on only as far as they go.
     constexpr qint64 Step = 64 * 1024;

@@ -16,6 +16,7 @@
 #include "formats/Utf8.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
+#include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 
 #include <QDir>
@@ -168,8 +169,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     // Reading. The whole file is read before anything else happens.
     QFile input(fileIn);
     QByteArray image;
-    // Only regular files are opened: opening a named pipe would wait for a writer.
-    bool readOk = QFileInfo(fileIn).isFile() && input.open(QIODevice::ReadOnly);
+    bool readOk = OpenRegularFile(input);
     QDateTime accessed, modified;
     if (readOk) {
         accessed = input.fileTime(QFileDevice::FileAccessTime);

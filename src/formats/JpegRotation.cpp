@@ -6,6 +6,7 @@
 #include <turbojpeg.h>
 
 #include "formats/JpegFileWriting.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -55,10 +56,8 @@ QByteArray TurnedJpeg(const QByteArray& jpeg, QuarterTurn turn, QSize& turnedSiz
 bool RotateJpegFile(const QString& path, QuarterTurn turn, QSize& turnedSize, QString& reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, reason))
         return false;
-    }
     const QByteArray original = file.readAll();
     file.close();
     if (original.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "formats/XmpDescriptions.h"
 #include "formats/XmpNamespaces.h"
 #include "platform/Cp1252.h"
+#include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 
 #include <QFile>
@@ -586,8 +587,7 @@ void ReadImageMetadata(const QString& path, ImageMetadata& metadata, XmlDocument
 {
     QFile file(path);
     const QString extension = FileExtensionOf(path);
-    // Only regular files are opened: a named pipe would block the read until a writer came.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file)) {
         QByteArray none;
         MemoryBytes empty(none);
         read(empty, extension, metadata, document, nullptr);

@@ -1,5 +1,6 @@
 // The XML document service on libxml2 (see XmlDocument.h).
 #include "formats/XmlDocument.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -351,7 +352,7 @@ bool XmlDocument::loadFile(const QString& path)
 {
     xmlResetLastError();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return adopt(nullptr);
     // The parser pulls the file in small pieces: a vocabulary of megabytes is never held whole
     // beside its tree, nor copied once more into the parser.

@@ -16,6 +16,7 @@
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -137,10 +138,8 @@ bool NameUsedInFolder(const QString& folder, const QString& name)
 bool CopyFileWhole(const QString& source, const QString& target, QString& reason)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        reason = in.errorString();
+    if (!OpenRegularFile(in, QIODevice::ReadOnly, reason))
         return false;
-    }
     QSaveFile out(target);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly)) {

@@ -3,6 +3,7 @@
 
 #include <FreeImage.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <memory>
 
@@ -38,6 +39,9 @@ QImage ReadWithFreeImage(const QString& path, FREE_IMAGE_FORMAT format)
 PictureFileRead ReadPictureFile(const QString& path, const std::function<QSize(const QSize&)>& shownFor)
 {
     PictureFileRead read;
+    // Both readers below open the file themselves: a named pipe would hold them for ever.
+    if (!QFileInfo(path).isFile())
+        return read;
     const QByteArray name = QFile::encodeName(path);
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.constData(), 0);
     if (format == FIF_TIFF || format == FIF_PSD) {

@@ -1,6 +1,7 @@
 // Thumbnails in the hidden folder beside their images, written to a temporary file and renamed
 // into place, so a reader never sees half a thumbnail.
 #include "platform/ThumbStore.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -45,7 +46,7 @@ bool ThumbStore::exists(const QString& imagePath) { return QFile::exists(thumbPa
 QByteArray ThumbStore::read(const QString& imagePath)
 {
     QFile file(thumbPath(imagePath));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBytes)
+    if (!OpenRegularFile(file) || file.size() > MaxBytes)
         return QByteArray();
     return file.read(MaxBytes);
 }

@@ -19,6 +19,7 @@
 #include "formats/XmpUpdate.h"
 #include "platform/ThumbStore.h"
 #include "templates/TemplateVariables.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -429,8 +430,7 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
     TemplateApplyResult result;
     const QFileInfo info(path);
     QFile input(path);
-    // Only regular files are opened: a named pipe would block the read.
-    if (!info.isFile() || !input.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(input)) {
         result.reason = QStringLiteral("The file cannot be opened.");
         return result;
     }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,4 +155,16 @@ TEST_F(JpegRotation, theCommandLineToolTurnsAsTheWindowDoes)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("Cannot rotate '" + bad.toUtf8() + "'")) << refused.err.constData();
     EXPECT_EQ(RunProgram(tool, {path, "180"}).exitCode, 2);
+
+    // A named pipe called like a picture is refused at once, not read until a writer comes.
+    const QString pipe = folder.file(QStringLiteral("x.jpg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess rotate;
+    rotate.start(tool, {pipe, "+90"});
+    const bool ended = rotate.waitForFinished(30000);
+    if (!ended)
+        rotate.kill();
+    ASSERT_TRUE(ended) << "rotate_jpeg waits on the pipe";
+    EXPECT_EQ(rotate.exitCode(), 1);
+    EXPECT_TRUE(rotate.readAllStandardError().contains("not a regular file"));
 }

@@ -14,13 +14,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <sys/stat.h>
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
 #include "common/ProgramPaths.h"
 #include "common/TextHelpers.h"
+#include "catalogue/ScanImage.h"
+#include "formats/ExifOrientation.h"
+#include "formats/JpegRewrite.h"
+#include "formats/MetadataReader.h"
+#include "formats/XmlDocument.h"
 #include "mainwindow/ImageOperations.h"
+#include "mainwindow/PictureFiles.h"
 #include "mainwindow/frmFolderSelected.h"
+#include "platform/RegularFile.h"
 #include "platform/ThumbStore.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
@@ -490,6 +498,46 @@ TEST_F(ImageCommands, aFailedRotationShowsItsBoxAndLeavesFileAndRow)
     EXPECT_FALSE(ThumbStore::exists(path));
     EXPECT_EQ(rowValue(QStringLiteral("Width"), dir, QStringLiteral("cut.jpg")), QStringLiteral("64"));
     EXPECT_FALSE(ui.waitCursor()) << "the normal pointer is back";
+}
+
+// A named pipe called like a picture: opening it to read would wait for a writer for ever. The
+// rotation refuses it with its box, and every other reader and writer refuses it too. (A reader
+// that waited would hang this test.)
+TEST_F(ImageCommands, aNamedPipeIsRefusedByEveryCommandThatOpensAFile)
+{
+    const QString dir = folder.path();
+    const QString pipe = dir + QStringLiteral("x.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir().mkpath(dir + ThumbStore::folderName());
+    ASSERT_EQ(mkfifo(QFile::encodeName(ThumbStore::thumbPath(dir + QStringLiteral("y.jpg"))).constData(), 0600), 0);
+    addImages({Row{{QStringLiteral("Folder"), dir}, {QStringLiteral("File"), QStringLiteral("x.jpg")},
+                   {QStringLiteral("Width"), QStringLiteral("64")}}});
+    showResults({{dir, "x.jpg"}});
+    popupOn(0);
+    ui.answerBox(MsgResult::Ok);
+    w->mnuPopupRotateAngle[1]->trigger();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot rotate '" + pipe + "'\r\n" + NotRegularFileReason());
+    EXPECT_EQ(rowValue(QStringLiteral("Width"), dir, QStringLiteral("x.jpg")), QStringLiteral("64"));
+
+    ImageMetadata metadata;
+    ReadImageMetadata(pipe, metadata);
+    EXPECT_TRUE(metadata.XmpPacket.isEmpty());
+    ui.clearRecords();
+    ui.answerBox(MsgResult::Ok);
+    EXPECT_FALSE(RewriteJpegMetadata(pipe, pipe, true, EditorFieldValues(), RewriteOptions(), metadata));
+    EXPECT_EQ(ui.boxes().size(), 1);
+    QString reason;
+    EXPECT_FALSE(CopyFileWhole(pipe, dir + QStringLiteral("copy.jpg"), reason));
+    EXPECT_EQ(reason, NotRegularFileReason());
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("copy.jpg")));
+    EXPECT_TRUE(ThumbStore::read(dir + QStringLiteral("y.jpg")).isEmpty());
+    EXPECT_EQ(ReadExifOrientation(pipe), 1);
+    EXPECT_TRUE(ReadPictureFile(pipe, [](const QSize& s) { return s; }).image.isNull());
+    EXPECT_EQ(MeasureScanImage(pipe, QStringLiteral("1"), QStringLiteral("JPG"), true, 420).width,
+              QStringLiteral("0"));
+    XmlDocument document;
+    EXPECT_FALSE(document.loadFile(pipe));
 }
 
 // ---- e-mail ----
