@@ -44,11 +44,27 @@ ConnectionSetup& connectionSetup()
     return setup;
 }
 
+int& busyTimeout()
+{
+    static int milliseconds = DefaultBusyTimeoutMs;
+    return milliseconds;
+}
+
+// The engine's text; a lock names its file, since the user must know which of the catalogue,
+// the templates or a keyword catalogue another workstation holds.
 QString engineText(sqlite3* db)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db) & 0xff;
+    const char* file = sqlite3_db_filename(db, "main");
+    if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) && file && *file)
+        text += QLatin1String(" (") + QString::fromUtf8(file) + QLatin1Char(')');
+    return text;
 }
 } // namespace
+
+void SetBusyTimeoutMs(int milliseconds) { busyTimeout() = milliseconds; }
+int BusyTimeoutMs() { return busyTimeout(); }
 
 void SetConnectionSetup(ConnectionSetup setup) { connectionSetup() = std::move(setup); }
 
@@ -73,6 +89,7 @@ DbHandle SQLITE_OpenDB(const QString& path, QString& errorText, DbOpenMode mode)
         errorText = db ? engineText(db.get()) : QString::fromUtf8(sqlite3_errstr(rc));
         return DbHandle();
     }
+    sqlite3_busy_timeout(db.get(), busyTimeout());
     if (const ConnectionSetup& setup = connectionSetup())
         setup(db.get());
     return db;
@@ -133,6 +150,12 @@ qint16 SQLITE_ExecuteDB(sqlite3* db, const QString& sql, SqlResult& result)
 }
 
 void SQLITE_CloseDB(DbHandle& db) { db.reset(); }
+
+bool IsLockFailure(qint16 code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 QString SQLITE_VersionDB() { return QString::fromUtf8(sqlite3_libversion()); }
 

@@ -49,12 +49,23 @@ enum class DbOpenMode {
 };
 
 // Opens a database. Returns an empty handle and sets errorText when the path is empty, the
-// file is missing (unless mode is Create) or SQLite refuses it.
+// file is missing (unless mode is Create) or SQLite refuses it. Every connection waits up to the
+// busy timeout for a lock that another connection or another instance holds, so that two
+// workstations sharing a catalogue pass each other unnoticed; the rollback journal is kept
+// (network file systems do not support WAL).
 DbHandle SQLITE_OpenDB(const QString& path, QString& errorText, DbOpenMode mode = DbOpenMode::ReadWrite);
 // Runs the statement text (several statements are run in turn; their rows are gathered when
 // they have the same columns) and fills result. Returns 0 on success, else the SQLite code.
 qint16 SQLITE_ExecuteDB(sqlite3* db, const QString& sql, SqlResult& result);
 void SQLITE_CloseDB(DbHandle& db);
+// True for the code of a statement that failed because another connection held its lock past
+// the busy timeout: the next statement would most likely wait and fail the same way.
+bool IsLockFailure(qint16 code);
+// How long a statement waits for another connection's lock before it fails with "database is
+// locked". Tests shorten it; connections opened earlier keep theirs.
+inline constexpr int DefaultBusyTimeoutMs = 5000;
+void SetBusyTimeoutMs(int milliseconds);
+int BusyTimeoutMs();
 // The engine's version text ("3.40.1").
 QString SQLITE_VersionDB();
 

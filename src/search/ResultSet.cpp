@@ -46,8 +46,11 @@ QStringList ResultSet::tooltips(qint32 first, qint32 last) const
             continue; // deleted since the search
         sqlite3_bind_text(st.get(), 1, folder.constData(), int(folder.size()), SQLITE_STATIC);
         sqlite3_bind_text(st.get(), 2, file.constData(), int(file.size()), SQLITE_STATIC);
-        if (sqlite3_step(st.get()) == SQLITE_ROW)
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW)
             texts[i - first] = ResultTooltip(text(0), text(1), text(2), tooltipSource->options);
+        else if (rc != SQLITE_DONE)
+            break; // locked by another workstation past the wait: the next would wait as long
         sqlite3_reset(st.get());
     }
     return texts;

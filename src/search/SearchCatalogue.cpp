@@ -147,12 +147,15 @@ bool RunStatement(SearchView& view, SearchSession& s)
     DbHandle db = OpenDatabaseReporting(s.catalogueDbPath, r);
     if (!db)
         return false;
-    ExecuteReporting(db.get(), QStringLiteral("PRAGMA temp_store = MEMORY;"), r,
-                     QStringLiteral("Cannot set temp_store = MEMORY"));
-    ExecuteReporting(db.get(), QStringLiteral("PRAGMA cache_size = 100000;"), r,
-                     QStringLiteral("Cannot cache_size = 100000"));
-    ExecuteReporting(db.get(), QStringLiteral("PRAGMA synchronous = OFF;"), r,
-                     QStringLiteral("Cannot set synchronous = OFF"));
+    // A catalogue that another workstation keeps locked past the wait fails the first of these;
+    // the rest would only repeat its box.
+    if (!ExecuteReporting(db.get(), QStringLiteral("PRAGMA temp_store = MEMORY;"), r,
+                          QStringLiteral("Cannot set temp_store = MEMORY"))
+        || !ExecuteReporting(db.get(), QStringLiteral("PRAGMA cache_size = 100000;"), r,
+                             QStringLiteral("Cannot cache_size = 100000"))
+        || !ExecuteReporting(db.get(), QStringLiteral("PRAGMA synchronous = OFF;"), r,
+                             QStringLiteral("Cannot set synchronous = OFF")))
+        return false;
 
     const SearchOptions& o = s.options;
     if (s.translationsLoaded && o.useTranslation) {

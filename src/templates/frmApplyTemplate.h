@@ -119,5 +119,6 @@ private:
     bool templateShown_ = false; // the last ShowActiveTemplate found a template in use
     bool closeAfterRun_ = false;
     RewriteOptions options_;
+    bool catalogueLocked_ = false; // a row update of this run failed for another connection's lock
     TemplateLists lists_;
 };

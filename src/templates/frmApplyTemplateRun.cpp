@@ -94,6 +94,7 @@ void frmApplyTemplate::cmdCancelProcess_Click() { FlagCancelProcess = true; }
 void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
 {
     // 5.-7. Both connections are the run's own, closed when it ends.
+    catalogueLocked_ = false;
     SqlResult r;
     DbHandle templates = OpenDatabaseReporting(ProgramPaths::templatesDbPath(), r);
     if (!templates)
@@ -210,9 +211,17 @@ void frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
     const Clock& clock = Clock::instance();
     const QString sql = TemplateCatalogueUpdate(Metadata, d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
                                                 clock.timeText(clock.currentTime()));
-    // A failure has its box and the run goes on: the file stays written.
+    // A failure has its box and the run goes on: the file stays written. A catalogue that another
+    // workstation keeps locked is not asked again for the rest of the run: every file would wait
+    // for it and show the same box.
+    if (catalogueLocked_)
+        return;
     SqlResult r;
-    ExecuteReporting(catalogue, sql, r, QStringLiteral("Cannot set data"));
+    const qint16 code = SQLITE_ExecuteDB(catalogue, sql, r);
+    if (code == 0)
+        return;
+    ReportDbError(QStringLiteral("Cannot set data"), r.DbErrorText);
+    catalogueLocked_ = IsLockFailure(code);
 }
 
 void frmApplyTemplate::closingSteps()

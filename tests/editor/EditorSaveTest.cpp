@@ -20,6 +20,7 @@
 #include "editor/EditorSaveStatements.h"
 #include "formats/JpegRewrite.h"
 #include "platform/Clock.h"
+#include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
 #include "widgets/ClickLabel.h"
@@ -306,6 +307,7 @@ TEST_F(EditorSaveTest, nothingStoredKeepsTheEditorOpenWithItsEdits)
     addTemplate("t", {{"Caption", "old"}});
     frmEditIPTC& t = openTemplate("t");
     t.txtIPTC[30]->setText("new");
+    ShortBusyTimeout shortWait;
     QString error;
     DbHandle lock = SQLITE_OpenDB(ProgramPaths::templatesDbPath(), error);
     SqlResult r;
@@ -356,6 +358,25 @@ TEST_F(EditorSaveTest, aWrittenFileClosesTheEditorWhateverBecomesOfTheRow)
     }
     EXPECT_FALSE(QFile::exists(folder.path() + "gone.db"));
     EXPECT_EQ(imageRow()["Headline"], "");
+}
+
+// Another workstation holding the catalogue past the wait: the file is written and one box says
+// that its row was not.
+TEST_F(EditorSaveTest, catalogueLockedByAnotherInstanceGivesOneBoxAfterTheFileIsWritten)
+{
+    addImage();
+    frmEditIPTC& w = open();
+    w.txtIPTC[25]->setText("locked");
+    ShortBusyTimeout shortWait;
+    HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(writer.taken());
+    ui.clearRecords();
+    ui.answerBox(MsgResult::Ok);
+    w.cmdOK->click();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot set data\r\ndatabase is locked (" + CatalogueDbPath + ")");
+    EXPECT_EQ(dataset(folder.read("a.jpg"), 105), "locked");
+    EXPECT_FALSE(editorOpen());
 }
 
 TEST_F(EditorSaveTest, thumbnailTooltipShowsTheWrittenHeadlineOrCaption)

@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "search/SearchCatalogue.h"
 #include "search/SelectionCount.h"
+#include "support/HeldLock.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
@@ -359,6 +360,32 @@ TEST_F(SearchRun, reportsWhatCannotRunAndEndsIdle)
         EXPECT_FALSE(view.searchingVisible);
         EXPECT_FALSE(view.busy);
     }
+}
+
+// Another workstation writing to the catalogue: a search waits for it and finds; a write that
+// outlasts the wait gives one box naming the catalogue, not one per statement.
+TEST_F(SearchRun, anotherInstanceWritingIsWaitedForOrGivesOneBox)
+{
+    addImages({{{"Caption", "x"}}, {{"Caption", "x"}}});
+    session.options = CaptionOnly();
+    {
+        HeldLock writer(session.catalogueDbPath, HeldLock::Write, std::chrono::milliseconds(2000));
+        ASSERT_TRUE(writer.taken());
+        run("x");
+    }
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(session.results.ResultCount, 2);
+
+    ShortBusyTimeout shortWait;
+    HeldLock writer(session.catalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1000));
+    ui.answerBox(MsgResult::Ok);
+    run("x");
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(ui.boxes()[0].text.endsWith("database is locked (" + session.catalogueDbPath + ")"))
+        << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(session.results.ResultCount, 0);
+    EXPECT_FALSE(view.busy);
+    EXPECT_FALSE(view.searchingVisible);
 }
 
 TEST_F(SearchRun, tooltipsAreReadFromTheSearchedCatalogueWhenAPageShowsThem)

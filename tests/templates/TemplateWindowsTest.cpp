@@ -26,6 +26,7 @@
 #include "mainwindow/ResultsFixture.h"
 #include "mainwindow/TemplateWindowsLink.h"
 #include "platform/Clock.h"
+#include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
 #include "support/QtPrinters.h"
 #include "templates/frmApplyTemplate.h"
@@ -346,6 +347,24 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
     EXPECT_EQ(ui.boxes()[1].text, "Cannot set data\r\nrefused");
     EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
     EXPECT_EQ(a->lblStatus->text(), "2 images processed");
+
+    // A catalogue that another workstation keeps locked is reported once, and the files are written.
+    {
+        resultOf({"a.jpg", "b.jpg"});
+        QString error;
+        DbHandle db = SQLITE_OpenDB(CatalogueDbPath, error);
+        SqlResult r;
+        ASSERT_EQ(SQLITE_ExecuteDB(db.get(), "drop trigger refuse;", r), 0);
+        db.reset();
+        ShortBusyTimeout shortWait;
+        HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1500));
+        ui.clearRecords();
+        ui.answerBox(MsgResult::Ok);
+        a->cmdOK_Click();
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_EQ(ui.boxes()[0].text, "Cannot set data\r\ndatabase is locked (" + CatalogueDbPath + ")");
+        EXPECT_EQ(a->lblStatus->text(), "2 images processed");
+    }
 
     // A template put out of use since the window showed it: the run writes nothing, the window
     // says that none is in use, in its own font, and OK stays off until one is in use again.
