@@ -8,7 +8,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
+#include <sqlite3.h>
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 #include "catalogue/CatalogueSettings.h"
 #include "catalogue/ScanImage.h"
@@ -17,6 +24,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "platform/Clock.h"
@@ -48,6 +56,41 @@ struct FolderListing {
     QStringList subfolders;
 };
 
+// The names in the folder that no path of the program can reach: Qt names files in UTF-8, so a
+// name in another encoding (Latin-1 bytes from an old archive) cannot go to a QString and back,
+// and Qt's own listing leaves it out without a word. Counted are those the walk would have taken:
+// files, and folders whose name does not begin with ".". Shown with the bytes that are not
+// UTF-8 replaced.
+QStringList unreachableNames(const QString& folder)
+{
+    QStringList names;
+#ifdef Q_OS_UNIX
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == ".." || QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0)
+            continue;
+        // A link to a folder is not walked (see listFolder): only a folder of its own counts.
+        struct stat own {};
+        const bool realFolder = S_ISDIR(info.st_mode) &&
+                                ::fstatat(::dirfd(dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                S_ISDIR(own.st_mode);
+        if (S_ISREG(info.st_mode) || (realFolder && !name.startsWith('.')))
+            names.append(QString::fromUtf8(name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), nameOrder);
+#else
+    Q_UNUSED(folder);
+#endif
+    return names;
+}
+
 FolderListing listFolder(const QString& folder)
 {
     FolderListing listing;
@@ -61,6 +104,15 @@ FolderListing listFolder(const QString& folder)
             listing.files.append(entry);
         }
     }
+    // A file that a writer's crash left beside its target is no image of its own (the target
+    // holds the picture).
+    QSet<QString> names;
+    for (const QFileInfo& file : listing.files)
+        names.insert(file.fileName());
+    listing.files.removeIf([&names](const QFileInfo& file) {
+        const QString target = WriteTemporaryTarget(file.fileName());
+        return !target.isEmpty() && names.contains(target);
+    });
     std::sort(listing.files.begin(), listing.files.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return nameOrder(a.fileName(), b.fileName()); });
     std::sort(listing.subfolders.begin(), listing.subfolders.end(), nameOrder);
@@ -150,6 +202,8 @@ ScanOutcome FolderScan::run(const ScanSettings& settings)
     progressLines_.clear();
     elapsedText_.clear();
     ScanFileCount = 0;
+    UnreachableNameCount = 0;
+    FirstUnreachableName.clear();
     ScanCancelled = false;
     view_.progressChanged(progressLines_);
     view_.clearPreview();
@@ -167,6 +221,7 @@ ScanOutcome FolderScan::run(const ScanSettings& settings)
     WriteLastCatalogue(path);
 
     ScanOutcome outcome = ScanOutcome::Scanned;
+    failed_ = false;
     SqlResult result;
     if (DbHandle db = OpenDatabaseReporting(path, result)) {
         const QString quotedPath = QLatin1Char('\'') + path + QLatin1Char('\'');
@@ -177,8 +232,15 @@ ScanOutcome FolderScan::run(const ScanSettings& settings)
                 if (view_.folderRow(row).ticked)
                     scanTickedRow(db.get(), row);
             }
-            ExecuteReporting(db.get(), QStringLiteral("end transaction SCAN;"), result,
-                             QLatin1String("Cannot end transaction SCAN ") + quotedPath);
+            if (!failed_)
+                failed_ = !ExecuteReporting(db.get(), QStringLiteral("end transaction SCAN;"), result,
+                                            QLatin1String("Cannot end transaction SCAN ") + quotedPath);
+            // A commit refused for a lock leaves the transaction open: undo it now rather than
+            // leave it to the close. Its own failure has nothing more to tell the user.
+            if (failed_ && !sqlite3_get_autocommit(db.get()))
+                SQLITE_ExecuteDB(db.get(), QStringLiteral("rollback transaction SCAN;"), result);
+            if (failed_)
+                outcome = ScanOutcome::Failed;
         } else {
             outcome = ScanOutcome::TransactionFailed;
         }
@@ -187,7 +249,34 @@ ScanOutcome FolderScan::run(const ScanSettings& settings)
         outcome = ScanOutcome::OpenFailed;
     }
     elapsedText_ = ElapsedTimeText(timer.elapsed() / 1000);
+    if (outcome != ScanOutcome::Scanned)
+        elapsedText_.prepend(QLatin1Char(' ') + Txt(QStringLiteral("Messages/ScanFailed")));
+    // The status line names the file alone: its path would not fit.
+    if (UnreachableNameCount > 0)
+        elapsedText_ += QLatin1String(" - ") + unreachableNamesText(false);
     return outcome;
+}
+
+QString FolderScan::unreachableNamesText(bool fullPath) const
+{
+    if (UnreachableNameCount == 0)
+        return QString();
+    const QString first =
+        fullPath ? FirstUnreachableName : FirstUnreachableName.mid(FirstUnreachableName.lastIndexOf(QLatin1Char('/')) + 1);
+    return Txt(QStringLiteral("Messages/UnreadableNames"))
+        .replace(QLatin1Char('#'), QString::number(UnreachableNameCount))
+        .replace(QLatin1Char('%'), first);
+}
+
+bool FolderScan::execute(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText)
+{
+    const int rc = SQLITE_ExecuteDB(db, sql, result);
+    if (rc == 0)
+        return true;
+    ReportDbError(failureText, result.DbErrorText);
+    if (IsLockFailure(qint16(rc)) || sqlite3_get_autocommit(db))
+        failed_ = true;
+    return false;
 }
 
 void FolderScan::scanTickedRow(sqlite3* db, int index)
@@ -196,23 +285,24 @@ void FolderScan::scanTickedRow(sqlite3* db, int index)
     const QString folder = WithTrailingSlash(row.folder);
     view_.setFolderRowBold(index, true);
     SqlResult result;
-    if (ExecuteReporting(db, QLatin1String("delete from Images where ") + FolderPrefixCondition(folder) + QLatin1Char(';'),
-                         result, QStringLiteral("Cannot remove data"))) {
+    if (execute(db, QLatin1String("delete from Images where ") + FolderPrefixCondition(folder) + QLatin1Char(';'), result,
+                QStringLiteral("Cannot remove data"))) {
         ImageTotal = 0;
         scanFolder(db, folder);
         // A temporary subfolder row is counted and dated as its listed parent.
         const QString counted = row.parentRow > 0 ? view_.folderRow(row.parentRow - 1).folder : row.folder;
-        if (ExecuteReporting(db,
-                             QLatin1String("select count(*) from Images where ") +
-                                 FolderPrefixCondition(WithTrailingSlash(counted)) + QLatin1Char(';'),
-                             result, QStringLiteral("Cannot count data")))
+        if (!failed_ && execute(db,
+                                QLatin1String("select count(*) from Images where ") +
+                                    FolderPrefixCondition(WithTrailingSlash(counted)) + QLatin1Char(';'),
+                                result, QStringLiteral("Cannot count data")))
             ImageTotal = result.value(0, 1).toInt();
         const Clock& now = Clock::instance();
-        ExecuteReporting(db,
-                         QLatin1String("update Folders set Files=") + SqlQuoted(QString::number(ImageTotal)) +
-                             QLatin1String(", LastScan=") + SqlQuoted(now.dateTimeText(now.now())) +
-                             QLatin1String(" where (Folder=") + SqlQuoted(counted) + QLatin1String(");"),
-                         result, QStringLiteral("Cannot update data"));
+        if (!failed_)
+            execute(db,
+                    QLatin1String("update Folders set Files=") + SqlQuoted(QString::number(ImageTotal)) +
+                        QLatin1String(", LastScan=") + SqlQuoted(now.dateTimeText(now.now())) +
+                        QLatin1String(" where (Folder=") + SqlQuoted(counted) + QLatin1String(");"),
+                    result, QStringLiteral("Cannot update data"));
     }
     QCoreApplication::processEvents();
     view_.setFolderRowBold(index, false);
@@ -220,6 +310,11 @@ void FolderScan::scanTickedRow(sqlite3* db, int index)
 
 void FolderScan::scanFolder(sqlite3* db, const QString& folder)
 {
+    ThumbStore::removeStaleTemporaries(folder);
+    const QStringList unreachable = unreachableNames(folder);
+    if (!unreachable.isEmpty() && UnreachableNameCount == 0)
+        FirstUnreachableName = folder + unreachable.first();
+    UnreachableNameCount += qint32(unreachable.size());
     FolderListing listing = listFolder(folder);
     for (const QFileInfo& entry : listing.files) {
         if (stopping())
@@ -235,6 +330,8 @@ void FolderScan::scanFolder(sqlite3* db, const QString& folder)
 
 bool FolderScan::stopping()
 {
+    if (failed_)
+        return true;
     if (BusyGuard::stopRequested())
         ScanCancelled = true;
     return ScanCancelled;
@@ -269,6 +366,6 @@ void FolderScan::scanFile(sqlite3* db, const ScannedFile& file)
     // The row is built before the yield: nothing else may change what it is made from.
     const QString sql = ImagesInsertStatement(ImagesRowValues(file, metadata, image.width, image.height));
     SqlResult result;
-    ExecuteReporting(db, sql, result, QStringLiteral("Cannot add data"));
+    execute(db, sql, result, QStringLiteral("Cannot add data"));
     QCoreApplication::processEvents();
 }

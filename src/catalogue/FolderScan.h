@@ -14,6 +14,7 @@
 struct sqlite3;
 struct ImageMetadata;
 struct MetadataField;
+struct SqlResult;
 
 // One row of the catalogue window's folder list.
 struct ScanFolderRow {
@@ -38,7 +39,9 @@ public:
 };
 
 enum class ScanOutcome {
-    Scanned,            // the transaction ran (also when stopped or when some statements failed)
+    Scanned,            // the transaction was stored (also when stopped or when some rows failed)
+    Failed,             // the catalogue stayed locked, the transaction was undone or could not be
+                        // stored: nothing of the scan was kept
     UnknownCatalogue,   // no catalogue path or no such file: the caller empties its path
     OpenFailed,         // the catalogue could not be opened
     TransactionFailed,  // the transaction could not begin
@@ -68,12 +71,18 @@ public:
     explicit FolderScan(ScanView& view);
 
     // Runs the whole scan over the view's ticked rows. elapsedText() afterwards holds the status
-    // line, also after a failure that stopped the scan early (not for UnknownCatalogue and Busy).
+    // line, also after a failure that stopped the scan early (not for UnknownCatalogue and Busy);
+    // after a failure it says so before the time.
     ScanOutcome run(const ScanSettings& settings);
     // Stops the scan before the next file or folder (the window's Cancel button and close request).
     void cancel() { ScanCancelled = true; }
     bool cancelled() const { return ScanCancelled; }
     qint32 scanFileCount() const { return ScanFileCount; }
+    // The files and folders of the walked folders left out because their names are not UTF-8
+    // (see unreachableNames), and the note that says so, naming the first by its path or by its
+    // name alone (as the status line ends when there are any); empty when there are none.
+    qint32 unreachableNameCount() const { return UnreachableNameCount; }
+    QString unreachableNamesText(bool fullPath = true) const;
 
     const QStringList& progressLines() const { return progressLines_; }
     const QString& elapsedText() const { return elapsedText_; }
@@ -83,14 +92,22 @@ private:
     void scanFolder(sqlite3* db, const QString& folder);
     void scanFile(sqlite3* db, const ScannedFile& file);
     void addProgressLine(const QString& line);
-    // True once the Cancel button or a close request (through the busy guard) asked to stop.
+    // Runs a statement of the scan; a failure shows its box. A failure that leaves the catalogue
+    // locked or the transaction undone also ends the scan: going on would show a box per file
+    // and store nothing.
+    bool execute(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
+    // True once the Cancel button or a close request (through the busy guard) asked to stop, or
+    // the scan failed.
     bool stopping();
 
     ScanView& view_;
     ScanSettings settings_;
     bool ScanCancelled = false;
+    bool failed_ = false;
     qint32 ScanFileCount = 0;
     qint32 ImageTotal = 0;
+    qint32 UnreachableNameCount = 0;
+    QString FirstUnreachableName;
     QStringList progressLines_;
     QString elapsedText_;
 };

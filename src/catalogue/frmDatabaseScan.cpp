@@ -95,12 +95,15 @@ void frmDatabase::cmdScan_Click()
     case ScanOutcome::OpenFailed:
         break;
     case ScanOutcome::TransactionFailed:
+    case ScanOutcome::Failed:
     case ScanOutcome::Scanned:
         RefreshFolderList();
         cmdScan->setEnabled(false);
         break;
     }
     lblStatus->setText(scan.elapsedText());
+    // The first name left out, with its folder, which the line has no room for.
+    lblStatus->setToolTip(scan.unreachableNamesText());
     cmdScan->show();
     cmdCancel->hide();
     enableActionButtons(true, true);

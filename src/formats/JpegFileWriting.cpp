@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -112,6 +113,15 @@ bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QS
         return false;
     }
     return true;
+}
+
+QString WriteTemporaryTarget(const QString& fileName)
+{
+    // QSaveFile names its temporary file after the target with the six-character template of
+    // QTemporaryFile.
+    static const QRegularExpression temporaryName(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = temporaryName.match(fileName);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason)

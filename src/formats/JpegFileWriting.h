@@ -44,6 +44,11 @@ OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment
 // On failure reason says why.
 bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason);
 
+// The file that such a write is renamed from, when a crash cut it short before the rename: the
+// target's name, ".", and six random letters or digits, beside the target ("a.jpg.Xy12Zq" for
+// "a.jpg"). Gives the target's name, or nothing when the name is not of that form.
+QString WriteTemporaryTarget(const QString& fileName);
+
 // The backup copy of an image about to be rewritten, as the options ask (BackupPathFor). True
 // when no copy is wanted, one is kept from before (SaveFirstVersion) or it was written; false
 // with the reason when it was wanted and cannot be made, and the image must then stay as it is.

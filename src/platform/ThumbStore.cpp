@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cstdio>
@@ -63,6 +65,7 @@ bool ThumbStore::write(const QString& imagePath, const QByteArray& bmpBytes)
         return false;
     // Not forced to disk (QSaveFile would sync every file, which costs a scan of thousands of
     // images more than the decoding): a thumbnail lost in a crash is simply made again.
+    // A crash can leave this name behind: removeStaleTemporaries matches it.
     static std::atomic<quint32> counter{0};
     const QString temporary = path + QStringLiteral(".tmp-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     QFile file(temporary);
@@ -137,4 +140,21 @@ bool ThumbStore::rename(const QString& fromImagePath, const QString& toImagePath
 bool ThumbStore::copy(const QString& fromImagePath, const QString& toImagePath)
 {
     return carryThumb(fromImagePath, toImagePath, Move::Copy);
+}
+
+void ThumbStore::removeStaleTemporaries(const QString& folder)
+{
+    const QDir thumbs(folder + folderName());
+    if (!thumbs.exists())
+        return;
+    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.bmp\\.tmp-[0-9]+-[0-9]+$"));
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    bool removed = false;
+    const QFileInfoList entries = thumbs.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (temporaryName.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < settled)
+            removed = QFile::remove(entry.filePath()) || removed;
+    }
+    if (removed)
+        QDir().rmdir(thumbs.path());
 }

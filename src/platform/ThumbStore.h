@@ -30,4 +30,8 @@ public:
     // earlier image is replaced (or removed when the image had none).
     static bool rename(const QString& fromImagePath, const QString& toImagePath);
     static bool copy(const QString& fromImagePath, const QString& toImagePath);
+    // Removes the temporary files that a write cut short by a crash left in the folder's
+    // thumbnail folder ("a.jpg.bmp.tmp-PID-N"). One younger than a minute may be another
+    // instance's write in progress and is left to it.
+    static void removeStaleTemporaries(const QString& folder);
 };

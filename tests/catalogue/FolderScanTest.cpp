@@ -8,7 +8,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <turbojpeg.h>
 #include <vector>
 
@@ -22,7 +24,9 @@
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
 #include "platform/ThumbStore.h"
+#include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
@@ -455,6 +459,78 @@ TEST_F(FolderScanTest, damagedFilesAndFoldersDoNotStopTheScan)
     }
 }
 
+// What a crash leaves behind: the writer's temporary file beside its image is not catalogued, and
+// thumbnail temporaries of the scanned folders go unless a write may still be under way.
+TEST_F(FolderScanTest, crashLeftoversAreNotCataloguedAndStaleThumbnailTemporariesGo)
+{
+    put("a.jpg", jpeg(8, 8));
+    put("a.jpg.Xy12Zq", jpeg(8, 8));    // a rewrite of a.jpg cut short
+    put("sub/b.xmp", "x");
+    put("sub/b.xmp.abcDEF", "x");       // a .xmp saved beside an image
+    put("a.jpg.Xy12Z", "five");         // not the writer's six characters
+    put("a.jpg.Xy-2Zq", "not a letter or digit");
+    put("c.jpg.Xy12Zq", "no c.jpg beside it");
+    put("notes.backup", "a name of its own");
+    const QString thumbs = root + ThumbStore::folderName() + "/";
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    auto thumb = [&](const QString& path, bool stale) {
+        put(path, "BM");
+        if (stale) {
+            QFile file(root + path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    };
+    thumb(ThumbStore::folderName() + "/x.bmp.tmp-1-1", true);
+    thumb(ThumbStore::folderName() + "/a.jpg.bmp", true);
+    thumb(ThumbStore::folderName() + "/y.bmp.tmp-2-3", false);
+    thumb(ThumbStore::folderName() + "/w.bmp.tmp-a-1", true);
+    thumb("sub/" + ThumbStore::folderName() + "/b.xmp.bmp.tmp-40-7", true);
+    listFolder(root);
+
+    EXPECT_EQ(scan(), ScanOutcome::Scanned);
+    EXPECT_EQ(images().keys(), QStringList({"a.jpg", "a.jpg.Xy-2Zq", "a.jpg.Xy12Z", "c.jpg.Xy12Zq", "notes.backup",
+                                            "sub/b.xmp"}));
+    EXPECT_EQ(QDir(thumbs).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"a.jpg.bmp", "w.bmp.tmp-a-1", "y.bmp.tmp-2-3"}));
+    EXPECT_FALSE(QDir(root + "sub/" + ThumbStore::folderName()).exists()) << "the emptied thumbnail folder goes too";
+}
+
+// Names in Latin-1 bytes, from an archive of another system, cannot be reached through Qt's
+// UTF-8 file names: they are counted and the first is named in the closing status, also by the
+// command-line tool on its standard error.
+TEST_F(FolderScanTest, namesThatAreNotUtf8AreCountedAndTheFirstNamed)
+{
+    put(QStringLiteral("café.jpg"), jpeg(8, 8));
+    put("z.jpg", jpeg(8, 8));
+    const QByteArray native = QFile::encodeName(root);
+    for (const QByteArray& name : {QByteArray("caf\xE9.jpg"), QByteArray("\xE9t\xE9.txt")}) {
+        const int fd = ::open((native + name).constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkdir((native + "h\xF4tel").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((native + ".\xE9").constData(), 0755), 0); // a dot-folder is never walked
+    ASSERT_EQ(::mkfifo((native + "f\xEF" "fo").constData(), 0600), 0); // nor catalogued: no file
+    listFolder(root);
+    LanguageTexts::setText("Messages/UnreadableNames", "# not UTF-8, first %");
+
+    FolderScan engine(view);
+    EXPECT_EQ(engine.run({catalogue, false, false}), ScanOutcome::Scanned);
+    EXPECT_EQ(images().keys(), QStringList({QStringLiteral("café.jpg"), "z.jpg"}));
+    EXPECT_EQ(engine.unreachableNameCount(), 3);
+    EXPECT_TRUE(engine.elapsedText().endsWith(QStringLiteral(" - 3 not UTF-8, first caf\uFFFD.jpg")))
+        << engine.elapsedText().toStdString();
+    EXPECT_EQ(engine.unreachableNamesText(), "3 not UTF-8, first " + root + QStringLiteral("caf\uFFFD.jpg"));
+
+    const ProgramRun tool = RunProgram(QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/scan_folder"), {catalogue, root});
+    EXPECT_EQ(tool.exitCode, 0) << tool.err.constData();
+    EXPECT_TRUE(tool.err.contains(QByteArray("3 names not in UTF-8 left out")) &&
+                tool.err.contains((root + QStringLiteral("caf\uFFFD.jpg")).toUtf8()))
+        << tool.err.constData();
+}
+
 TEST_F(FolderScanTest, failedStatementsAreReportedAndTheScanGoesOn)
 {
     const QString guarded = folder.path() + "guarded/";
@@ -477,6 +553,64 @@ TEST_F(FolderScanTest, failedStatementsAreReportedAndTheScanGoesOn)
     EXPECT_EQ(images("SupportIPTC").keys(), QStringList({"../guarded/old", "../last/z.txt", "good.txt"}));
     EXPECT_EQ(sql("select Files from Folders order by rowid;").ResultTable.value(0),
               QStringList({"Files", "1", "", "1"}));
+}
+
+// Another workstation reading the catalogue when the scan stores its rows: the scan waits for
+// it; a hold longer than the wait fails the scan in one box that names the catalogue, and the
+// catalogue keeps what it held before.
+TEST_F(FolderScanTest, anotherInstanceReadingDuringTheCommitIsWaitedForOrFailsTheScanInOneBox)
+{
+    put("a.txt", "a");
+    put("b.txt", "b");
+    listFolder(root);
+    sql("insert into Images(Folder,File) values(" + SqlQuoted(root) + ",'old.txt');");
+    LanguageTexts::setText("Messages/ScanFailed", "Scan failed.");
+    std::unique_ptr<HeldLock> reader;
+    view.onProgress = [&](const QString& line) {
+        if (line.startsWith(root + "b.txt")) {
+            reader = std::make_unique<HeldLock>(catalogue, HeldLock::Read, std::chrono::milliseconds(3000));
+            ASSERT_TRUE(reader->taken());
+        }
+    };
+    FolderScan waiting(view);
+    EXPECT_EQ(waiting.run({catalogue, false, false}), ScanOutcome::Scanned);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(waiting.elapsedText().contains("Scan failed."));
+    reader.reset();
+    EXPECT_EQ(images().keys(), QStringList({"a.txt", "b.txt"}));
+
+    put("c.txt", "c");
+    ShortBusyTimeout shortWait;
+    view.onProgress = [&](const QString& line) {
+        if (line.startsWith(root + "c.txt"))
+            reader = std::make_unique<HeldLock>(catalogue, HeldLock::Read, std::chrono::milliseconds(1500));
+    };
+    ui.answerBox(MsgResult::Ok);
+    FolderScan failing(view);
+    EXPECT_EQ(failing.run({catalogue, false, false}), ScanOutcome::Failed);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot end transaction SCAN '" + catalogue + "'\r\ndatabase is locked (" + catalogue + ")");
+    EXPECT_TRUE(failing.elapsedText().startsWith(" Scan failed. ")) << failing.elapsedText().toStdString();
+    reader.reset();
+    EXPECT_EQ(images().keys(), QStringList({"a.txt", "b.txt"})) << "the failed scan stored nothing";
+    EXPECT_EQ(sql("select Files from Folders;").value(0, 1), "2");
+}
+
+// A write lock that outlasts the wait before the scan's first statement: one box, no walk.
+TEST_F(FolderScanTest, catalogueLockedForLongEndsTheScanAtItsFirstStatement)
+{
+    put("a.txt", "a");
+    put("b.txt", "b");
+    listFolder(root);
+    listFolder(folder.path());
+    ShortBusyTimeout shortWait;
+    HeldLock writer(catalogue, HeldLock::Write, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(writer.taken());
+    ui.answerBox(MsgResult::Ok);
+    EXPECT_EQ(scan(), ScanOutcome::Failed);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(ui.boxes()[0].text.endsWith("database is locked (" + catalogue + ")")) << ui.boxes()[0].text.toStdString();
+    EXPECT_TRUE(view.lines.isEmpty());
 }
 
 TEST_F(FolderScanTest, progressKeepsTheNewestHundredNumberedAcrossFolders)

@@ -4,7 +4,9 @@
 // creates the catalogue when it is missing, lists each folder in Folders when it is not there,
 // ticks them all and runs the scan, printing each progress line. --thumbnails makes thumbnails,
 // --recreate makes them anew where they exist. The settings file is the one beside the
-// catalogue. Boxes are printed on standard error and answered OK. Exit code 0 when the scan ran.
+// catalogue. Boxes are printed on standard error and answered OK, and so is the count of files
+// left out because their names are not UTF-8. Exit code 0 when the scan was stored, 1 when it
+// failed (nothing was stored) or could not start.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +16,8 @@
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "localisation/LanguageFile.h"
 #include "tools/ConsoleUi.h"
 
 namespace {
@@ -63,6 +67,11 @@ int main(int argc, char** argv)
     if (settings.catalogueDbPath.isEmpty() || folders.isEmpty())
         return usage();
 
+    // The English texts of the program folder this build lays out beside the tools; the
+    // settings are those beside the catalogue.
+    ProgramPaths::setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../Marbotane"));
+    ResetSettingsVariables();
+    LoadLanguageFile();
     ProgramPaths::setProgramFolder(QFileInfo(settings.catalogueDbPath).absolutePath());
     if (!QFileInfo::exists(settings.catalogueDbPath))
         CreateCatalogueDatabase(settings.catalogueDbPath);
@@ -90,6 +99,9 @@ int main(int argc, char** argv)
     FolderScan scan(view);
     const ScanOutcome outcome = scan.run(settings);
     std::printf("%s\n", qUtf8Printable(scan.elapsedText()));
+    // Names the scan could not read are a warning a script must not miss among the progress lines.
+    if (scan.unreachableNameCount() > 0)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(scan.unreachableNamesText()));
     UiServices::install(nullptr);
     return outcome == ScanOutcome::Scanned ? 0 : 1;
 }
