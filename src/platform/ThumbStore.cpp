@@ -150,7 +150,9 @@ void ThumbStore::removeStaleTemporaries(const QString& folder)
     static const QRegularExpression temporaryName(QStringLiteral("^.+\\.bmp\\.tmp-[0-9]+-[0-9]+$"));
     const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
     bool removed = false;
-    const QFileInfoList entries = thumbs.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    // Filtered by name first: a folder of thousands of thumbnails is not examined one by one.
+    const QFileInfoList entries =
+        thumbs.entryInfoList({QStringLiteral("*.bmp.tmp-*")}, QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
         if (temporaryName.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < settled)
             removed = QFile::remove(entry.filePath()) || removed;
