@@ -9,8 +9,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 
 #include "catalogue/frmDatabaseTestSupport.h"
+#include "support/HeldLock.h"
 
 namespace {
 void writeJpeg(const QString& path, int width, int height)
@@ -124,6 +126,37 @@ TEST_F(CatalogueWindowScanTest, closingDuringAScanIsRefusedAndStopsIt)
     w.cmdOK_Click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(host.focusTaken, 1);
+}
+
+// Another workstation reading the catalogue through the commit, past the wait: one box, the
+// status says the scan failed, and the folder's row is as it was.
+TEST_F(CatalogueWindowScanTest, aScanWhoseCommitIsRefusedSaysItFailed)
+{
+    const QString photos = makeFolder("photos");
+    for (const char* name : {"a.txt", "b.txt"})
+        writeText(photos + name);
+    listFolders({{photos, "", ""}});
+    LanguageTexts::setText("Messages/ScanFailed", "ScanFailed");
+    frmDatabase w(nullptr, host.callbacks());
+    w.show();
+    tick(w, {0});
+
+    ShortBusyTimeout shortWait;
+    std::unique_ptr<HeldLock> reader;
+    QTimer::singleShot(0, &w, [&] {
+        reader = std::make_unique<HeldLock>(catalogue, HeldLock::Read, std::chrono::milliseconds(1500));
+    });
+    ui.answerBox(MsgResult::Ok);
+    w.cmdScan->click();
+    reader.reset();
+
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot end transaction SCAN '" + catalogue + "'\r\n"));
+    EXPECT_TRUE(w.lblStatus->text().startsWith(" ScanFailed ElapsedTime ")) << w.lblStatus->text().toStdString();
+    EXPECT_TRUE(imageFolders().isEmpty());
+    EXPECT_EQ(folderRows(), QStringList{photos + "||"});
+    EXPECT_TRUE(ControlVisible(w.cmdScan));
+    EXPECT_FALSE(ControlVisible(w.cmdCancel));
 }
 
 TEST_F(CatalogueWindowScanTest, aTemporarySubfolderRowRescansOnlyItsFolderAndCountsItsParent)
