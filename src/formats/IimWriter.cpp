@@ -74,12 +74,11 @@ void IimDatasetList::appendKept(qint32 dataset, const QByteArray& bytes)
 
 IimCharset IimDatasetList::charset() const
 {
-    if (oldBlockUtf8_)
-        return IimCharset::Utf8;
+    QStringList texts;
     for (const Entry& e : entries_)
-        if (!e.isKept && NeedsUtf8InIim(e.text))
-            return IimCharset::Utf8;
-    return IimCharset::Windows1252;
+        if (!e.isKept)
+            texts << e.text;
+    return IimCharsetFor(texts, oldBlockUtf8_);
 }
 
 QByteArray IimDatasetList::stream() const
