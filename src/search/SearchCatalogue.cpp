@@ -10,6 +10,7 @@
 #include "search/RemoveAccents.h"
 #include "search/SearchStatement.h"
 #include "search/UnicodeSqlFunctions.h"
+#include "search/WholeWordFunction.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -144,22 +145,25 @@ bool RunStatement(SearchView& view, SearchSession& s)
     s.SearchWords = terms.searchWords;
 
     SqlResult r;
-    DbHandle db = OpenDatabaseReporting(s.catalogueDbPath, r);
-    if (!db)
+    DbHandle handle = OpenDatabaseReporting(s.catalogueDbPath, r);
+    if (!handle)
         return false;
+    sqlite3* db = handle.get();
     // A catalogue that another workstation keeps locked past the wait fails the first of these;
-    // the rest would only repeat its box.
-    if (!ExecuteReporting(db.get(), QStringLiteral("PRAGMA temp_store = MEMORY;"), r,
+    // the rest would only repeat its box. A search reads the table once from start to end: a page
+    // is never read twice, so a cache beyond the engine's usual size only costs the memory and
+    // the time of filling it.
+    if (!ExecuteReporting(db, QStringLiteral("PRAGMA temp_store = MEMORY;"), r,
                           QStringLiteral("Cannot set temp_store = MEMORY"))
-        || !ExecuteReporting(db.get(), QStringLiteral("PRAGMA cache_size = 100000;"), r,
-                             QStringLiteral("Cannot cache_size = 100000"))
-        || !ExecuteReporting(db.get(), QStringLiteral("PRAGMA synchronous = OFF;"), r,
+        || !ExecuteReporting(db, QStringLiteral("PRAGMA cache_size = -2000;"), r,
+                             QStringLiteral("Cannot set cache_size"))
+        || !ExecuteReporting(db, QStringLiteral("PRAGMA synchronous = OFF;"), r,
                              QStringLiteral("Cannot set synchronous = OFF")))
         return false;
 
     const SearchOptions& o = s.options;
     if (s.translationsLoaded && o.useTranslation) {
-        const QString found = LookUpTranslation(db.get(), DoubleApostrophes(text), o.translationDirection);
+        const QString found = LookUpTranslation(db, DoubleApostrophes(text), o.translationDirection);
         if (!found.isEmpty()) {
             terms.altTerm = UnicodeLower(DoubleApostrophes(found));
             view.showAlternativeTerm(found);
@@ -179,7 +183,10 @@ bool RunStatement(SearchView& view, SearchSession& s)
     request.wholeWord = view.wholeWordChecked();
     request.op = view.selectedOperator();
     request.showCheckedOnly = s.showCheckedOnly;
-    const std::optional<QString> sql = BuildSearchStatement(request, o, terms, FieldNames());
+    // Whole words are tested by our own function: the same rows as the GLOB tests, in a fraction
+    // of their time.
+    RegisterWholeWordFunction(db);
+    const std::optional<QString> sql = BuildSearchStatement(request, o, terms, FieldNames(), WholeWordTest::Function);
     if (!sql) {
         ShowMessage(Txt(QStringLiteral("Messages/SelectFieldName")), MsgIcon::Information);
         return false;
@@ -187,14 +194,14 @@ bool RunStatement(SearchView& view, SearchSession& s)
     s.SqlText = *sql;
 
     QString errorText;
-    if (!StepIntoResultSet(db.get(), s.SqlText, s.results, errorText)) {
+    if (!StepIntoResultSet(db, s.SqlText, s.results, errorText)) {
         if (IsTooDeep(errorText))
             ShowMessage(QString::fromLatin1(TooManyWordsText), MsgIcon::Information);
         else
             ReportDbError(QStringLiteral("Cannot get data"), errorText);
         return true;
     }
-    SQLITE_CloseDB(db);
+    SQLITE_CloseDB(handle);
     // Tooltips are made from the catalogue when their page is shown: held for every result, they
     // would cost more than everything else the result set keeps.
     s.results.tooltipSource = CatalogueTooltipSource{s.catalogueDbPath, o};

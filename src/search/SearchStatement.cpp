@@ -2,6 +2,7 @@
 #include "search/SearchStatement.h"
 
 #include "search/UnicodeSqlFunctions.h"
+#include "search/WholeWordFunction.h"
 
 namespace {
 
@@ -40,9 +41,12 @@ QString GlobTest(const QString& column, const QString& pattern)
     return QStringLiteral("lower(") + column + QStringLiteral(") glob('") + pattern + QStringLiteral("')");
 }
 
-// The whole-word group of one column: forms 1 to 4, or 1 to 3 for paths.
-QString WholeWordGroup(const QString& column, const QString& term, bool isPath)
+// The whole-word group of one column: forms 1 to 4, or 1 to 3 for paths; with the evaluator,
+// one call of the whole-word function that is true exactly where the group is.
+QString WholeWordGroup(const QString& column, const QString& term, bool isPath, WholeWordTest test)
 {
+    if (test == WholeWordTest::Function && term.toUtf8().size() <= WholeWordTermMaxBytes && !term.contains(QChar(0)))
+        return WholeWordCall(column, term, isPath ? WholeWordKind::Path : WholeWordKind::Metadata);
     const QString& s = isPath ? PathClass : MetadataClass;
     QString group = GlobTest(column, u'*' + s + term + s + u'*');
     group += QStringLiteral(" or ") + GlobTest(column, term + s + u'*');
@@ -109,7 +113,8 @@ QString BuildMetadataPresenceCondition(bool withMetadata, const QStringList& fie
 }
 
 std::optional<QString> BuildOneFieldCondition(const SearchRequest& request, const SearchOptions& options,
-                                              const SearchTerms& terms, const QStringList& fieldNames)
+                                              const SearchTerms& terms, const QStringList& fieldNames,
+                                              WholeWordTest test)
 {
     // An index outside the list (a hand-edited settings file) counts as no field chosen.
     if (!ValidFieldIndex(options.indexIPTCField, fieldNames))
@@ -119,9 +124,9 @@ std::optional<QString> BuildOneFieldCondition(const SearchRequest& request, cons
         return u'(' + f + QStringLiteral(" != '')");
     const bool alt = AltTermApplies(options, terms);
     if (request.wholeWord) {
-        QString text = WholeWordGroup(f, terms.searchTerm, false);
+        QString text = WholeWordGroup(f, terms.searchTerm, false, test);
         if (alt)
-            text += QStringLiteral(" or ") + WholeWordGroup(f, terms.altTerm, false);
+            text += QStringLiteral(" or ") + WholeWordGroup(f, terms.altTerm, false, test);
         return text;
     }
     if (request.op == SearchOperator::ExactExpression) {
@@ -137,17 +142,18 @@ std::optional<QString> BuildOneFieldCondition(const SearchRequest& request, cons
     return text;
 }
 
-QString BuildWholeWordStatement(const SearchOptions& o, const SearchTerms& t, const QStringList& fieldNames)
+QString BuildWholeWordStatement(const SearchOptions& o, const SearchTerms& t, const QStringList& fieldNames,
+                                WholeWordTest test)
 {
     QString sql = QString::fromLatin1(SearchSelectList) + QStringLiteral(" where (");
     const bool anyField = o.searchAllIPTC || AnyChosenFieldFrom(o, 0);
     if (o.searchFolderNames) {
-        sql += WholeWordGroup(QStringLiteral("Folder"), t.searchTerm, true);
+        sql += WholeWordGroup(QStringLiteral("Folder"), t.searchTerm, true, test);
         if (o.searchFileNames || anyField)
             sql += QStringLiteral(" or ");
     }
     if (o.searchFileNames) {
-        sql += WholeWordGroup(QStringLiteral("File"), t.searchTerm, true);
+        sql += WholeWordGroup(QStringLiteral("File"), t.searchTerm, true, test);
         if (anyField)
             sql += QStringLiteral(" or ");
     }
@@ -155,19 +161,19 @@ QString BuildWholeWordStatement(const SearchOptions& o, const SearchTerms& t, co
     if (o.searchAllIPTC) {
         QStringList groups;
         for (const QString& column : fieldNames)
-            groups << WholeWordGroup(column, t.searchTerm, false);
+            groups << WholeWordGroup(column, t.searchTerm, false, test);
         if (alt)
             for (const QString& column : fieldNames)
-                groups << WholeWordGroup(column, t.altTerm, false);
+                groups << WholeWordGroup(column, t.altTerm, false, test);
         sql += groups.join(QStringLiteral(" or "));
     } else {
         for (size_t i = 0; i < std::size(ChosenFields); ++i) {
             if (!(o.*ChosenFields[i].flag))
                 continue;
             const QString column = QString::fromLatin1(ChosenFields[i].column);
-            sql += WholeWordGroup(column, t.searchTerm, false);
+            sql += WholeWordGroup(column, t.searchTerm, false, test);
             if (alt)
-                sql += QStringLiteral(" or ") + WholeWordGroup(column, t.altTerm, false);
+                sql += QStringLiteral(" or ") + WholeWordGroup(column, t.altTerm, false, test);
             if (AnyChosenFieldFrom(o, i + 1))
                 sql += QStringLiteral(" or ");
         }
@@ -270,7 +276,8 @@ QString BuildSearchSuffix(const SearchOptions& o, bool hasCondition, const QStri
 }
 
 std::optional<QString> BuildSearchStatement(const SearchRequest& request, const SearchOptions& o,
-                                            const SearchTerms& terms, const QStringList& fieldNames)
+                                            const SearchTerms& terms, const QStringList& fieldNames,
+                                            WholeWordTest test)
 {
     const QString head = QString::fromLatin1(SearchSelectList);
     QString sql;
@@ -284,12 +291,12 @@ std::optional<QString> BuildSearchStatement(const SearchRequest& request, const 
     } else if (o.withMetadata || o.withoutMetadata) {
         sql = head + BuildMetadataPresenceCondition(o.withMetadata, fieldNames);
     } else if (o.searchField) {
-        const std::optional<QString> condition = BuildOneFieldCondition(request, o, terms, fieldNames);
+        const std::optional<QString> condition = BuildOneFieldCondition(request, o, terms, fieldNames, test);
         if (!condition)
             return std::nullopt;
         sql = head + QStringLiteral(" where (") + *condition + u')';
     } else if (request.wholeWord) {
-        sql = BuildWholeWordStatement(o, terms, fieldNames);
+        sql = BuildWholeWordStatement(o, terms, fieldNames, test);
     } else {
         sql = BuildExpressionStatement(o, request.op, terms, fieldNames);
     }

@@ -24,22 +24,29 @@ QString DoubleApostrophes(const QString& text);
 // lower-cased term; no alternative term yet.
 SearchTerms PrepareSearchTerms(const QString& text);
 
+// How a whole-word condition is written: the GLOB tests on lower-cased values, or the calls of
+// the whole-word function (WholeWordFunction.h) that select exactly the same rows faster. The
+// function must be registered on the connection that runs the statement.
+enum class WholeWordTest { Glob, Function };
+
 // The whole statement, ";" included. Nothing when a one-field search has no valid field
 // chosen: the caller tells the user to choose one and runs nothing.
 // fieldNames: the 52 metadata columns in their index order.
 std::optional<QString> BuildSearchStatement(const SearchRequest& request, const SearchOptions& options,
-                                            const SearchTerms& terms, const QStringList& fieldNames);
+                                            const SearchTerms& terms, const QStringList& fieldNames,
+                                            WholeWordTest test = WholeWordTest::Glob);
 
 // " where (...)": any metadata column filled (withMetadata) or all of them empty.
 QString BuildMetadataPresenceCondition(bool withMetadata, const QStringList& fieldNames);
 
 // The one-field condition without its enclosing parentheses; nothing when no valid field.
 std::optional<QString> BuildOneFieldCondition(const SearchRequest& request, const SearchOptions& options,
-                                              const SearchTerms& terms, const QStringList& fieldNames);
+                                              const SearchTerms& terms, const QStringList& fieldNames,
+                                              WholeWordTest test = WholeWordTest::Glob);
 
 // Head and condition of the whole-word search, up to its closing parenthesis.
 QString BuildWholeWordStatement(const SearchOptions& options, const SearchTerms& terms,
-                                const QStringList& fieldNames);
+                                const QStringList& fieldNames, WholeWordTest test = WholeWordTest::Glob);
 
 // Head and condition of the exact-expression, all-words and any-word searches, up to the
 // closing parenthesis of the condition.

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -108,6 +109,22 @@ inline int PutCodePoint(char32_t cp, unsigned char* out)
     return 4;
 }
 
+// Lower-cases n bytes of UTF-8 into out (room for 2 * n bytes); returns the bytes written.
+int LowerInto(const unsigned char* text, int n, unsigned char* out)
+{
+    const unsigned char* p = text;
+    const unsigned char* end = text + n;
+    unsigned char* w = out;
+    while (p < end) {
+        if (*p < 0x80) {
+            *w++ = AsciiLower[*p++];
+            continue;
+        }
+        w += PutCodePoint(LowerCodePoint(NextCodePoint(p, end)), w);
+    }
+    return int(w - out);
+}
+
 void SqlLower(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const unsigned char* text = sqlite3_value_text(argv[0]);
@@ -121,17 +138,8 @@ void SqlLower(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    const unsigned char* p = text;
-    const unsigned char* end = text + n;
-    unsigned char* w = out;
-    while (p < end) {
-        if (*p < 0x80) {
-            *w++ = AsciiLower[*p++];
-            continue;
-        }
-        w += PutCodePoint(LowerCodePoint(NextCodePoint(p, end)), w);
-    }
-    sqlite3_result_text64(ctx, reinterpret_cast<const char*>(out), static_cast<sqlite3_uint64>(w - out),
+    const int written = LowerInto(text, n, out);
+    sqlite3_result_text64(ctx, reinterpret_cast<const char*>(out), static_cast<sqlite3_uint64>(written),
                           sqlite3_free, SQLITE_UTF8);
 }
 
@@ -202,11 +210,38 @@ private:
     std::array<Recent, 256> recent_{};
 };
 
+// The ASCII characters that some other character lower-cases to (the Kelvin sign to "k", the
+// dotted capital I to "i"), found once from the case tables themselves.
+const std::array<bool, 128>& AsciiWithForeignCapitals()
+{
+    static const std::array<bool, 128> table = [] {
+        std::array<bool, 128> t{};
+        for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+            const char32_t lower = QChar::toLower(cp);
+            if (lower < 0x80)
+                t[lower] = true;
+        }
+        return t;
+    }();
+    return table;
+}
+
 // The first place from v on where a character can stand for token t; end when there is none.
 const unsigned char* SkipTo(char32_t t, const unsigned char* v, const unsigned char* end)
 {
     if (t == AnyOne)
         return v;
+    if (t < 0x80 && !AsciiWithForeignCapitals()[t]) {
+        // Only the byte itself or its capital can stand for it, and an ASCII byte always starts
+        // a character: the library's byte search finds it.
+        const unsigned char lower = static_cast<unsigned char>(t);
+        const unsigned char upper = lower >= 'a' && lower <= 'z' ? lower - 32 : lower;
+        const auto* a = static_cast<const unsigned char*>(std::memchr(v, lower, size_t(end - v)));
+        if (upper == lower)
+            return a ? a : end;
+        const auto* b = static_cast<const unsigned char*>(std::memchr(v, upper, size_t((a ? a : end) - v)));
+        return b ? b : (a ? a : end);
+    }
     if (t < 0x80) {
         // Plain bytes compare at once; other characters are decoded, as a few of them
         // (the Kelvin sign, the dotted capital I) lower-case to ASCII letters.
@@ -307,6 +342,12 @@ void SqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     auto* cache = static_cast<PatternCache*>(sqlite3_user_data(ctx));
     const std::string_view text(reinterpret_cast<const char*>(pattern), static_cast<size_t>(patternBytes));
     if (!hasEscape) {
+        // Most columns of a row are empty, and only a pattern of "%" alone matches an empty
+        // value: answered without looking the pattern up.
+        if (valueBytes == 0) {
+            sqlite3_result_int(ctx, text.find_first_not_of('%') == std::string_view::npos ? 1 : 0);
+            return;
+        }
         const Tokens& tokens = cache->get(text, pattern, patternBytes, 0, false);
         sqlite3_result_int(ctx, Match(tokens, value, value + valueBytes) ? 1 : 0);
         return;
@@ -337,6 +378,12 @@ int RegisterUnicodeSqlFunctions(sqlite3* db)
 void InstallUnicodeSqlFunctions()
 {
     SetConnectionSetup([](sqlite3* db) { RegisterUnicodeSqlFunctions(db); });
+}
+
+void LowerUtf8(const unsigned char* text, int n, std::string& out)
+{
+    out.resize(static_cast<size_t>(n) * 2);
+    out.resize(static_cast<size_t>(LowerInto(text, n, reinterpret_cast<unsigned char*>(out.data()))));
 }
 
 QString UnicodeLower(const QString& text)

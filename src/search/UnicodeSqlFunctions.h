@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 struct sqlite3;
 
@@ -14,6 +15,9 @@ int RegisterUnicodeSqlFunctions(sqlite3* db);
 // Makes every catalogue connection opened from now on register them (the per-connection setup
 // of the SQLite access layer).
 void InstallUnicodeSqlFunctions();
+
+// n bytes of UTF-8 lower-cased exactly as the SQL lower() does it, into out.
+void LowerUtf8(const unsigned char* text, int n, std::string& out);
 
 // The text lower-cased exactly as the SQL lower() does it.
 QString UnicodeLower(const QString& text);

@@ -90,6 +90,31 @@ TEST(UnicodeSqlFunctions, lowerAndLikeFoldEveryLetter)
         EXPECT_EQ(Scalar(db.get(), QString::fromUtf8(c.expression)), QString::fromUtf8(c.expected)) << c.expression;
 }
 
+TEST(UnicodeSqlFunctions, likeFindsALetterByEitherCaseAndAnEmptyValueByStarsAlone)
+{
+    Db db = OpenMemory();
+    ASSERT_EQ(RegisterUnicodeSqlFunctions(db.get()), SQLITE_OK);
+    const struct {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"'' like '%'", "1"},
+        {"'' like '%%%'", "1"},
+        {"'' like ''", "1"},
+        {"'' like '%a%'", "0"},
+        {"'' like '_%'", "0"},
+        {"'xxPARIS' like '%paris%'", "1"},
+        {"'xxpArIs' like '%PARIS'", "1"},
+        {"'a paris b PARIS' like '%paris_b%'", "1"},
+        {"'Éa Ab' like '%ab'", "1"},
+        {"'x\u212Aelvin' like '%kelvin'", "1"}, // the Kelvin sign lower-cases to k
+        {"'a.b' like '%.B'", "1"},
+        {"'abc' like '%d%'", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Scalar(db.get(), QString::fromUtf8(c.expression)), QString::fromUtf8(c.expected)) << c.expression;
+}
+
 TEST(UnicodeSqlFunctions, likeCompilesEachRowsOwnPattern)
 {
     // A pattern taken from a column changes from row to row and must be read anew each time.
