@@ -4,11 +4,6 @@
 // three connection settings, on the same file in the same run. A table of the figures against
 // the goals is printed after the benchmarks: time at most 1.5 times the shell's, peak memory at
 // most the page cache's ceiling plus 200 bytes per result.
-#include "formats/MetadataField.h"
-#include "search/HeadlessSearchView.h"
-#include "search/RemoveAccents.h"
-#include "search/SearchCatalogue.h"
-#include "search/SearchStatement.h"
 #include "support/CatalogueBuilder.h"
 #include "support/MeasuredProcess.h"
 #include "support/ProcessTimes.h"
@@ -27,59 +22,17 @@ namespace {
 
 constexpr int Rows = 1000000;
 constexpr quint32 Seed = 1;
-constexpr double CachePages = 100000; // the search's cache_size
+constexpr double CachePages = 100000; // a search's cache before it was cut to the usual size; the memory goal keeps it as its ceiling
 constexpr double BytesPerResult = 200;
 
 using Mode = SearchScenario;
-const Mode Modes[] = {
-    {"exact", "québec", SearchOperator::ExactExpression, false, false},
-    {"allWords", "storm harbour", SearchOperator::AllWords, false, false},
-    {"anyWord", "storm harbour", SearchOperator::AnyWord, false, false},
-    {"wholeWord", "harbour", SearchOperator::ExactExpression, true, false},
-    {"withoutAccents", "québec", SearchOperator::ExactExpression, false, false, true},
-    {"markedOnly", "", SearchOperator::ExactExpression, false, true},
-};
-
-const Mode* ModeNamed(const char* name)
-{
-    for (const Mode& m : Modes)
-        if (std::strcmp(m.name, name) == 0)
-            return &m;
-    return nullptr;
-}
 
 QString CataloguePath() { return EnsureBenchCatalogue(Rows, Seed); }
-
-SearchSession Session(const Mode& m)
-{
-    SearchSession session;
-    session.catalogueDbPath = CataloguePath();
-    session.showCheckedOnly = m.markedOnly;
-    session.options.searchWithoutAccents = m.withoutAccents;
-    return session;
-}
-
-// The statement the search runs: the alternative term is the text without accents when asked.
-QString Statement(const Mode& m)
-{
-    const SearchSession session = Session(m);
-    SearchTerms terms = PrepareSearchTerms(QString::fromUtf8(m.text));
-    if (m.withoutAccents)
-        terms.altTerm = RemoveAccents(terms.searchTerm);
-    const SearchRequest request{QString::fromUtf8(m.text), m.wholeWord, m.op, m.markedOnly};
-    return *BuildSearchStatement(request, session.options, terms, FieldNames());
-}
 
 // The search in this process, as the program runs it: prints the number of results.
 int RunSearch(const Mode& m)
 {
-    HeadlessSearchView view;
-    view.text = QString::fromUtf8(m.text);
-    view.wholeWord = m.wholeWord;
-    view.op = m.op;
-    SearchSession session = Session(m);
-    SearchCatalogue(view, session);
-    std::printf("%d\n", session.results.ResultCount);
+    std::printf("%d\n", RunScenarioSearch(m, CataloguePath()));
     return 0;
 }
 
@@ -137,7 +90,7 @@ void BM_Sqlite3Shell(benchmark::State& state, const Mode* m)
     }
     const QString script = QStringLiteral("PRAGMA temp_store = MEMORY; PRAGMA cache_size = 100000; "
                                           "PRAGMA synchronous = OFF; ")
-                           + Statement(*m);
+                           + ScenarioStatement(*m, CataloguePath());
     for (auto _ : state) {
         const MeasuredRun run = RunMeasured(shell, {CataloguePath(), script});
         state.SetIterationTime(run.seconds);
@@ -175,10 +128,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--search") == 0) {
-        const Mode* m = ModeNamed(argv[2]);
+        const Mode* m = SearchModeNamed(argv[2]);
         return m ? RunSearch(*m) : 2;
     }
-    for (const Mode& m : Modes) {
+    for (const Mode& m : SearchModes) {
         benchmark::RegisterBenchmark((std::string("Search/") + m.name).c_str(), BM_Search, &m)
             ->UseManualTime()
             ->Iterations(1)
@@ -202,7 +155,7 @@ int main(int argc, char** argv)
                 CachePages, PageSize(), ceilingMiB, full.head.trimmed().toDouble(), idleMiB);
     std::printf("%-15s %9s %9s %6s %10s %10s %10s %10s %9s\n", "mode", "ours s", "shell s", "ratio", "results",
                 "ours MiB", "shell MiB", "goal MiB", "B/result");
-    for (const Mode& m : Modes) {
+    for (const Mode& m : SearchModes) {
         auto it = figures.find(m.name);
         if (it == figures.end() || it->second.found < 0)
             continue;

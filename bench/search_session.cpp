@@ -7,11 +7,6 @@
 // A table of the figures against the goals is printed after the benchmarks.
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
-#include "formats/MetadataField.h"
-#include "search/HeadlessSearchView.h"
-#include "search/RemoveAccents.h"
-#include "search/SearchCatalogue.h"
-#include "search/SearchStatement.h"
 #include "support/CatalogueBuilder.h"
 #include "support/MeasuredProcess.h"
 #include "support/SearchScenario.h"
@@ -37,22 +32,6 @@ constexpr double BytesPerResult = 200;
 constexpr double AllowanceMiB = 8;
 
 using Mode = SearchScenario;
-const Mode Modes[] = {
-    {"exact", "québec", SearchOperator::ExactExpression, false, false},
-    {"allWords", "storm harbour", SearchOperator::AllWords, false, false},
-    {"anyWord", "storm harbour", SearchOperator::AnyWord, false, false},
-    {"wholeWord", "harbour", SearchOperator::ExactExpression, true, false},
-    {"withoutAccents", "québec", SearchOperator::ExactExpression, false, false, true},
-    {"markedOnly", "", SearchOperator::ExactExpression, false, true},
-};
-
-const Mode* ModeNamed(const char* name)
-{
-    for (const Mode& m : Modes)
-        if (std::strcmp(m.name, name) == 0)
-            return &m;
-    return nullptr;
-}
 
 // A copy of the shared bench catalogue of its own, opened once as the program opens one.
 QString CataloguePath()
@@ -73,36 +52,8 @@ QString CataloguePath()
     return path;
 }
 
-SearchSession Session(const Mode& m)
-{
-    SearchSession session;
-    session.catalogueDbPath = CataloguePath();
-    session.showCheckedOnly = m.markedOnly;
-    session.options.searchWithoutAccents = m.withoutAccents;
-    return session;
-}
-
-// The statement as specified: the alternative term is the text without accents when asked.
-QString Statement(const Mode& m)
-{
-    const SearchSession session = Session(m);
-    SearchTerms terms = PrepareSearchTerms(QString::fromUtf8(m.text));
-    if (m.withoutAccents)
-        terms.altTerm = RemoveAccents(terms.searchTerm);
-    const SearchRequest request{QString::fromUtf8(m.text), m.wholeWord, m.op, m.markedOnly};
-    return *BuildSearchStatement(request, session.options, terms, FieldNames());
-}
-
-qint32 RunSearch(const Mode& m)
-{
-    HeadlessSearchView view;
-    view.text = QString::fromUtf8(m.text);
-    view.wholeWord = m.wholeWord;
-    view.op = m.op;
-    SearchSession session = Session(m);
-    SearchCatalogue(view, session);
-    return session.results.ResultCount;
-}
+qint32 RunSearch(const Mode& m) { return RunScenarioSearch(m, CataloguePath()); }
+QString Statement(const Mode& m) { return ScenarioStatement(m, CataloguePath()); }
 
 struct Figures {
     // Least elapsed and processor seconds of the runs: the machine may be shared, and a run
@@ -197,7 +148,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--search") == 0) {
-        const Mode* m = ModeNamed(argv[2]);
+        const Mode* m = SearchModeNamed(argv[2]);
         if (!m)
             return 2;
         const qint32 found = RunSearch(*m);
@@ -205,7 +156,7 @@ int main(int argc, char** argv)
         return 0;
     }
     CataloguePath();
-    for (const Mode& m : Modes) {
+    for (const Mode& m : SearchModes) {
         benchmark::RegisterBenchmark((std::string("Search/") + m.name).c_str(), BM_Search, &m)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
@@ -220,7 +171,7 @@ int main(int argc, char** argv)
 
     std::printf("\n%-15s %17s %17s %11s %8s | %8s %8s %8s %8s\n", "mode", "ours ms (cpu)", "shell ms (cpu)",
                 "ratio", "results", "ours MiB", "anon MiB", "shell", "goal MiB");
-    for (const Mode& m : Modes) {
+    for (const Mode& m : SearchModes) {
         auto it = figures.find(m.name);
         if (it == figures.end() || it->second.shell >= 1e9 || it->second.found < 0)
             continue;

@@ -85,19 +85,7 @@ TEST(UnicodeSqlFunctions, lowerAndLikeFoldEveryLetter)
         {"hex(lower(x'c0ff80'))", "C0FF80"},
         {"hex(lower(x'f7bfbfbf'))", "F7BFBFBF"},
         {"x'c3' like x'c3'", "1"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Scalar(db.get(), QString::fromUtf8(c.expression)), QString::fromUtf8(c.expected)) << c.expression;
-}
-
-TEST(UnicodeSqlFunctions, likeFindsALetterByEitherCaseAndAnEmptyValueByStarsAlone)
-{
-    Db db = OpenMemory();
-    ASSERT_EQ(RegisterUnicodeSqlFunctions(db.get()), SQLITE_OK);
-    const struct {
-        const char* expression;
-        const char* expected;
-    } cases[] = {
+        // Letters found by either case; an empty value matched by stars alone.
         {"'' like '%'", "1"},
         {"'' like '%%%'", "1"},
         {"'' like ''", "1"},
