@@ -3,6 +3,8 @@
 #include "catalogue/CatalogueCheck.h"
 
 #include <QFile>
+#include <optional>
+#include <sqlite3.h>
 
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
@@ -24,6 +26,31 @@ QString trimSpaces(const QString& text)
         --last;
     return text.mid(first, last - first);
 }
+
+// True when table Translations holds exactly these pairs, in this order, as texts. False when it
+// cannot be read: the reload then runs and reports what fails.
+bool TableHoldsPairs(sqlite3* db, const QList<TranslationPair>& pairs)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "select word1, word2, typeof(word1), typeof(word2) from Translations order by rowid;",
+                           -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    StatementHandle st(raw);
+    const auto text = [&st](int column) {
+        const auto* cell = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), column));
+        return QString::fromUtf8(cell, sqlite3_column_bytes(st.get(), column));
+    };
+    qsizetype i = 0;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (i >= pairs.size() || text(2) != QLatin1String("text") || text(3) != QLatin1String("text")
+            || text(0) != pairs.at(i).word1 || text(1) != pairs.at(i).word2)
+            return false;
+        ++i;
+    }
+    return rc == SQLITE_DONE && i == pairs.size();
+}
+
 } // namespace
 
 TranslationListState& TranslationList()
@@ -79,18 +106,30 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     TranslationListState& state = TranslationList();
     state.TranslationsLoaded = false;
     state.TranslationCount = 0;
-    if (!ExecuteReporting(db, QStringLiteral("delete from Translations;"), result,
-                          QStringLiteral("Cannot delete from Translations table")))
-        return TranslationCheckBox::Unchanged;
 
     // A word list that exists but cannot be read counts as missing.
     QFile file(ProgramPaths::translationsFilePath());
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    std::optional<ParsedTranslationList> list;
+    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        list = ParseTranslationList(DecodeTranslationFile(file.readAll()));
+        file.close();
+    }
+    // The table already holding exactly the list (the usual start) is left as it is: emptying
+    // and refilling it would only cost synchronised writes.
+    const bool unchanged = TableHoldsPairs(db, list ? list->pairs : QList<TranslationPair>{});
+    if (!unchanged && !ExecuteReporting(db, QStringLiteral("delete from Translations;"), result,
+                                        QStringLiteral("Cannot delete from Translations table")))
+        return TranslationCheckBox::Unchanged;
+    if (!list)
         return TranslationCheckBox::Hide;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const ParsedTranslationList list = ParseTranslationList(DecodeTranslationFile(bytes));
 
+    if (unchanged) {
+        state.TranslationLanguages[0] = list->languages[0];
+        state.TranslationLanguages[1] = list->languages[1];
+        state.TranslationCount = int(list->pairs.size()) + (list->hasHeader ? 1 : 0);
+        state.TranslationsLoaded = true;
+        return TranslationCheckBox::Show;
+    }
     const QString quotedPath = QLatin1Char('\'') + cataloguePath + QLatin1Char('\'');
     ExecuteReporting(db, QStringLiteral("begin transaction LOADTRANSLATIONS;"), result,
                      QLatin1String("Cannot begin transaction LOADTRANSLATIONS ") + quotedPath);
@@ -98,11 +137,11 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
         ExecuteReporting(db, QStringLiteral("end transaction LOADTRANSLATIONS;"), result,
                          QLatin1String("Cannot end transaction LOADTRANSLATIONS ") + quotedPath);
     };
-    state.TranslationLanguages[0] = list.languages[0];
-    state.TranslationLanguages[1] = list.languages[1];
+    state.TranslationLanguages[0] = list->languages[0];
+    state.TranslationLanguages[1] = list->languages[1];
     // The count runs with the lines read, so a failed insert leaves the lines up to it counted.
-    state.TranslationCount = list.hasHeader ? 1 : 0;
-    for (const TranslationPair& pair : list.pairs) {
+    state.TranslationCount = list->hasHeader ? 1 : 0;
+    for (const TranslationPair& pair : list->pairs) {
         ++state.TranslationCount;
         const QString sql = QLatin1String("insert into Translations values(") + SqlQuoted(pair.word1) +
                             QLatin1Char(',') + SqlQuoted(pair.word2) + QLatin1String(");");

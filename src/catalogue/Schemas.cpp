@@ -71,6 +71,15 @@ void CreateCatalogueDatabase(const QString& path)
     WriteLastCatalogue(path);
 }
 
+void EnsureMarkedImagesIndex(sqlite3* db)
+{
+    SqlResult ignored;
+    SQLITE_ExecuteDB(db,
+                     QStringLiteral("create index if not exists IndexImagesMarked on Images(CheckMark != '') "
+                                    "where CheckMark != '';"),
+                     ignored);
+}
+
 void CreateTemplatesDatabase(const QString& path)
 {
     SqlResult& result = MainSqlResult();

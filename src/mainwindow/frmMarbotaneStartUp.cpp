@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "catalogue/CatalogueCheck.h"
@@ -290,6 +291,8 @@ void frmMarbotane::checkCatalogueAtStartUp()
     }
     const TranslationCheckBox translation = CheckCatalogueAndLoadTranslations(db.get(), CatalogueDbPath);
     ShowTranslationCheckBox(translation);
+    // Counting the marked images at the first activation then reads only the marked rows.
+    EnsureMarkedImagesIndex(db.get());
 
     auto run = [&](const QString& statement, const QString& failure) {
         if (SQLITE_ExecuteDB(db.get(), statement, sql) == 0)
@@ -302,8 +305,17 @@ void frmMarbotane::checkCatalogueAtStartUp()
     if (prepared) {
         // Only a whole number reaches the statement; any other text would be SQL of its own.
         if (IsWholeNumber(DefaultCacheSize)) {
-            prepared = run(QStringLiteral("PRAGMA default_cache_size = ") + DefaultCacheSize + QStringLiteral(";"),
-                           QStringLiteral("Cannot set default_cache_size = ") + DefaultCacheSize);
+            // The value lies in the catalogue's header: written again only when it differs, as
+            // every write costs the start-up a synchronised transaction.
+            SqlResult stored;
+            bool wanted = false;
+            const qint64 size = DefaultCacheSize.toLongLong(&wanted);
+            const bool same = wanted && size > std::numeric_limits<qint64>::min()
+                              && SQLITE_ExecuteDB(db.get(), QStringLiteral("PRAGMA default_cache_size;"), stored) == 0
+                              && stored.ResultRowCount == 1 && stored.value(0, 1).toLongLong() == std::abs(size);
+            if (!same)
+                prepared = run(QStringLiteral("PRAGMA default_cache_size = ") + DefaultCacheSize + QStringLiteral(";"),
+                               QStringLiteral("Cannot set default_cache_size = ") + DefaultCacheSize);
         } else {
             ShowMessage(QStringLiteral("Cannot set default_cache_size = ") + DefaultCacheSize
                     + QStringLiteral("\r\nThe value of default_cache_size in the settings file is not a whole number."),

@@ -131,3 +131,28 @@ TEST_F(CatalogueCheckTest, failedInsertEndsTheTransactionAndKeepsEarlierRows)
     EXPECT_EQ(TranslationList().TranslationCount, 3);
     EXPECT_TRUE(sqlite3_get_autocommit(db.get())) << "no transaction left open";
 }
+
+TEST_F(CatalogueCheckTest, aTableThatAlreadyHoldsTheListIsLeftUnwrittenAndAChangedListReplacesIt)
+{
+    writeList("English/French\ncat/chat\ndog/chien\n");
+    ASSERT_EQ(CheckCatalogueAndLoadTranslations(db.get(), path), TranslationCheckBox::Show);
+    const auto changes = [this] { return sqlite3_total_changes(db.get()); };
+    const int before = changes();
+    TranslationList() = TranslationListState();
+    EXPECT_EQ(CheckCatalogueAndLoadTranslations(db.get(), path), TranslationCheckBox::Show);
+    EXPECT_EQ(changes(), before); // nothing written
+    EXPECT_EQ(pairs(), (QList<QStringList>{{"cat", "chat"}, {"dog", "chien"}}));
+    EXPECT_TRUE(TranslationList().TranslationsLoaded);
+    EXPECT_EQ(TranslationList().TranslationLanguages[1], "French");
+    EXPECT_EQ(TranslationList().TranslationCount, 3);
+
+    // The same words in another order, or one more, are another list.
+    for (const QByteArray& list : {QByteArray("English/French\ndog/chien\ncat/chat\n"),
+                                   QByteArray("English/French\ndog/chien\ncat/chat\nsun/soleil\n")}) {
+        writeList(list);
+        EXPECT_EQ(CheckCatalogueAndLoadTranslations(db.get(), path), TranslationCheckBox::Show);
+        EXPECT_EQ(pairs().value(0), (QStringList{"dog", "chien"}));
+        EXPECT_EQ(pairs().size(), list.count('\n') - 1);
+    }
+    EXPECT_TRUE(ui.boxes().isEmpty());
+}

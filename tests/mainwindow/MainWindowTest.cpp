@@ -681,6 +681,21 @@ TEST_F(MainWindowTest, theFirstActivationShowsTheNumberOfMarkedImages)
     }
 }
 
+TEST_F(MainWindowTest, theStartUpGivesACatalogueOfAnEarlierVersionTheIndexOfMarkedImages)
+{
+    createCatalogue({QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'a.jpg', 'x');")});
+    start();
+    QString error;
+    DbHandle db = SQLITE_OpenDB(folder.file(QStringLiteral("Images.db")), error);
+    SqlResult result;
+    ASSERT_EQ(SQLITE_ExecuteDB(db.get(), QStringLiteral("explain query plan select count(*) from Images "
+                                                        "where CheckMark != '';"),
+                               result),
+              0);
+    EXPECT_TRUE(result.value(3, 1).contains(QStringLiteral("IndexImagesMarked"))) << result.value(3, 1).toStdString();
+    EXPECT_TRUE(ui.boxes().isEmpty());
+}
+
 // The click that first activates the window gives the focus to the control under the pointer;
 // the count of marked images that the activation runs keeps it there.
 TEST_F(MainWindowTest, theFirstClickAfterStartUpTypesIntoTheSearchBox)
