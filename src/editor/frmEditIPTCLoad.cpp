@@ -2,6 +2,7 @@
 // Escape key, the close box and Cancel, the unload that saves the position and hands the focus
 // back to the opener.
 #include "editor/frmEditIPTC.h"
+#include "localisation/ControlledVocabularies.h"
 
 #include <algorithm>
 
@@ -62,6 +63,7 @@ void frmEditIPTC::Form_Load()
     HideTgmLinks();
     FillHelpPage();
     OpenFirstPanel();
+    EnsureControlledVocabularies();
     DisableMissingVocabularyLinks();
     EmptyFields();
     SetCaptionsAndOptionControls();

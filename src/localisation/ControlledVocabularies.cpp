@@ -63,8 +63,21 @@ QString ExistingFileIgnoringCase(const QString& path)
     return {};
 }
 
+namespace {
+bool LoadRequested = false;
+} // namespace
+
+void RequestControlledVocabularies() { LoadRequested = true; }
+
+void EnsureControlledVocabularies()
+{
+    if (LoadRequested)
+        LoadControlledVocabularies();
+}
+
 void LoadControlledVocabularies()
 {
+    LoadRequested = false;
     const QString folder = ProgramPaths::vocabulariesFolder();
     // 1. The file of each vocabulary: its language form when that exists, else its plain form.
     std::array<QString, ControlledVocabularyCount> found;

@@ -42,6 +42,14 @@ const ControlledVocabularyHolder& ControlledVocabularyAt(int index);
 // and an error box, and the vocabularies after the failing one keep what they held.
 void LoadControlledVocabularies();
 
+// The documents take much memory and time to read, and many sessions never open a window that
+// shows one: loading a language only asks for them, and the first window that needs them loads
+// them then, for the language and switches of that moment. A direct load answers the request.
+void RequestControlledVocabularies();
+// Loads the vocabularies when a load was requested and has not happened yet. Every reader of
+// the documents, roots or file names calls it first.
+void EnsureControlledVocabularies();
+
 // A file exists when its exact name, or else a name of its folder that differs only in letter
 // case, is a regular file whose name does not begin with "." (a hidden file counts as missing).
 // Returns the path found, or an empty text.

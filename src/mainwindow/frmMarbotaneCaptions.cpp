@@ -222,6 +222,6 @@ void frmMarbotane::InstallLanguageHooks()
         if (frmMarbotane* window = frmMarbotane::instance())
             window->RefillFieldLists();
     };
-    hooks.loadVocabularies = LoadControlledVocabularies;
+    hooks.loadVocabularies = RequestControlledVocabularies;
     SetLanguageLoadHooks(std::move(hooks));
 }

@@ -154,6 +154,8 @@ void frmApplyTemplate::fillTemplateLists(const TemplateInUse& columns)
     lists_.supplementalCategories = SplitTemplateList(columns.column(QStringLiteral("SupplementalCategory")));
     lists_.keywords = SplitTemplateList(columns.column(QStringLiteral("Keywords")));
     const QString codes = columns.column(QStringLiteral("CoreSubjectCode"));
+    if (!codes.isEmpty() && AddSubjectTermsInKeywords)
+        EnsureControlledVocabularies();
     if (!codes.isEmpty() && AddSubjectTermsInKeywords && !SubjectCodeRoot.isNull()) {
         QList<SubjectTopic> topics;
         for (const NewsCodeTopic& topic : ReadNewsCodeTopics(SubjectCodeRoot, false))

@@ -202,6 +202,7 @@ void MatchTopics(const XmlNode& root, QStringList& codes, Found found)
 
 XmlNode NewsCodeRootOf(int fieldIndex)
 {
+    EnsureControlledVocabularies();
     switch (fieldIndex) {
     case 47: return SubjectCodeRoot;
     case 51: return GenreRoot;

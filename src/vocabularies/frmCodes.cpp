@@ -157,6 +157,7 @@ void frmCodes::Consume(QTreeWidgetItem* node, const QString& code, QStringList& 
 
 void frmCodes::BuildTree(QStringList& codes)
 {
+    EnsureControlledVocabularies();
     const bool newsCodes = case_ == 47 || case_ == 52 || case_ == 51;
     if (newsCodes) {
         const XmlNode root = NewsCodeRootOf(case_);

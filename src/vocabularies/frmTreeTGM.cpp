@@ -284,6 +284,7 @@ void frmTreeTGM::Form_Load()
     lstTxtSearch->setCurrentIndex(-1);
     lstTxtSearch->setEditText(QString());
 
+    EnsureControlledVocabularies();
     root_ = tgm_ == 2 ? Tgm2Root : Tgm1Root;
     CurrentTgmRoot = root_;
     VocabularyEditor* editor = VocabularyEditorSide();

@@ -12,6 +12,7 @@
 #include "formats/XmlDocument.h"
 #include "localisation/ControlledVocabularies.h"
 #include "localisation/LanguageFile.h"
+#include "vocabularies/NewsCodes.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
@@ -75,6 +76,35 @@ protected:
     }
     QString path(const QString& relative) const { return folder.path() + QStringLiteral("Controlled Vocabularies/") + relative; }
 };
+
+TEST_F(ControlledVocabulariesTest, aRequestedLoadWaitsForTheFirstWindowThatNeedsTheVocabularies)
+{
+    putAll();
+    ScriptedUi ui;
+    RequestControlledVocabularies();
+    EXPECT_TRUE(SubjectCodeRoot.isNull());
+    EXPECT_TRUE(CountryCodeRoot.isNull());
+
+    // Loaded for the language of the moment the first reader asks.
+    CurrentLanguageCode = QStringLiteral("fr");
+    EXPECT_FALSE(NewsCodeRootOf(47).isNull());
+    EXPECT_EQ(SubjectCodeFile, "iptc-subjectcode_fr.xml");
+    EXPECT_FALSE(CountryCodeRoot.isNull());
+
+    // Once loaded, later readers take what is there.
+    const XmlDocument* loaded = SubjectCodeDocument.get();
+    EnsureControlledVocabularies();
+    EXPECT_EQ(SubjectCodeDocument.get(), loaded);
+
+    // A direct load answers a request made before it.
+    RequestControlledVocabularies();
+    CurrentLanguageCode.clear();
+    LoadControlledVocabularies();
+    loaded = SubjectCodeDocument.get();
+    EnsureControlledVocabularies();
+    EXPECT_EQ(SubjectCodeDocument.get(), loaded);
+    EXPECT_EQ(SubjectCodeFile, "iptc-subjectcode.xml");
+}
 
 TEST_F(ControlledVocabulariesTest, eachVocabularyTakesItsLanguageFormOrFallsBackOnItsPlainForm)
 {
