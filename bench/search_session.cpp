@@ -9,6 +9,7 @@
 #include "catalogue/SqliteAccess.h"
 #include "support/CatalogueBuilder.h"
 #include "support/MeasuredProcess.h"
+#include "support/ProcessTimes.h"
 #include "support/SearchScenario.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <ctime>
 
 namespace {
 
@@ -64,24 +64,17 @@ struct Figures {
 };
 std::map<std::string, Figures> figures;
 
-double ProcessorSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // Runs one search, timed; keeps the least times in (elapsed, processor).
 qint32 TimedSearch(benchmark::State& state, const Mode& m, double& elapsed, double& processor)
 {
     QElapsedTimer timer;
-    const double cpu = ProcessorSeconds();
+    const double cpu = ProcessorSeconds(RUSAGE_SELF);
     timer.start();
     const qint32 found = RunSearch(m);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     state.SetIterationTime(seconds);
     elapsed = std::min(elapsed, seconds);
-    processor = std::min(processor, ProcessorSeconds() - cpu);
+    processor = std::min(processor, ProcessorSeconds(RUSAGE_SELF) - cpu);
     return found;
 }
 
@@ -109,18 +102,6 @@ void BM_Sqlite3Shell(benchmark::State& state, const Mode* m)
         f.shell = std::min(f.shell, run.seconds);
         f.shellCpu = std::min(f.shellCpu, run.processorSeconds);
     }
-}
-
-// Peak resident size and, at the end, the anonymous part of it, of this process.
-double StatusMiB(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
 }
 
 void MeasureMemory(const Mode& m, Figures& f)

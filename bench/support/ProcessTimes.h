@@ -2,6 +2,9 @@
 // counters that compare our work with another program's.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
+#include <cstring>
 #include <sys/resource.h>
 
 // Processor time (user and system) in seconds, of this process (RUSAGE_SELF) or of its
@@ -19,4 +22,16 @@ inline long PeakRssKb()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// A size line of /proc/self/status ("VmRSS:", "RssAnon:"...) in MiB; 0 when it cannot be read.
+inline double StatusMiB(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
