@@ -135,9 +135,26 @@ void BM_Export(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(out.filePath(QStringLiteral("Marbotane.xml"))).size());
 }
 
-// The export tool as a process on the first `images` rows: its peak resident size, and how much
-// the export adds to the same tool holding the same result without exporting ("exportMiB"): the
-// result set itself grows with the images, the export should not.
+// A copy of the seeded catalogue with the settings that the program's start-up writes into
+// every catalogue's header (default_cache_size 200000), as a user's export meets it.
+QString StartedCataloguePath()
+{
+    static const QString path = [] {
+        const QString copy = QDir::temp().filePath(QStringLiteral("marbotane-bench-export-%1.db").arg(Rows));
+        if (!QFileInfo(copy).isFile()) {
+            QFile::copy(CataloguePath(), copy + QStringLiteral(".part"));
+            ExecuteOn(copy + QStringLiteral(".part"), QStringLiteral("PRAGMA default_cache_size = 200000;"));
+            QFile::rename(copy + QStringLiteral(".part"), copy);
+        }
+        return copy;
+    }();
+    return path;
+}
+
+// The export tool as a process on the first `images` rows: its peak resident size, how much the
+// export adds to the same tool holding the same result without exporting ("exportMiB"), and the
+// most the export itself held beyond what the process held when it began ("exportOwnMiB", measured
+// inside the tool): the result set grows with the images, the export should not.
 void BM_ExportToolPeak(benchmark::State& state)
 {
     const int images = int(state.range(0));
@@ -152,10 +169,13 @@ void BM_ExportToolPeak(benchmark::State& state)
     for (int i = 0; i < images && i < Images().size(); ++i)
         result.write((Images()[i].folder + u'\t' + Images()[i].file + u'\n').toUtf8());
     result.close();
-    const QStringList arguments{QStringLiteral("--program-folder"), folder.path(), CataloguePath(), result.fileName()};
+    const QStringList arguments{QStringLiteral("--program-folder"), folder.path(), StartedCataloguePath(),
+                                result.fileName()};
     MeasuredRun run;
     for (auto _ : state)
-        run = RunMeasured(tool, arguments);
+        run = RunMeasured(tool, QStringList{QStringLiteral("--memory")} + arguments);
+    const qsizetype own = run.head.indexOf("export MiB ");
+    state.counters["exportOwnMiB"] = own < 0 ? -1 : run.head.mid(own + 11).split('\n').value(0).trimmed().toDouble();
     const MeasuredRun held = RunMeasured(tool, QStringList{QStringLiteral("--no-export")} + arguments);
     state.counters["peakMiB"] = run.peakMiB;
     state.counters["resultHeldMiB"] = held.peakMiB;

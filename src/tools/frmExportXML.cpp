@@ -155,6 +155,12 @@ void frmExportXML::cmdExportXML_Click()
     WaitCursor wait;
     SqlResult& result = MainSqlResult();
     DbHandle db = OpenDatabaseReporting(CatalogueDbPath, result);
+    // Each image's row is read once: with the catalogue's own default cache (set large at
+    // start-up) every page read would stay, and the export's memory would grow with the result.
+    if (db) {
+        SqlResult ignored;
+        SQLITE_ExecuteDB(db.get(), QStringLiteral("PRAGMA cache_size = -2000;"), ignored);
+    }
     cmdExportXML->setEnabled(false);
     lstXSL->setEnabled(false);
     cmdDisplayXML->setEnabled(false);
