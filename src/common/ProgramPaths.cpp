@@ -9,11 +9,6 @@ QString& folderValue()
 }
 } // namespace
 
-QString MessageTitle()
-{
-    return QStringLiteral("%1 - %2").arg(QLatin1String(ProductName), QLatin1String(ProgramVersionText));
-}
-
 QString WithTrailingSlash(const QString& folder)
 {
     QString f = folder;

@@ -5,15 +5,12 @@
 
 #include <QString>
 
-// "2.1.8": major, minor and revision without leading zeros.
-inline constexpr const char* ProgramVersionText = "2.1.8";
-inline constexpr const char* ProductName = "Marbotane";
+// The program's name and version, and the title of its boxes.
+#include "platform/ProgramName.h"
+
 // The product's and the maker's web pages (the about box's links, the trailer of the mails).
 inline constexpr const char* ProductWebAddress = "https://example.org/marbotane/";
 inline constexpr const char* MakerWebAddress = "https://example.org/halvoric/";
-
-// Title of every message box: "Marbotane - 2.1.8".
-QString MessageTitle();
 
 class ProgramPaths {
 public:

@@ -21,7 +21,7 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "common/ProgramPaths.h" // the product name only
+#include "platform/ProgramName.h"
 #include "platform/UiServices.h"
 
 namespace {

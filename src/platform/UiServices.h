@@ -71,8 +71,7 @@ private:
     int waitDepth_ = 0;
 };
 
-// A box titled "Marbotane - 2.1.8" (MessageTitle()). It needs the program's title, so it is
-// defined in the common library (common/Messages.cpp).
+// A box titled "Marbotane - 2.1.8" (MessageTitle() of ProgramName.h).
 MsgResult ShowMessage(const QString& text, MsgIcon icon = MsgIcon::Information,
                       MsgButtons buttons = MsgButtons::Ok);
 // A box with a title of the caller's choice (a few technical messages carry the bare title).
