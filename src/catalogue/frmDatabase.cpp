@@ -36,6 +36,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "widgets/DialogKit.h"
 #include "widgets/WindowKit.h"
 
 namespace {
@@ -174,13 +175,11 @@ int LastScanColumnWidth(const QFont& font, int least)
 
 frmDatabase::frmDatabase(QWidget* owner, CatalogueWindowHost host) : QDialog(owner), host_(std::move(host))
 {
-    setObjectName(QStringLiteral("frmDatabase"));
     // Owned by the main window (no task-bar entry, centred on it), fixed size, no minimize or
     // maximize box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    StartFixedDialog(this, {.name = "frmDatabase", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .centred = false});
     setModal(false);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
     createControls();
     Form_Load();
 }

@@ -61,12 +61,9 @@ frmEditIPTCOptions* frmEditIPTCOptions::Open(QWidget* owner)
 frmEditIPTCOptions::frmEditIPTCOptions(QWidget* owner) : QDialog(owner)
 {
     theDialog() = this;
-    setObjectName(QStringLiteral("frmEditIPTCOptions"));
-    setWindowTitle(QStringLiteral("Edit IPTC options"));
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+    StartFixedDialog(this, {.name = "frmEditIPTCOptions", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("Edit IPTC options")});
     createControls();
-    CentreOnScreen(this);
 }
 
 frmEditIPTCOptions::~frmEditIPTCOptions() = default;

@@ -34,10 +34,8 @@ QString DriveOf(const QString& folder)
 
 frmFolder::frmFolder(QLabel* saveFolderLabel) : QDialog(nullptr), saveFolderLabel_(saveFolderLabel)
 {
-    setObjectName(QStringLiteral("frmFolder"));
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
-    setWindowTitle(QStringLiteral("Save a copy of the original file in folder"));
+    StartFixedDialog(this, {.name = "frmFolder", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("Save a copy of the original file in folder")});
 
     drvList = new QComboBox(this);
     drvList->setObjectName(QStringLiteral("drvList"));
@@ -59,7 +57,6 @@ frmFolder::frmFolder(QLabel* saveFolderLabel) : QDialog(nullptr), saveFolderLabe
     connect(dirList, &QListWidget::itemDoubleClicked, this, &frmFolder::dirList_DblClick);
     connect(cmdOK, &QPushButton::clicked, this, &frmFolder::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFolder::cmdCancel_Click);
-    CentreOnScreen(this);
     Form_Load();
 }
 

@@ -44,12 +44,11 @@ TextBox* MakeBox(QWidget* parent, const QString& name, bool multiLine, int left,
 
 } // namespace
 
-frmIPTCCustomizedFieldNames::frmIPTCCustomizedFieldNames(QWidget* owner)
-    : QDialog(owner, FixedDialogFlags)
+frmIPTCCustomizedFieldNames::frmIPTCCustomizedFieldNames(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmIPTCCustomizedFieldNames"));
-    setWindowTitle(QStringLiteral("Customized field names"));
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+    StartFixedDialog(this, {.name = "frmIPTCCustomizedFieldNames", .widthTwips = WindowWidth,
+                            .heightTwips = WindowHeight, .caption = QStringLiteral("Customized field names"),
+                            .centred = false});
     createControls();
     Form_Load();
 }

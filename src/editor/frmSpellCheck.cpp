@@ -33,12 +33,9 @@ QString TextOf(const char* key, const char* fallback)
 
 frmSpellCheck::frmSpellCheck(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmSpellCheck"));
-    setWindowFlags(FixedDialogFlags);
+    StartFixedDialog(this, {.name = "frmSpellCheck", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("Spelling"), .captionKey = "Interface/SpellChecking"});
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
-    const QString title = Txt(QStringLiteral("Interface/SpellChecking"));
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Spelling") : title);
 
     lblNotInDictionary = MakeLabel(this, "lblNotInDictionary",
                                    TextOf("Interface/SpellNotInDictionary", "Not in the dictionary:"), 120, 120, BoxWidth);
@@ -80,7 +77,6 @@ frmSpellCheck::frmSpellCheck(QWidget* owner) : QDialog(owner)
     connect(cmdClose, &QPushButton::clicked, this, &frmSpellCheck::cmdClose_Click);
     connect(lstSuggestions, &QListWidget::itemClicked, this, &frmSpellCheck::lstSuggestions_Click);
     connect(lstSuggestions, &QListWidget::itemDoubleClicked, this, &frmSpellCheck::lstSuggestions_DblClick);
-    CentreOnScreen(this);
 }
 
 frmSpellCheck::frmSpellCheck(const SpellQuestion& question, QWidget* owner) : frmSpellCheck(owner) { Put(question); }

@@ -43,12 +43,9 @@ QString Key(const char* word, int p, int n = 0)
 
 frmXMPCustomized::frmXMPCustomized(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmXMPCustomized"));
-    setWindowTitle(QStringLiteral("Edit customized field names (XMP)"));
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+    StartFixedDialog(this, {.name = "frmXMPCustomized", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("Edit customized field names (XMP)")});
     createControls();
-    CentreOnScreen(this);
     Form_Load();
 }
 

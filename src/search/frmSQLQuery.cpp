@@ -25,6 +25,7 @@
 #include "platform/WindowServices.h"
 #include "search/SearchCatalogue.h"
 #include "search/SearchView.h"
+#include "widgets/DialogKit.h"
 #include "widgets/RichText.h"
 #include "widgets/WindowKit.h"
 
@@ -115,11 +116,8 @@ QString storableName(const QString& name)
 frmSQLQuery::frmSQLQuery(QWidget* owner, std::unique_ptr<SearchView> mainView)
     : QDialog(owner), mainView_(std::move(mainView))
 {
-    setObjectName(QStringLiteral("frmSQLQuery"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    StartFixedDialog(this, {.name = "frmSQLQuery", .widthTwips = 10635, .heightTwips = 5880, .centred = false});
     setModal(false);
-    setFixedSize(Twips(10635), Twips(5880));
     createControls();
     Form_Load();
 }

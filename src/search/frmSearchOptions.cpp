@@ -21,6 +21,7 @@
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
+#include "widgets/DialogKit.h"
 
 namespace {
 
@@ -74,10 +75,7 @@ void fitLabel(QLabel* label)
 
 frmSearchOptions::frmSearchOptions(QWidget* owner, SearchOptionsHost host) : QDialog(owner), host_(std::move(host))
 {
-    setObjectName(QStringLiteral("frmSearchOptions"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Twips(10605), Twips(6375));
+    StartFixedDialog(this, {.name = "frmSearchOptions", .widthTwips = 10605, .heightTwips = 6375, .centred = false});
     createControls();
     Form_Load();
 }

@@ -43,14 +43,11 @@ QPointer<frmApplyTemplate>& OpenApplier()
 
 frmApplyTemplate::frmApplyTemplate(QWidget* owner) : QDialog(nullptr)
 {
-    setObjectName(QStringLiteral("frmApplyTemplate"));
+    StartFixedDialog(this, {.name = "frmApplyTemplate", .widthTwips = WindowWidth, .heightTwips = WindowHeight});
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
     if (owner)
         SetTransientOwner(this, owner);
     createControls();
-    CentreOnScreen(this);
 }
 
 frmApplyTemplate::~frmApplyTemplate() = default;

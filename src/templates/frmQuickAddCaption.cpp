@@ -29,11 +29,8 @@ const QString QuickAddCaptionKey = QStringLiteral("QuickAddCaption");
 
 frmQuickAddCaption::frmQuickAddCaption(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmQuickAddCaption"));
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+    StartFixedDialog(this, {.name = "frmQuickAddCaption", .widthTwips = WindowWidth, .heightTwips = WindowHeight});
     createControls();
-    CentreOnScreen(this);
     Form_Load();
 }
 

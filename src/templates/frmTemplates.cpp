@@ -47,15 +47,12 @@ TemplateListStore Store() { return TemplateListStore(ProgramPaths::templatesDbPa
 
 frmTemplates::frmTemplates(QWidget* owner) : QDialog(nullptr)
 {
-    setObjectName(QStringLiteral("frmTemplates"));
+    StartFixedDialog(this, {.name = "frmTemplates", .widthTwips = WindowWidth, .heightTwips = WindowHeight});
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
     // Top-level beside its owner: the list disables the main window, which may own the owner.
     if (owner)
         SetTransientOwner(this, owner);
     createControls();
-    CentreOnScreen(this);
 }
 
 frmTemplates::~frmTemplates() = default;

@@ -53,12 +53,9 @@ std::optional<qint32> ReadSlideshowInterval(const QString& text)
 
 frmDisplayOptions::frmDisplayOptions(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmDisplayOptions"));
-    setWindowTitle(QStringLiteral("frmDisplayOptions"));
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+    StartFixedDialog(this, {.name = "frmDisplayOptions", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("frmDisplayOptions")});
     createControls();
-    CentreOnScreen(this);
     Form_Load();
 }
 

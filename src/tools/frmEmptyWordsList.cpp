@@ -25,12 +25,9 @@ constexpr int WindowHeight = 6525;
 
 frmEmptyWordsList::frmEmptyWordsList(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmEmptyWordsList"));
-    setWindowTitle(QStringLiteral("Empty words list"));
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+    StartFixedDialog(this, {.name = "frmEmptyWordsList", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("Empty words list")});
     createControls();
-    CentreOnScreen(this);
     Form_Load();
 }
 

@@ -37,12 +37,9 @@ constexpr int ThumbHeight = 1200;
 
 frmExportXML::frmExportXML(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmExportXML"));
-    setWindowTitle(QStringLiteral("XML Export"));
-    setWindowFlags(FixedDialogFlags);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
+    StartFixedDialog(this, {.name = "frmExportXML", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("XML Export")});
     createControls();
-    CentreOnScreen(this);
     Form_Load();
 }
 

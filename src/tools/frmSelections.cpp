@@ -56,13 +56,10 @@ private:
 
 frmSelections::frmSelections(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmSelections"));
-    setWindowTitle(QStringLiteral("Save selections"));
-    setWindowFlags(FixedDialogFlags);
+    StartFixedDialog(this, {.name = "frmSelections", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("Save selections")});
     setModal(false);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
     createControls();
-    CentreOnScreen(this);
     Form_Load();
 }
 

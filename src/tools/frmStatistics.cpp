@@ -86,13 +86,10 @@ QString AnalysisStatusText(qsizetype words, qint32 images, qint64 seconds)
 
 frmStatistics::frmStatistics(QWidget* owner) : QDialog(owner), counter_(ReadEmptyWords())
 {
-    setObjectName(QStringLiteral("frmStatistics"));
-    setWindowTitle(QStringLiteral("Analysis on results"));
-    setWindowFlags(FixedDialogFlags);
+    StartFixedDialog(this, {.name = "frmStatistics", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .caption = QStringLiteral("Analysis on results")});
     setModal(false);
-    setFixedSize(Twips(WindowWidth), Twips(WindowHeight));
     createControls();
-    CentreOnScreen(this);
     Form_Load();
 }
 

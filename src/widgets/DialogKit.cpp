@@ -1,6 +1,7 @@
 #include "widgets/DialogKit.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -107,6 +108,19 @@ void CentreOnScreen(QWidget* window)
         return;
     const QRect area = screen->availableGeometry();
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void StartFixedDialog(QDialog* dialog, const FixedDialog& look)
+{
+    dialog->setObjectName(QLatin1String(look.name));
+    dialog->setWindowFlags(look.flags);
+    dialog->setFixedSize(Twips(look.widthTwips), Twips(look.heightTwips));
+    if (!look.caption.isEmpty())
+        dialog->setWindowTitle(look.caption);
+    if (look.captionKey)
+        SetWindowCaption(dialog, look.captionKey);
+    if (look.centred)
+        CentreOnScreen(dialog);
 }
 
 void SetWindowCaption(QWidget* window, const char* key)

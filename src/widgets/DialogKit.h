@@ -10,6 +10,7 @@
 
 class ClickLabel;
 class QColor;
+class QDialog;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -38,6 +39,23 @@ void SetRefusalLook(QLabel* label, bool bold);
 void SetTextColour(QWidget* control, const QColor& colour);
 // Puts a window in the middle of the primary screen.
 void CentreOnScreen(QWidget* window);
+
+// How a fixed dialog begins; its constructor names only what differs from the usual.
+struct FixedDialog {
+    const char* name;
+    // The inner size, in twips.
+    int widthTwips;
+    int heightTwips;
+    // The design caption (none when empty), and the language text that replaces it where the
+    // language has one.
+    QString caption = QString();
+    const char* captionKey = nullptr;
+    // In the middle of the screen, or where the window system puts it.
+    bool centred = true;
+    Qt::WindowFlags flags = FixedDialogFlags;
+};
+// Names the dialog, gives it its border, its fixed size, its caption and its place.
+void StartFixedDialog(QDialog* dialog, const FixedDialog& look);
 
 // Sets a caption from the text table; an empty text keeps the design caption.
 template <class Control> void SetCaptionText(Control* control, const char* key)

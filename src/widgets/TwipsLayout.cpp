@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "widgets/DialogKit.h"
 #include "widgets/WindowPictures.h"
 
 namespace {
@@ -80,11 +81,11 @@ QRect TwipsGeometry(const QWidget* control) { return control->property(TwipsMode
 
 void SetUpFixedDialog(QDialog* dialog, const char* name, int widthTwips, int heightTwips)
 {
-    dialog->setObjectName(QLatin1String(name));
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint);
+    // The window system's own title bar for a dialog, with the close box alone.
+    StartFixedDialog(dialog, {.name = name, .widthTwips = widthTwips, .heightTwips = heightTwips, .centred = false,
+                              .flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                                       | Qt::WindowCloseButtonHint});
     dialog->setWindowIcon(QIcon(WindowPicture("Marbotane")));
-    dialog->setFixedSize(Twips(widthTwips), Twips(heightTwips));
     QFont face(QStringLiteral("MS Sans Serif"));
     face.setPointSizeF(8.25);
     dialog->setFont(face);
