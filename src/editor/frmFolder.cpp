@@ -62,11 +62,7 @@ frmFolder::frmFolder(QLabel* saveFolderLabel) : QDialog(nullptr), saveFolderLabe
 
 frmFolder::~frmFolder() = default;
 
-void frmFolder::Show(QLabel* saveFolderLabel)
-{
-    frmFolder dialog(saveFolderLabel);
-    UiServices::instance().execModal(&dialog);
-}
+void frmFolder::Show(QLabel* saveFolderLabel) { RunModal<frmFolder>(saveFolderLabel); }
 
 void frmFolder::Form_Load()
 {

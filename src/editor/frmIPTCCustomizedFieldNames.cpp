@@ -55,11 +55,7 @@ frmIPTCCustomizedFieldNames::frmIPTCCustomizedFieldNames(QWidget* owner) : QDial
 
 frmIPTCCustomizedFieldNames::~frmIPTCCustomizedFieldNames() = default;
 
-void frmIPTCCustomizedFieldNames::Show(QWidget* owner)
-{
-    frmIPTCCustomizedFieldNames window(owner);
-    UiServices::instance().execModal(&window);
-}
+void frmIPTCCustomizedFieldNames::Show(QWidget* owner) { RunModal<frmIPTCCustomizedFieldNames>(owner); }
 
 void frmIPTCCustomizedFieldNames::createControls()
 {

@@ -51,11 +51,7 @@ frmXMPCustomized::frmXMPCustomized(QWidget* owner) : QDialog(owner)
 
 frmXMPCustomized::~frmXMPCustomized() = default;
 
-void frmXMPCustomized::Show(QWidget* owner)
-{
-    frmXMPCustomized dialog(owner);
-    UiServices::instance().execModal(&dialog);
-}
+void frmXMPCustomized::Show(QWidget* owner) { RunModal<frmXMPCustomized>(owner); }
 
 void frmXMPCustomized::createControls()
 {

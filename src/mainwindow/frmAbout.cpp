@@ -17,6 +17,7 @@
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
 #include "widgets/RichText.h"
 #include "widgets/TwipsLayout.h"
 #include "widgets/WindowPictures.h"
@@ -179,8 +180,4 @@ void frmAbout::ImageLogo_Click() { ShellOpenFile(QLatin1String(MakerWebAddress))
 
 void frmAbout::lblLink_Click() { ShellOpenFile(QLatin1String(ProductWebAddress)); }
 
-void ShowAboutBox()
-{
-    frmAbout about;
-    UiServices::instance().execModal(&about);
-}
+void ShowAboutBox() { RunModal<frmAbout>(); }

@@ -82,11 +82,7 @@ frmSearchOptions::frmSearchOptions(QWidget* owner, SearchOptionsHost host) : QDi
 
 frmSearchOptions::~frmSearchOptions() = default;
 
-void frmSearchOptions::Show(QWidget* owner, const SearchOptionsHost& host)
-{
-    frmSearchOptions dialog(owner, host);
-    UiServices::instance().execModal(&dialog);
-}
+void frmSearchOptions::Show(QWidget* owner, const SearchOptionsHost& host) { RunModal<frmSearchOptions>(owner, host); }
 
 void frmSearchOptions::createControls()
 {

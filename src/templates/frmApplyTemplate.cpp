@@ -43,10 +43,8 @@ QPointer<frmApplyTemplate>& OpenApplier()
 
 frmApplyTemplate::frmApplyTemplate(QWidget* owner) : QDialog(nullptr)
 {
-    StartFixedDialog(this, {.name = "frmApplyTemplate", .widthTwips = WindowWidth, .heightTwips = WindowHeight});
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (owner)
-        SetTransientOwner(this, owner);
+    StartFixedDialog(this, {.name = "frmApplyTemplate", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .deleteOnClose = true, .besideOwner = owner});
     createControls();
 }
 

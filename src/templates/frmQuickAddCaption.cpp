@@ -36,11 +36,7 @@ frmQuickAddCaption::frmQuickAddCaption(QWidget* owner) : QDialog(owner)
 
 frmQuickAddCaption::~frmQuickAddCaption() = default;
 
-void frmQuickAddCaption::Show(QWidget* owner)
-{
-    frmQuickAddCaption dialog(owner);
-    UiServices::instance().execModal(&dialog);
-}
+void frmQuickAddCaption::Show(QWidget* owner) { RunModal<frmQuickAddCaption>(owner); }
 
 void frmQuickAddCaption::createControls()
 {

@@ -47,11 +47,9 @@ TemplateListStore Store() { return TemplateListStore(ProgramPaths::templatesDbPa
 
 frmTemplates::frmTemplates(QWidget* owner) : QDialog(nullptr)
 {
-    StartFixedDialog(this, {.name = "frmTemplates", .widthTwips = WindowWidth, .heightTwips = WindowHeight});
-    setAttribute(Qt::WA_DeleteOnClose);
     // Top-level beside its owner: the list disables the main window, which may own the owner.
-    if (owner)
-        SetTransientOwner(this, owner);
+    StartFixedDialog(this, {.name = "frmTemplates", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
+                            .deleteOnClose = true, .besideOwner = owner});
     createControls();
 }
 

@@ -61,11 +61,7 @@ frmDisplayOptions::frmDisplayOptions(QWidget* owner) : QDialog(owner)
 
 frmDisplayOptions::~frmDisplayOptions() = default;
 
-void frmDisplayOptions::Show(QWidget* owner)
-{
-    frmDisplayOptions dialog(owner);
-    UiServices::instance().execModal(&dialog);
-}
+void frmDisplayOptions::Show(QWidget* owner) { RunModal<frmDisplayOptions>(owner); }
 
 void frmDisplayOptions::createControls()
 {

@@ -33,11 +33,7 @@ frmEmptyWordsList::frmEmptyWordsList(QWidget* owner) : QDialog(owner)
 
 frmEmptyWordsList::~frmEmptyWordsList() = default;
 
-void frmEmptyWordsList::Show(QWidget* owner)
-{
-    frmEmptyWordsList window(owner);
-    UiServices::instance().execModal(&window);
-}
+void frmEmptyWordsList::Show(QWidget* owner) { RunModal<frmEmptyWordsList>(owner); }
 
 void frmEmptyWordsList::createControls()
 {

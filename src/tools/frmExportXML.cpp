@@ -45,11 +45,7 @@ frmExportXML::frmExportXML(QWidget* owner) : QDialog(owner)
 
 frmExportXML::~frmExportXML() = default;
 
-void frmExportXML::Show(QWidget* owner)
-{
-    frmExportXML window(owner);
-    UiServices::instance().execModal(&window);
-}
+void frmExportXML::Show(QWidget* owner) { RunModal<frmExportXML>(owner); }
 
 QString frmExportXML::ExportFolder() { return ProgramPaths::xmlFolder(); }
 

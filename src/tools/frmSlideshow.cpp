@@ -144,11 +144,7 @@ frmSlideshow::frmSlideshow(QWidget* owner) : QDialog(owner)
 
 frmSlideshow::~frmSlideshow() { Form_Unload(); }
 
-void frmSlideshow::Show(QWidget* owner)
-{
-    frmSlideshow show(owner);
-    UiServices::instance().execModal(&show);
-}
+void frmSlideshow::Show(QWidget* owner) { RunModal<frmSlideshow>(owner); }
 
 QSize frmSlideshow::ScreenPixels()
 {

@@ -121,6 +121,10 @@ void StartFixedDialog(QDialog* dialog, const FixedDialog& look)
         SetWindowCaption(dialog, look.captionKey);
     if (look.centred)
         CentreOnScreen(dialog);
+    if (look.deleteOnClose)
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (look.besideOwner)
+        SetTransientOwner(dialog, look.besideOwner);
 }
 
 void SetWindowCaption(QWidget* window, const char* key)

@@ -6,7 +6,10 @@
 #include <QString>
 #include <Qt>
 
+#include <utility>
+
 #include "common/LanguageTexts.h"
+#include "platform/UiServices.h"
 
 class ClickLabel;
 class QColor;
@@ -53,9 +56,21 @@ struct FixedDialog {
     // In the middle of the screen, or where the window system puts it.
     bool centred = true;
     Qt::WindowFlags flags = FixedDialogFlags;
+    // Deleted once closed.
+    bool deleteOnClose = false;
+    // A top-level window kept above this owner (SetTransientOwner) rather than its Qt child,
+    // for a dialog that disables the window which may own its owner.
+    QWidget* besideOwner = nullptr;
 };
 // Names the dialog, gives it its border, its fixed size, its caption and its place.
 void StartFixedDialog(QDialog* dialog, const FixedDialog& look);
+
+// Makes a dialog from the arguments and runs it modal, through UiServices (so a test drives it).
+template <class Dialog, class... Args> void RunModal(Args&&... args)
+{
+    Dialog dialog(std::forward<Args>(args)...);
+    UiServices::instance().execModal(&dialog);
+}
 
 // Sets a caption from the text table; an empty text keeps the design caption.
 template <class Control> void SetCaptionText(Control* control, const char* key)
