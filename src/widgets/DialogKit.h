@@ -1,6 +1,6 @@
-// The small builders the windows share: controls named and placed in twips
-// as the window kit expects, the fixed dialog frame, centring on the screen, and the red
-// refusal label.
+// The small builders the windows share: controls named and placed in twips as the window kit
+// expects, the start of a fixed dialog (name, border, size, caption, place), the modal run,
+// centring on the screen, and the red refusal label.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,7 @@
-// Placing the main window's controls by their design places in twips. The twips stay the model
-// value of each control (read back by TwipsGeometry), which the pixels of the screen cannot
-// always hold (10392 twips is 692.8 pixels).
+// Placing controls by their design places in twips (the main window's, the editor's, the Help
+// menu's small windows). The twips stay the model value of each control (read back by
+// TwipsGeometry), which the pixels of the screen cannot always hold (10392 twips is 692.8
+// pixels).
 #pragma once
 
 #include <QRect>
