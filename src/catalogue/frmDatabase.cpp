@@ -51,30 +51,6 @@ constexpr int ListLeft = 120, ListTop = 1080, ListWidth = 6900, ListHeight = 252
 constexpr int PreviewLeft = 7140, PreviewTop = 3960;
 constexpr int PreviewMaxWidth = 1800, PreviewMaxHeight = 1200;
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    PlaceTwips(b, l, t, w, h);
-    return b;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    PlaceTwips(label, l, t, w, h);
-    return label;
-}
-
-void setForeground(QWidget* w, const QColor& colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
-
 void setBold(QWidget* w)
 {
     QFont f = w->font();
@@ -201,16 +177,16 @@ frmDatabase* frmDatabase::instance() { return openWindow(); }
 
 void frmDatabase::createControls()
 {
-    cmdSelect = makeButton(this, "cmdSelect", QStringLiteral("Select database"), 120, 120, 1900, 400);
-    cmdCreate = makeButton(this, "cmdCreate", QStringLiteral("New database"), 2100, 120, 1900, 400);
-    cmdCompact = makeButton(this, "cmdCompact", QStringLiteral("Compact database"), 4080, 120, 1900, 400);
+    cmdSelect = MakeButton(this, "cmdSelect", QStringLiteral("Select database"), 120, 120, 1900, 400);
+    cmdCreate = MakeButton(this, "cmdCreate", QStringLiteral("New database"), 2100, 120, 1900, 400);
+    cmdCompact = MakeButton(this, "cmdCompact", QStringLiteral("Compact database"), 4080, 120, 1900, 400);
 
-    lbllblDB = makeLabel(this, "lbllblDB", QStringLiteral("Current database"), 120, 660, 1400, 255);
-    lblDB = makeLabel(this, "lblDB", QString(), 1560, 620, 5460, 300);
+    lbllblDB = MakeLabel(this, "lbllblDB", QStringLiteral("Current database"), 120, 660, 1400, 255);
+    lblDB = MakeLabel(this, "lblDB", QString(), 1560, 620, 5460, 300);
     lblDB->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lbllblCount = makeLabel(this, "lbllblCount", QStringLiteral("#Images:"), 7140, 660, 1000, 255);
+    lbllblCount = MakeLabel(this, "lbllblCount", QStringLiteral("#Images:"), 7140, 660, 1000, 255);
     lbllblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblCount = makeLabel(this, "lblCount", QStringLiteral("0"), 8200, 660, 900, 255);
+    lblCount = MakeLabel(this, "lblCount", QStringLiteral("0"), 8200, 660, 900, 255);
 
     lvFolders = new QTreeWidget(this);
     lvFolders->setObjectName(QStringLiteral("lvFolders"));
@@ -229,29 +205,29 @@ void frmDatabase::createControls()
                                   QStringLiteral("2 - Check folders to scan in upper list"),
                                   QStringLiteral("3 - Click button 'Scan checked folders'")};
     for (int i = 0; i < 3; ++i) {
-        QLabel* label = makeLabel(FrameHelp, helpNames[i], helpDesign[i], 120, 120 + i * 300, ListWidth - 480, 255);
+        QLabel* label = MakeLabel(FrameHelp, helpNames[i], helpDesign[i], 120, 120 + i * 300, ListWidth - 480, 255);
         setBold(label);
         lblHelp.add(i, label);
     }
 
-    cmdAddFolder = makeButton(this, "cmdAddFolder", QStringLiteral("Add folder to scan"), 7140, 1080, 1950, 400);
-    cmdRemoveFolder = makeButton(this, "cmdRemoveFolder", QStringLiteral("Remove folder"), 7140, 1560, 1950, 400);
-    cmdScan = makeButton(this, "cmdScan", QStringLiteral("Scan checked folders"), 7140, 2280, 1950, 500);
-    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"), 7140, 2280, 1950, 500);
+    cmdAddFolder = MakeButton(this, "cmdAddFolder", QStringLiteral("Add folder to scan"), 7140, 1080, 1950, 400);
+    cmdRemoveFolder = MakeButton(this, "cmdRemoveFolder", QStringLiteral("Remove folder"), 7140, 1560, 1950, 400);
+    cmdScan = MakeButton(this, "cmdScan", QStringLiteral("Scan checked folders"), 7140, 2280, 1950, 500);
+    cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("Cancel"), 7140, 2280, 1950, 500);
     setBold(cmdScan);
     setBold(cmdCancel);
     cmdCancel->hide();
     cmdScan->setEnabled(false);
-    cmdOK = makeButton(this, "cmdOK", QStringLiteral("Exit"), 7140, 3200, 1950, 400);
+    cmdOK = MakeButton(this, "cmdOK", QStringLiteral("Exit"), 7140, 3200, 1950, 400);
     cmdOK->setDefault(true);
 
-    lblSubFolder = makeLabel(this, "lblSubFolder", QStringLiteral("Subfolder to update"), ListLeft, 3660, ListWidth, 255);
+    lblSubFolder = MakeLabel(this, "lblSubFolder", QStringLiteral("Subfolder to update"), ListLeft, 3660, ListWidth, 255);
     lblSubFolder->hide();
 
     chkThumbnails = new QCheckBox(QStringLiteral("Create thumbnails in alternate streams attached to images"), this);
     chkThumbnails->setObjectName(QStringLiteral("chkThumbnails"));
     PlaceTwips(chkThumbnails, 120, 3960, 4200, 255);
-    lblThumbnails = makeLabel(this, "lblThumbnails", QString(), 360, 4230, 3960, 900);
+    lblThumbnails = MakeLabel(this, "lblThumbnails", QString(), 360, 4230, 3960, 900);
     lblThumbnails->setWordWrap(true);
     lblThumbnails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -276,11 +252,11 @@ void frmDatabase::createControls()
     sqlOutPut->setItemDelegate(new ProgressLineDelegate(sqlOutPut));
     sqlOutPut->setUniformItemSizes(true);
 
-    imgDest = makeLabel(this, "imgDest", QString(), PreviewLeft, PreviewTop, PreviewMaxWidth, PreviewMaxHeight);
+    imgDest = MakeLabel(this, "imgDest", QString(), PreviewLeft, PreviewTop, PreviewMaxWidth, PreviewMaxHeight);
     imgDest->setFrameStyle(QFrame::Box | QFrame::Plain);
     imgDest->setScaledContents(true);
 
-    lblStatus = makeLabel(this, "lblStatus", QString(), 0, WindowHeight - 300, WindowWidth, 300);
+    lblStatus = MakeLabel(this, "lblStatus", QString(), 0, WindowHeight - 300, WindowWidth, 300);
     lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
@@ -313,7 +289,7 @@ void frmDatabase::Form_Load()
     cmdCancel->setText(Txt(QStringLiteral("Interface/Stop")));
     cmdOK->setText(Txt(QStringLiteral("Interface/Exit")));
     lblSubFolder->setText(Txt(QStringLiteral("Messages/UpdateSubfolder")));
-    setForeground(lblSubFolder, SubfolderColour);
+    SetTextColour(lblSubFolder, SubfolderColour);
     chkThumbnails->setText(Txt(QStringLiteral("Interface/CreateThumbnails")));
     frameThumbnails->setTitle(Txt(QStringLiteral("Interface/ThumbnailsAlreadyExist")));
     optThumbnails->button(0)->setText(Txt(QStringLiteral("Interface/RecreateThumbnails")));
