@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
@@ -65,9 +66,18 @@ void appendText(const xmlNode* node, QString& out)
 void readSection(const xmlNode* section, const char* sectionName, std::span<const char* const> keys)
 {
     const QString prefix = QLatin1String(sectionName) + QLatin1Char('/');
+    // The first element of each name, found in one pass over the section rather than one pass
+    // per key (hundreds of keys).
+    QHash<QByteArrayView, const xmlNode*> elements;
+    for (const xmlNode* c = section ? section->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && c->ns == nullptr) {
+            const QByteArrayView name(reinterpret_cast<const char*>(c->name));
+            if (!elements.contains(name))
+                elements.insert(name, c);
+        }
     for (const char* key : keys) {
         QString text;
-        if (const xmlNode* element = firstChild(section, key))
+        if (const xmlNode* element = elements.value(QByteArrayView(key)))
             appendText(element, text);
         const QString fullKey = prefix + QLatin1String(key);
         LanguageTexts::setText(fullKey, text);

@@ -15,7 +15,9 @@
 QFont InterfaceFont()
 {
     static const QString family = QStringLiteral("Liberation Sans");
-    if (!QFontDatabase::hasFamily(family))
+    // Asked once a run: each question makes fontconfig substitute the name afresh.
+    static const bool present = QFontDatabase::hasFamily(family);
+    if (!present)
         return QApplication::font();
     QFont font(family);
     font.setPointSize(8);
