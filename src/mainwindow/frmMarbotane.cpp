@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -153,14 +154,17 @@ void frmMarbotane::buildControls()
     canvas_ = new QWidget(this);
     canvas_->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(canvas_);
-    // The small face of the result grid, with the nearest faces of this system in its place.
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-            { QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"),
-                QStringLiteral("Nimbus Sans") });
-        return true;
+    // The small face of the result grid, or the nearest face of this system in its place,
+    // chosen once from the families known: naming a missing face makes every font of it ask
+    // fontconfig for substitutes afresh.
+    static const QString smallFamily = [] {
+        const QStringList known = QFontDatabase::families();
+        for (const QString& family : {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"),
+                                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")})
+            if (known.contains(family, Qt::CaseInsensitive))
+                return family;
+        return QStringLiteral("Tahoma");
     }();
-    Q_UNUSED(substituted);
     const QFont base = InterfaceFont();
     canvas_->setFont(base);
 
@@ -250,7 +254,7 @@ void frmMarbotane::buildControls()
     // ---- result grid ----
     FrameImages = Frame(canvas_, "FrameImages");
     QFont small(base);
-    small.setFamily(QStringLiteral("Tahoma"));
+    small.setFamily(smallFamily);
     small.setPointSizeF(6.75);
     FrameImages->setFont(small);
     SetTwipsPlace(FrameImages, 60, 1560, 10392, 4095);
