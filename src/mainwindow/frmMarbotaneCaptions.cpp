@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
@@ -167,6 +168,16 @@ void frmMarbotane::ApplyLanguageCaption(const QString& key)
     if (!key.startsWith(prefix))
         return;
     const QString name = key.mid(prefix.size());
+    // Most texts of the language file caption other windows: pass them by without building
+    // the rows, once for each of the hundreds of texts read.
+    static const QSet<QString> keys = [this] {
+        QSet<QString> all;
+        for (const CaptionRow& row : CaptionRows(this))
+            all.insert(QLatin1String(row.key));
+        return all;
+    }();
+    if (!keys.contains(name))
+        return;
     const QString text = Txt(key);
     for (const CaptionRow& row : CaptionRows(this)) {
         if (name != QLatin1String(row.key))
