@@ -178,9 +178,11 @@ void frmMarbotane::Form_Load()
     LoadLanguageFile();
 
     // 23. Current folder, search controls, then show the window disabled while the catalogue
-    // is checked.
+    // is checked. The check's notice is in place before the window first paints, so it shows
+    // while the catalogue is checked without a second paint of the whole window.
     QDir::setCurrent(ProgramPaths::programFolder());
     UpdateSearchControls();
+    showCheckDatabaseNotice();
     show();
     QCoreApplication::processEvents();
     // The placement of step 11 stands once the window is shown: the grid is laid out for it
@@ -249,12 +251,10 @@ void frmMarbotane::showCheckDatabaseNotice()
     cursor.insertText(TxtWithLineBreaks(QStringLiteral("Interface/CheckDatabase")).replace(QStringLiteral("\r\n"),
                                                                                           QStringLiteral("\n")),
                       format);
-    rtfIPTC->repaint();
 }
 
 void frmMarbotane::checkCatalogueAtStartUp()
 {
-    showCheckDatabaseNotice();
     UiServices::instance().setWaitCursor(true);
 
     bool catalogueChosen = true;

@@ -162,6 +162,39 @@ TEST_F(MainWindowTest, aCacheSizeThatIsNoWholeNumberNeverReachesSql)
     EXPECT_EQ(w.lblCount->text(), QStringLiteral("0"));
 }
 
+TEST_F(MainWindowTest, whileTheCatalogueIsCheckedTheShownWindowIsDisabledAndShowsTheNotice)
+{
+    // A box raised by the check (a cache size that is no whole number) shows what is on the
+    // screen behind it at that moment.
+    struct WatchingUi : ScriptedUi {
+        QString notice;
+        bool visible = false;
+        bool enabled = true;
+        MsgResult messageBox(MsgIcon icon, const QString& title, const QString& text, MsgButtons buttons) override
+        {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<frmMarbotane*>(top)) {
+                    notice = main->rtfIPTC->toPlainText();
+                    visible = main->isVisible();
+                    enabled = main->isEnabled();
+                }
+            return ScriptedUi::messageBox(icon, title, text, buttons);
+        }
+    } watching;
+    LanguageTexts::setText(QStringLiteral("Interface/CheckDatabase"), QStringLiteral("Checking\\nthe catalogue"));
+    createCatalogue();
+    writeSetting(QStringLiteral("Configuration"), QStringLiteral("default_cache_size"), QStringLiteral("12 x"));
+    watching.answerBox(MsgResult::Ok);
+    frmMarbotane& w = start();
+    ASSERT_EQ(watching.boxes().size(), 1);
+    EXPECT_EQ(watching.notice, QStringLiteral("Checking\nthe catalogue"));
+    EXPECT_TRUE(watching.visible);
+    EXPECT_FALSE(watching.enabled);
+    // Once checked, the view is emptied and the window takes input again.
+    EXPECT_TRUE(w.rtfIPTC->toPlainText().isEmpty());
+    EXPECT_TRUE(w.isEnabled());
+}
+
 TEST_F(MainWindowTest, theCountAddsTheLeadingNumberOfEveryFolder)
 {
     createCatalogue({QStringLiteral("insert into Folders (Folder, Files, LastScan) values ('/a/', '12', '');"),
