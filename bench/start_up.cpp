@@ -10,6 +10,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "mainwindow/frmMarbotane.h"
+#include "platform/SingleInstance.h"
 #include "support/CatalogueBuilder.h"
 #include "support/MeasuredProcess.h"
 #include "support/ProcessTimes.h"
@@ -35,8 +36,14 @@ int StartProgram(int argc, char** argv, const QString& folder)
 {
     QApplication app(argc, argv);
     ApplyInterfaceFont();
+    // A hand-over to another start is no start: reported as a failed run.
+    if (ActivatePreviousInstance(folder))
+        return 1;
+    InstanceServer instances;
+    instances.listen(folder);
     ProgramPaths::setProgramFolder(folder);
     frmMarbotane window;
+    window.ListenForSecondStarts(&instances);
     window.Form_Load();
     if (!window.isActiveWindow())
         window.Form_Activate();

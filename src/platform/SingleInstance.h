@@ -2,13 +2,19 @@
 // named after both; a second start connects, asks the first one to come forward and ends.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // The socket name of the instance of this user for this program folder.
 QString InstanceServerName(const QString& programFolder);
+
+// Where that socket lives: in the user's own runtime folder, which only the user can reach.
+// Empty when there is no such folder or the path is too long for a local socket address.
+QString InstanceSocketPath(const QString& programFolder);
 
 // A second start: when an instance for this program folder runs, asks it to come forward and
 // returns true (the caller then ends); returns false when no instance answers.
@@ -28,5 +34,13 @@ signals:
     void activationRequested();
 
 private:
-    QLocalServer* server_;
+    void acceptConnections();
+    void readRequest(QSocketNotifier* connection);
+    void closeConnection(QSocketNotifier* connection);
+
+    int listener_ = -1;
+    QSocketNotifier* listening_ = nullptr;
+    QByteArray socketFile_;
+    // Each open connection and what it sent so far of its request line.
+    QHash<QSocketNotifier*, QByteArray> requests_;
 };
