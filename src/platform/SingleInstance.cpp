@@ -204,7 +204,10 @@ void InstanceServer::acceptConnections()
 
 void InstanceServer::readRequest(QSocketNotifier* connection)
 {
-    QByteArray& request = requests_[connection];
+    const auto open = requests_.find(connection);
+    if (open == requests_.end())
+        return;
+    QByteArray& request = *open;
     const int fd = int(connection->socket());
     // One line, never read past the length of the only request there is.
     while (request.size() < ActivateRequest.size() && !request.endsWith('\n')) {
