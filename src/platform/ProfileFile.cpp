@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -277,7 +278,14 @@ std::shared_ptr<const ParsedFile> currentFile(const QString& path, bool* readabl
 {
     if (readable)
         *readable = true;
+    errno = 0;
     const std::optional<FileStamp> stamp = stampOf(path);
+    // A file that is not there reads as empty without trying to open it: a first start reads
+    // hundreds of keys from a settings file that does not exist yet.
+    if (!stamp && errno == ENOENT) {
+        forgetFile(path);
+        return emptyFile();
+    }
     QList<CachedFile>& cache = cachedFiles();
     for (qsizetype i = 0; i < cache.size(); ++i) {
         if (cache.at(i).path != path)

@@ -300,4 +300,7 @@ TEST_F(ProfileFileTest, aChangeByAnotherProgramIsSeenAtTheNextCallWhateverItsSiz
     EXPECT_EQ(ProfileFile(ini()).readString(QStringLiteral("s"), QStringLiteral("key")), QStringLiteral("4"));
     ASSERT_TRUE(QFile::remove(ini()));
     EXPECT_FALSE(f.hasKey(QStringLiteral("S"), QStringLiteral("Key")));
+    // Written anew by another program once it was gone.
+    put("[S]\nKey=5\n");
+    EXPECT_EQ(f.readString(QStringLiteral("S"), QStringLiteral("Key")), QStringLiteral("5"));
 }
