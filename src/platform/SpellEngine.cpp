@@ -9,7 +9,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextStream>
-#include <hunspell/hunspell.hxx>
+#include <hunspell/hunspell.h>
 
 namespace {
 
@@ -131,7 +131,11 @@ SpellDictionaryChoice FindSpellDictionary(const QString& languageCode, const QSt
     return choice;
 }
 
-SpellEngine::~SpellEngine() = default;
+SpellEngine::~SpellEngine()
+{
+    if (hunspell_)
+        Hunspell_destroy(hunspell_);
+}
 
 void SpellEngine::ForgetLoaded()
 {
@@ -162,9 +166,12 @@ std::shared_ptr<SpellEngine> SpellEngine::ForLanguage(const QString& languageCod
     dic.close();
 
     std::shared_ptr<SpellEngine> engine(new SpellEngine);
-    engine->hunspell_ = std::make_unique<Hunspell>(QFile::encodeName(choice.affPath).constData(),
-                                                   QFile::encodeName(choice.dicPath).constData());
-    engine->encoding_ = QString::fromStdString(engine->hunspell_->get_dict_encoding()).trimmed();
+    engine->hunspell_ =
+        Hunspell_create(QFile::encodeName(choice.affPath).constData(), QFile::encodeName(choice.dicPath).constData());
+    if (!engine->hunspell_)
+        return nullptr; // the hunspell library cannot be loaded
+    const char* encoding = Hunspell_get_dic_encoding(engine->hunspell_);
+    engine->encoding_ = QString::fromUtf8(encoding ? encoding : "").trimmed();
     if (engine->encoding_.isEmpty())
         engine->encoding_ = QStringLiteral("ISO8859-1"); // hunspell's own default
     engine->personalPath_ = personal;
@@ -176,7 +183,7 @@ std::shared_ptr<SpellEngine> SpellEngine::ForLanguage(const QString& languageCod
         while (!in.atEnd()) {
             const QString word = in.readLine().trimmed();
             if (!word.isEmpty())
-                engine->hunspell_->add(engine->toDictionary(word));
+                Hunspell_add(engine->hunspell_, engine->toDictionary(word).c_str());
         }
     }
     Loaded().key = key;
@@ -213,7 +220,7 @@ bool SpellEngine::isKnown(const QString& word) const
 {
     if (word.isEmpty())
         return true;
-    if (hunspell_->spell(toDictionary(word)))
+    if (Hunspell_spell(hunspell_, toDictionary(word).c_str()))
         return true;
     // Dictionaries spell the apostrophe in one of its two forms; either is right in a text.
     QString other = word;
@@ -221,20 +228,23 @@ bool SpellEngine::isKnown(const QString& word) const
         other.replace(QChar(0x2019), u'\'');
     else if (word.contains(u'\''))
         other.replace(u'\'', QChar(0x2019));
-    return other != word && hunspell_->spell(toDictionary(other));
+    return other != word && Hunspell_spell(hunspell_, toDictionary(other).c_str());
 }
 
 QStringList SpellEngine::suggestions(const QString& word) const
 {
     QStringList list;
-    for (const std::string& s : hunspell_->suggest(toDictionary(word)))
-        list << fromDictionary(s);
+    char** suggested = nullptr;
+    const int count = Hunspell_suggest(hunspell_, &suggested, toDictionary(word).c_str());
+    for (int i = 0; i < count; ++i)
+        list << fromDictionary(suggested[i]);
+    Hunspell_free_list(hunspell_, &suggested, count);
     return list;
 }
 
 bool SpellEngine::addPersonalWord(const QString& word, QString* failure)
 {
-    hunspell_->add(toDictionary(word));
+    Hunspell_add(hunspell_, toDictionary(word).c_str());
     QDir().mkpath(QFileInfo(personalPath_).absolutePath());
     QFile list(personalPath_);
     const auto failed = [&] {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class Hunspell;
+struct Hunhandle;
 
 // Where the dictionaries lie: the program folder's "Dictionaries/" first, then the system's
 // folder (/usr/share/hunspell/ unless a test chose another; an empty text leaves it out).
@@ -62,7 +62,7 @@ private:
     std::string toDictionary(const QString& text) const;
     QString fromDictionary(const std::string& text) const;
 
-    std::unique_ptr<Hunspell> hunspell_;
+    Hunhandle* hunspell_ = nullptr; // hunspell's C interface: the library is loaded on first use
     QString encoding_;
     QString personalPath_;
 };

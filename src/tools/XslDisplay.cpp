@@ -1,5 +1,6 @@
 // The stylesheet display of the export: parsing safely, the output extension, the
-// transformation under libxslt's security preferences, and writing the output.
+// transformation under libxslt's security preferences, and writing the output. libxslt is
+// reached through formats/XsltOnDemand.
 #include "tools/XslDisplay.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include "common/ListOrder.h"
 #include "common/TextHelpers.h"
 #include "formats/JpegFileWriting.h"
+#include "formats/XsltOnDemand.h"
 
 namespace {
 
@@ -107,7 +109,7 @@ xsltSecurityPrefsPtr SecurityPrefs()
         xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
         // Imports are checked against the default preferences while the stylesheet compiles.
         xsltSetDefaultSecurityPrefs(p);
-        StandardLoader = xsltDocDefaultLoader;
+        StandardLoader = XsltCurrentDocLoader();
         xsltSetLoaderFunc(SafeLoader);
         xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
         return p;
@@ -258,10 +260,18 @@ bool AcceptableOutputExtension(const QString& extension)
 XslOutcome TransformExport(const QString& exportPath, const QString& stylesheetPath,
                            const std::function<void(XslStep)>& step)
 {
+    XslOutcome outcome;
+    // libxslt is loaded now, on the first display; without it no stylesheet can be loaded.
+    if (const QString reason = XsltUnavailableReason(); !reason.isEmpty()) {
+        XmlParseFailure failure;
+        failure.reason = reason;
+        outcome.failure = XslOutcome::Stylesheet;
+        outcome.detail = XslErrorDetail(QString(), failure);
+        return outcome;
+    }
     xsltSecurityPrefsPtr prefs = SecurityPrefs();
     const ReadableFoldersScope readable({exportPath, stylesheetPath});
     ErrorCollector errors;
-    XslOutcome outcome;
     auto report = [&step](XslStep s) {
         if (step)
             step(s);
