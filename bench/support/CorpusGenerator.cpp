@@ -11,7 +11,19 @@
 #include <turbojpeg.h>
 #include <vector>
 
+#include "platform/OnDemandLibrary.h"
+
 namespace {
+// TurboJPEG's encoder, loaded when a picture is first made: the start-up benchmark, which
+// builds its catalogue from the captions alone, then starts the program without the library
+// mapped, as a user's start is.
+#define MB_TURBOJPEG_ENCODER_ENTRIES(X) X(tjInitCompress) X(tjCompress2) X(tjFree) X(tjDestroy)
+struct TurboJpegEncoder : OnDemandLibrary {
+    MB_TURBOJPEG_ENCODER_ENTRIES(MB_ON_DEMAND_MEMBER)
+    TurboJpegEncoder() : OnDemandLibrary("turbojpeg", 0) { MB_TURBOJPEG_ENCODER_ENTRIES(MB_ON_DEMAND_RESOLVE) }
+};
+constexpr auto Encoder = RequiredEntries<TurboJpegEncoder>;
+
 const char* const Words[] = {"harbour", "election", "storm", "festival", "market", "bridge", "river",
                              "parliament", "stadium", "protest", "concert", "harvest", "summit", "flood",
                              "marathon", "museum", "airport", "village", "mountain", "été", "Zürich"};
@@ -78,16 +90,17 @@ QByteArray EncodeTestPicture(int width, int height, quint32 seed, int quality, i
             }
         }
     }
-    tjhandle encoder = tjInitCompress();
+    const TurboJpegEncoder& turbo = Encoder();
+    tjhandle encoder = turbo.tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     QByteArray out;
-    if (encoder && tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420,
-                               quality, 0) == 0)
+    if (encoder && turbo.tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420,
+                                     quality, 0) == 0)
         out = QByteArray(reinterpret_cast<const char*>(jpeg), qsizetype(size));
-    tjFree(jpeg);
+    turbo.tjFree(jpeg);
     if (encoder)
-        tjDestroy(encoder);
+        turbo.tjDestroy(encoder);
     return out;
 }
 
