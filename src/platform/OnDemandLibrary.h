@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QLibrary>
 #include <QtGlobal>
 
@@ -55,7 +56,7 @@ private:
     {
         const QFunctionPointer address = library_.resolve(name);
         if (!address)
-            error_ = library_.errorString().toLocal8Bit();
+            error_ = QFile::encodeName(library_.fileName()) + " has no " + name;
         return address;
     }
 
