@@ -5,59 +5,44 @@
 // and pass each call on to it, loaded and resolved once on the first call.
 #include <FreeImage.h>
 
-#include <QLibrary>
-#include <QtGlobal>
+#include "platform/OnDemandLibrary.h"
 
 namespace {
 
-struct FreeImageLibrary {
-#define MB_FREEIMAGE_ENTRY(name) decltype(&::name) name = nullptr;
-#define MB_FREEIMAGE_ENTRIES                                                                                           \
-    MB_FREEIMAGE_ENTRY(FreeImage_AcquireMemory)                                                                        \
-    MB_FREEIMAGE_ENTRY(FreeImage_CloseMemory)                                                                          \
-    MB_FREEIMAGE_ENTRY(FreeImage_ConvertTo24Bits)                                                                      \
-    MB_FREEIMAGE_ENTRY(FreeImage_ConvertTo32Bits)                                                                      \
-    MB_FREEIMAGE_ENTRY(FreeImage_FIFSupportsNoPixels)                                                                  \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetBPP)                                                                               \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetFileType)                                                                          \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetHeight)                                                                            \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetMetadata)                                                                          \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetScanLine)                                                                          \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetTagLength)                                                                         \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetTagValue)                                                                          \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetVersion)                                                                           \
-    MB_FREEIMAGE_ENTRY(FreeImage_GetWidth)                                                                             \
-    MB_FREEIMAGE_ENTRY(FreeImage_HasPixels)                                                                            \
-    MB_FREEIMAGE_ENTRY(FreeImage_Load)                                                                                 \
-    MB_FREEIMAGE_ENTRY(FreeImage_LoadFromMemory)                                                                       \
-    MB_FREEIMAGE_ENTRY(FreeImage_MakeThumbnail)                                                                        \
-    MB_FREEIMAGE_ENTRY(FreeImage_OpenMemory)                                                                           \
-    MB_FREEIMAGE_ENTRY(FreeImage_SaveToMemory)                                                                         \
-    MB_FREEIMAGE_ENTRY(FreeImage_Unload)
-    MB_FREEIMAGE_ENTRIES
-#undef MB_FREEIMAGE_ENTRY
+#define MB_FREEIMAGE_ENTRIES(X)                                                                                        \
+    X(FreeImage_AcquireMemory)                                                                                         \
+    X(FreeImage_CloseMemory)                                                                                           \
+    X(FreeImage_ConvertTo24Bits)                                                                                       \
+    X(FreeImage_ConvertTo32Bits)                                                                                       \
+    X(FreeImage_FIFSupportsNoPixels)                                                                                   \
+    X(FreeImage_GetBPP)                                                                                                \
+    X(FreeImage_GetFileType)                                                                                           \
+    X(FreeImage_GetHeight)                                                                                             \
+    X(FreeImage_GetMetadata)                                                                                           \
+    X(FreeImage_GetScanLine)                                                                                           \
+    X(FreeImage_GetTagLength)                                                                                          \
+    X(FreeImage_GetTagValue)                                                                                           \
+    X(FreeImage_GetVersion)                                                                                            \
+    X(FreeImage_GetWidth)                                                                                              \
+    X(FreeImage_HasPixels)                                                                                             \
+    X(FreeImage_Load)                                                                                                  \
+    X(FreeImage_LoadFromMemory)                                                                                        \
+    X(FreeImage_MakeThumbnail)                                                                                         \
+    X(FreeImage_OpenMemory)                                                                                            \
+    X(FreeImage_SaveToMemory)                                                                                          \
+    X(FreeImage_Unload)
 
-    FreeImageLibrary()
+struct FreeImageLibrary : OnDemandLibrary {
+    MB_FREEIMAGE_ENTRIES(MB_ON_DEMAND_MEMBER)
+
+    FreeImageLibrary() : OnDemandLibrary("freeimage", FREEIMAGE_MAJOR_VERSION)
     {
-        QLibrary library(QStringLiteral("freeimage"), FREEIMAGE_MAJOR_VERSION);
-        // Kept loaded for the rest of the run: bitmaps it made live on after any one call.
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!library.load())
-            qFatal("The FreeImage library cannot be loaded: %s", qPrintable(library.errorString()));
-#define MB_FREEIMAGE_ENTRY(name)                                                                                       \
-    name = reinterpret_cast<decltype(name)>(library.resolve(#name));                                                   \
-    if (!name)                                                                                                         \
-        qFatal("The FreeImage library has no %s", #name);
-        MB_FREEIMAGE_ENTRIES
-#undef MB_FREEIMAGE_ENTRY
+        MB_FREEIMAGE_ENTRIES(MB_ON_DEMAND_RESOLVE)
     }
 };
 
-const FreeImageLibrary& Library()
-{
-    static const FreeImageLibrary library;
-    return library;
-}
+// Every picture path needs the library: without it the program stops, saying why.
+constexpr auto Library = RequiredEntries<FreeImageLibrary>;
 
 } // namespace
 
