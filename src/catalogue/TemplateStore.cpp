@@ -36,16 +36,18 @@ bool RunInTurn(const QString& path, std::initializer_list<std::pair<QString, con
     return true;
 }
 
-// Opens the database and tests whether the name is taken; nothing after a box.
-std::optional<bool> IsNameTaken(const QString& path, const QString& name, DbHandle& db)
+// Runs the statement that gives a template the name, unless another template has it already
+// (then exists is set). False after a box, or when the name is taken.
+bool RunIfNameFree(const QString& path, const QString& name, const QString& sql, const QString& failureText,
+                   bool& exists)
 {
+    exists = false;
     SqlResult r;
-    db = OpenDatabaseReporting(path, r);
-    if (!db)
-        return std::nullopt;
-    if (!ExecuteReporting(db.get(), NameTaken(name), r, QStringLiteral("Cannot get data")))
-        return std::nullopt;
-    return r.ResultRowCount > 0;
+    DbHandle db = OpenDatabaseReporting(path, r);
+    if (!db || !ExecuteReporting(db.get(), NameTaken(name), r, QStringLiteral("Cannot get data")))
+        return false;
+    exists = r.ResultRowCount > 0;
+    return !exists && ExecuteReporting(db.get(), sql, r, failureText);
 }
 
 } // namespace
@@ -98,30 +100,18 @@ std::optional<QList<TemplateListRow>> TemplateListStore::rows() const
 
 bool TemplateListStore::add(const QString& name, bool& exists) const
 {
-    DbHandle db;
-    const std::optional<bool> taken = IsNameTaken(path_, name, db);
-    exists = taken.value_or(false);
-    if (!taken || *taken)
-        return false;
-    SqlResult r;
-    return ExecuteReporting(db.get(),
-                            QStringLiteral("insert into Templates (Name,LastRevisionDate) values(") + SqlQuoted(name) +
-                                u',' + SqlQuoted(Today()) + QStringLiteral(");"),
-                            r, QStringLiteral("Cannot insert data"));
+    return RunIfNameFree(path_, name,
+                         QStringLiteral("insert into Templates (Name,LastRevisionDate) values(") + SqlQuoted(name) + u',' +
+                             SqlQuoted(Today()) + QStringLiteral(");"),
+                         QStringLiteral("Cannot insert data"), exists);
 }
 
 bool TemplateListStore::rename(const QString& oldName, const QString& newName, bool& exists) const
 {
-    DbHandle db;
-    const std::optional<bool> taken = IsNameTaken(path_, newName, db);
-    exists = taken.value_or(false);
-    if (!taken || *taken)
-        return false;
-    SqlResult r;
-    return ExecuteReporting(db.get(),
-                            QStringLiteral("Update Templates set Name=") + SqlQuoted(newName) +
-                                QStringLiteral(" where(Name = ") + SqlQuoted(oldName) + QStringLiteral(");"),
-                            r, QStringLiteral("Cannot update data"));
+    return RunIfNameFree(path_, newName,
+                         QStringLiteral("Update Templates set Name=") + SqlQuoted(newName) + QStringLiteral(" where(Name = ") +
+                             SqlQuoted(oldName) + QStringLiteral(");"),
+                         QStringLiteral("Cannot update data"), exists);
 }
 
 bool TemplateListStore::remove(const QString& name) const
