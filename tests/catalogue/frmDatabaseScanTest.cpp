@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
@@ -46,6 +47,16 @@ protected:
     {
         for (int row : rows)
             w.lvFolders->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    }
+    // Ticks a row as a user does: a click on its folder name, then the space bar.
+    static void tickWithTheKeyboard(frmDatabase& w, int row)
+    {
+        QTreeWidget* list = w.lvFolders;
+        const QRect rowRect = list->visualItemRect(list->topLevelItem(row));
+        const QPoint nameEnd(list->columnViewportPosition(0) + list->columnWidth(0) - 10, rowRect.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, nameEnd);
+        QTest::keyClick(list, Qt::Key_Space);
+        ASSERT_EQ(list->topLevelItem(row)->checkState(0), Qt::Checked);
     }
 };
 
@@ -139,7 +150,7 @@ TEST_F(CatalogueWindowScanTest, aScanWhoseCommitIsRefusedSaysItFailed)
     LanguageTexts::setText("Messages/ScanFailed", "ScanFailed");
     frmDatabase w(nullptr, host.callbacks());
     w.show();
-    tick(w, {0});
+    tickWithTheKeyboard(w, 0);
 
     ShortBusyTimeout shortWait;
     std::unique_ptr<HeldLock> reader;
@@ -147,7 +158,7 @@ TEST_F(CatalogueWindowScanTest, aScanWhoseCommitIsRefusedSaysItFailed)
         reader = std::make_unique<HeldLock>(catalogue, HeldLock::Read, std::chrono::milliseconds(1500));
     });
     ui.answerBox(MsgResult::Ok);
-    w.cmdScan->click();
+    QTest::mouseClick(w.cmdScan, Qt::LeftButton);
     reader.reset();
 
     ASSERT_EQ(ui.boxes().size(), 1);
