@@ -123,9 +123,9 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     if (!list)
         return TranslationCheckBox::Hide;
 
+    state.TranslationLanguages[0] = list->languages[0];
+    state.TranslationLanguages[1] = list->languages[1];
     if (unchanged) {
-        state.TranslationLanguages[0] = list->languages[0];
-        state.TranslationLanguages[1] = list->languages[1];
         state.TranslationCount = int(list->pairs.size()) + (list->hasHeader ? 1 : 0);
         state.TranslationsLoaded = true;
         return TranslationCheckBox::Show;
@@ -137,8 +137,6 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
         ExecuteReporting(db, QStringLiteral("end transaction LOADTRANSLATIONS;"), result,
                          QLatin1String("Cannot end transaction LOADTRANSLATIONS ") + quotedPath);
     };
-    state.TranslationLanguages[0] = list->languages[0];
-    state.TranslationLanguages[1] = list->languages[1];
     // The count runs with the lines read, so a failed insert leaves the lines up to it counted.
     state.TranslationCount = list->hasHeader ? 1 : 0;
     for (const TranslationPair& pair : list->pairs) {
