@@ -6,11 +6,6 @@
 
 namespace {
 
-// GLOB classes of the characters that bound a whole word. The apostrophe is doubled because the
-// class stands inside a quoted SQL string. Paths add "/", the folder separator.
-const QString MetadataClass = QStringLiteral("[ .:;,''!?\"]");
-const QString PathClass = QStringLiteral("[/ .:;,''!?\"]");
-
 // The seven fields that can be chosen one by one, in the order the conditions list them.
 struct ChosenField {
     const char* column;
@@ -45,9 +40,11 @@ QString GlobTest(const QString& column, const QString& pattern)
 // one call of the whole-word function that is true exactly where the group is.
 QString WholeWordGroup(const QString& column, const QString& term, bool isPath, WholeWordTest test)
 {
+    const WholeWordKind kind = isPath ? WholeWordKind::Path : WholeWordKind::Metadata;
     if (test == WholeWordTest::Function && term.toUtf8().size() <= WholeWordTermMaxBytes && !term.contains(QChar(0)))
-        return WholeWordCall(column, term, isPath ? WholeWordKind::Path : WholeWordKind::Metadata);
-    const QString& s = isPath ? PathClass : MetadataClass;
+        return WholeWordCall(column, term, kind);
+    // The GLOB class of the characters that bound a whole word, inside a quoted SQL string.
+    const QString s = u'[' + DoubleApostrophes(QString::fromLatin1(WholeWordSeparators(kind))) + u']';
     QString group = GlobTest(column, u'*' + s + term + s + u'*');
     group += QStringLiteral(" or ") + GlobTest(column, term + s + u'*');
     group += QStringLiteral(" or ") + GlobTest(column, u'*' + s + term);

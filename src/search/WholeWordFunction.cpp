@@ -13,19 +13,9 @@
 
 namespace {
 
-constexpr std::string_view MetadataSeparators = " .:;,'!?\"";
-constexpr std::string_view PathSeparators = "/ .:;,'!?\"";
-
-// The GLOB class of each kind, as the engine reads it from the statement.
-constexpr const char* MetadataClass = "[ .:;,'!?\"]";
-constexpr const char* PathClass = "[/ .:;,'!?\"]";
-
 inline bool IsSeparator(char32_t c, WholeWordKind kind)
 {
-    if (c >= 0x80)
-        return false;
-    const std::string_view set = kind == WholeWordKind::Path ? PathSeparators : MetadataSeparators;
-    return set.find(char(c)) != std::string_view::npos;
+    return c < 0x80 && WholeWordSeparators(kind).find(char(c)) != std::string_view::npos;
 }
 
 // One code point read as the engine reads text for GLOB: a lead byte takes every continuation
@@ -104,9 +94,10 @@ CompiledTerm Compile(const unsigned char* term, int n)
             t.ascii = false;
     }
     DecodeInto(term, term + n, t.points);
-    for (int kind = 0; kind < 2; ++kind) {
-        const std::string s = kind == 1 ? PathClass : MetadataClass;
-        t.patterns[kind] = {"*" + s + t.bytes + s + "*", t.bytes + s + "*", "*" + s + t.bytes, t.bytes};
+    for (const WholeWordKind kind : {WholeWordKind::Metadata, WholeWordKind::Path}) {
+        std::string s = "[";
+        s.append(WholeWordSeparators(kind)).push_back(']');
+        t.patterns[int(kind)] = {"*" + s + t.bytes + s + "*", t.bytes + s + "*", "*" + s + t.bytes, t.bytes};
     }
     return t;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 
 struct sqlite3;
 
@@ -18,6 +19,13 @@ enum class WholeWordKind {
     Metadata = 0, // blank . : ; , ' ! ? " - forms 1 to 4
     Path = 1      // the same and "/" - forms 1 to 3 (folder and file names)
 };
+
+// The characters that bound a whole word of the kind (all ASCII), as the GLOB tests' class
+// holds them.
+constexpr std::string_view WholeWordSeparators(WholeWordKind kind)
+{
+    return kind == WholeWordKind::Path ? "/ .:;,'!?\"" : " .:;,'!?\"";
+}
 
 // Registers whole_word(value, term, kind) on a connection; returns an SQLite code.
 int RegisterWholeWordFunction(sqlite3* db);

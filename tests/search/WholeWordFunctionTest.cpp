@@ -69,7 +69,6 @@ protected:
         SqlResult expected, actual;
         const int expectedCode = SQLITE_ExecuteDB(db.get(), glob, expected);
         const int actualCode = SQLITE_ExecuteDB(db.get(), function, actual);
-        ++statements;
         EXPECT_EQ(actualCode, expectedCode) << text.toStdString() << "\n" << actual.DbErrorText.toStdString();
         EXPECT_EQ(actual.ResultRowCount, expected.ResultRowCount) << text.toStdString();
         EXPECT_TRUE(actual.ResultTable == expected.ResultTable)
@@ -82,7 +81,6 @@ protected:
     };
     std::unique_ptr<sqlite3, Closer> db;
     StatementHandle insert;
-    int statements = 0;
     qint64 matchedRows = 0;
 };
 
