@@ -5,16 +5,15 @@
 // folders carry the shipped language and vocabulary files and default settings; the catalogue
 // of 100,000 rows is one of an earlier version (no index of marks) that the first start gives
 // its index, as a user's would.
+#include "app/ProgramStart.h"
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "mainwindow/frmMarbotane.h"
-#include "platform/SingleInstance.h"
 #include "support/CatalogueBuilder.h"
 #include "support/MeasuredProcess.h"
 #include "support/ProcessTimes.h"
-#include "widgets/WindowKit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,24 +31,18 @@ constexpr int Starts = 7;
 constexpr double IdleGoalMiB = 60;
 
 // The program as main() starts it, up to a window ready for work; prints its resident size then.
-int StartProgram(int argc, char** argv, const QString& folder)
+int MeasuredStart(int argc, char** argv, const QString& folder)
 {
     QApplication app(argc, argv);
-    ApplyInterfaceFont();
+    const auto ready = [](frmMarbotane& window) {
+        if (!window.isActiveWindow())
+            window.Form_Activate();
+        QCoreApplication::processEvents();
+        std::printf("%f\n", StatusMiB("VmRSS:"));
+        return 0;
+    };
     // A hand-over to another start is no start: reported as a failed run.
-    if (ActivatePreviousInstance(folder))
-        return 1;
-    InstanceServer instances;
-    instances.listen(folder);
-    ProgramPaths::setProgramFolder(folder);
-    frmMarbotane window;
-    window.ListenForSecondStarts(&instances);
-    window.Form_Load();
-    if (!window.isActiveWindow())
-        window.Form_Activate();
-    QCoreApplication::processEvents();
-    std::printf("%f\n", StatusMiB("VmRSS:"));
-    return 0;
+    return StartProgram(folder, ready).value_or(1);
 }
 
 void CopyTree(const QString& from, const QString& to)
@@ -119,7 +112,7 @@ Figures Measure(const QString& program, const QStringList& arguments)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--start") == 0)
-        return StartProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return MeasuredStart(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
