@@ -2,10 +2,6 @@
 // (statement, rows, result set), the test tool as a process, and the sqlite3 shell running the
 // same statement on the same file in the same run, for the all-fields exact, all-words and
 // whole-word searches and the marked images, each unsorted and sorted by caption.
-#include "formats/MetadataField.h"
-#include "search/HeadlessSearchView.h"
-#include "search/SearchCatalogue.h"
-#include "search/SearchStatement.h"
 #include "support/CatalogueBuilder.h"
 #include "support/SearchScenario.h"
 
@@ -25,12 +21,8 @@ constexpr int Rows = 100000;
 constexpr quint32 Seed = 1;
 
 using Scenario = SearchScenario;
-const Scenario Scenarios[] = {
-    {"exact", "québec", SearchOperator::ExactExpression, false, false},
-    {"allWords", "storm harbour", SearchOperator::AllWords, false, false},
-    {"wholeWord", "harbour", SearchOperator::ExactExpression, true, false},
-    {"markedOnly", "", SearchOperator::ExactExpression, false, true},
-};
+// The modes measured here, of the search benchmarks' shared list.
+constexpr const char* ScenarioNames[] = {"exact", "allWords", "wholeWord", "markedOnly"};
 constexpr int SortedByCaption = 6 + 30;
 
 QString CataloguePath()
@@ -38,35 +30,13 @@ QString CataloguePath()
     return EnsureBenchCatalogue(Rows, Seed);
 }
 
-SearchSession Session(const Scenario& s, bool sorted)
-{
-    SearchSession session;
-    session.catalogueDbPath = CataloguePath();
-    session.showCheckedOnly = s.markedOnly;
-    session.options.indexSortedBy = sorted ? SortedByCaption : 0;
-    return session;
-}
-
-QString Statement(const Scenario& s, bool sorted)
-{
-    const SearchSession session = Session(s, sorted);
-    const SearchRequest request{s.text, s.wholeWord, s.op, s.markedOnly};
-    return *BuildSearchStatement(request, session.options, PrepareSearchTerms(s.text), FieldNames());
-}
+int SortIndex(bool sorted) { return sorted ? SortedByCaption : 0; }
 
 void BM_SearchRun(benchmark::State& state, const Scenario& s, bool sorted)
 {
-    HeadlessSearchView view;
     qint64 found = 0;
-    for (auto _ : state) {
-        SearchSession session = Session(s, sorted);
-        view.text = QString::fromUtf8(s.text);
-        view.wholeWord = s.wholeWord;
-        view.op = s.op;
-        SearchCatalogue(view, session);
-        found = session.results.ResultCount;
-        benchmark::DoNotOptimize(session.results.ResultTooltips.size());
-    }
+    for (auto _ : state)
+        found = RunScenarioSearch(s, CataloguePath(), SortIndex(sorted));
     state.counters["found"] = double(found);
 }
 
@@ -95,7 +65,7 @@ void BM_Sqlite3Shell(benchmark::State& state, const Scenario& s, bool sorted)
         state.SkipWithError("no sqlite3 shell");
         return;
     }
-    const QString sql = Statement(s, sorted);
+    const QString sql = ScenarioStatement(s, CataloguePath(), SortIndex(sorted));
     for (auto _ : state)
         benchmark::DoNotOptimize(RunProcess(state, sqlite3Shell, {CataloguePath(), sql}));
 }
@@ -130,7 +100,8 @@ void BM_SearchTool(benchmark::State& state, const Scenario& s, bool sorted)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (const Scenario& s : Scenarios) {
+    for (const char* scenario : ScenarioNames) {
+        const Scenario& s = *SearchModeNamed(scenario);
         for (bool sorted : {false, true}) {
             const std::string name = std::string(s.name) + (sorted ? "/sortedByCaption" : "/unsorted");
             benchmark::RegisterBenchmark(("SearchRun/" + name).c_str(), BM_SearchRun, s, sorted)

@@ -15,18 +15,19 @@ const SearchScenario* SearchModeNamed(const char* name)
     return nullptr;
 }
 
-SearchSession ScenarioSession(const SearchScenario& s, const QString& catalogue)
+SearchSession ScenarioSession(const SearchScenario& s, const QString& catalogue, int sortedBy)
 {
     SearchSession session;
     session.catalogueDbPath = catalogue;
     session.showCheckedOnly = s.markedOnly;
     session.options.searchWithoutAccents = s.withoutAccents;
+    session.options.indexSortedBy = sortedBy;
     return session;
 }
 
-QString ScenarioStatement(const SearchScenario& s, const QString& catalogue)
+QString ScenarioStatement(const SearchScenario& s, const QString& catalogue, int sortedBy)
 {
-    const SearchSession session = ScenarioSession(s, catalogue);
+    const SearchSession session = ScenarioSession(s, catalogue, sortedBy);
     SearchTerms terms = PrepareSearchTerms(QString::fromUtf8(s.text));
     if (s.withoutAccents)
         terms.altTerm = RemoveAccents(terms.searchTerm);
@@ -34,13 +35,13 @@ QString ScenarioStatement(const SearchScenario& s, const QString& catalogue)
     return *BuildSearchStatement(request, session.options, terms, FieldNames());
 }
 
-qint32 RunScenarioSearch(const SearchScenario& s, const QString& catalogue)
+qint32 RunScenarioSearch(const SearchScenario& s, const QString& catalogue, int sortedBy)
 {
     HeadlessSearchView view;
     view.text = QString::fromUtf8(s.text);
     view.wholeWord = s.wholeWord;
     view.op = s.op;
-    SearchSession session = ScenarioSession(s, catalogue);
+    SearchSession session = ScenarioSession(s, catalogue, sortedBy);
     SearchCatalogue(view, session);
     return session.results.ResultCount;
 }

@@ -29,10 +29,11 @@ inline constexpr SearchScenario SearchModes[] = {
 // The mode of that name, or null.
 const SearchScenario* SearchModeNamed(const char* name);
 
-// The session of a search of the scenario on the catalogue, with the default options.
-SearchSession ScenarioSession(const SearchScenario& s, const QString& catalogue);
+// The session of a search of the scenario on the catalogue, with the default options but the
+// sort order (the index of the "sorted by" list, 0 for none).
+SearchSession ScenarioSession(const SearchScenario& s, const QString& catalogue, int sortedBy = 0);
 // The statement the search is specified with (GLOB tests for whole words); the alternative term
 // is the text without accents when asked.
-QString ScenarioStatement(const SearchScenario& s, const QString& catalogue);
+QString ScenarioStatement(const SearchScenario& s, const QString& catalogue, int sortedBy = 0);
 // Runs the search as the program does; returns the number of results.
-qint32 RunScenarioSearch(const SearchScenario& s, const QString& catalogue);
+qint32 RunScenarioSearch(const SearchScenario& s, const QString& catalogue, int sortedBy = 0);
