@@ -13,10 +13,10 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/TextHelpers.h"
+#include "platform/RegularFile.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
-#include "platform/RegularFile.h"
 
 namespace {
 
@@ -189,19 +189,27 @@ CopyOutcome CopyResultFiles(const ResultSet& results, const QString& destination
 {
     CopyOutcome outcome;
     const qsizetype last = qMin<qsizetype>(results.ResultCount, qMin(results.ResultFolders.size(), results.ResultFiles.size()));
-    const auto isOwnTarget = [&](const QString& source, const QString& file) {
-        const QString canonicalSource = QFileInfo(source).canonicalFilePath();
-        return !canonicalSource.isEmpty() && canonicalSource == QFileInfo(destinationFolder + file).canonicalFilePath();
-    };
-    // Names this run has filled, folded: a copy onto a card or a shared disk meets names that
-    // differ only in case as one file.
-    QSet<QString> taken;
+    // Names are compared folded: a copy onto a card or a shared disk meets names that differ
+    // only in case as one file.
     const auto fold = [](const QString& name) { return name.toCaseFolded(); };
-    // Result images that already lie in the destination keep their place: no other image of
-    // the result is written over them.
+    // The folder's names before the run, read once: a numbered name is chosen among them and
+    // the run's own, without listing the folder again for every candidate.
+    QSet<QString> present;
+    for (const QString& entry :
+         QDir(destinationFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        present.insert(fold(entry));
+    // Names this run has filled. Result images that already lie in the destination keep their
+    // place: no other image of the result is written over them.
+    QSet<QString> taken;
+    QList<bool> inPlace(last, false);
     for (qsizetype i = 0; i < last; ++i) {
         const QString file = results.ResultFiles.at(i);
-        if (!file.isEmpty() && isOwnTarget(results.ResultFolders.at(i) + file, file))
+        if (file.isEmpty())
+            continue;
+        const QString canonicalSource = QFileInfo(results.ResultFolders.at(i) + file).canonicalFilePath();
+        inPlace[i] = !canonicalSource.isEmpty()
+                     && canonicalSource == QFileInfo(destinationFolder + file).canonicalFilePath();
+        if (inPlace[i])
             taken.insert(fold(file));
     }
     for (qsizetype i = 0; i < last; ++i) {
@@ -209,16 +217,16 @@ CopyOutcome CopyResultFiles(const ResultSet& results, const QString& destination
         if (file.isEmpty())
             continue; // deleted since the search
         ++outcome.withFile;
-        const QString source = results.ResultFolders.at(i) + file;
-        if (isOwnTarget(source, file))
+        if (inPlace[i])
             continue; // the file is already where it would go
+        const QString source = results.ResultFolders.at(i) + file;
         QString name = file;
         if (taken.contains(fold(file))) {
             // A numbered name that no file of the folder has, from before the run or from it.
             int n = 2;
             do
                 name = NumberedCopyName(file, n++);
-            while (taken.contains(fold(name)) || NameUsedInFolder(destinationFolder, name));
+            while (taken.contains(fold(name)) || present.contains(fold(name)));
         }
         const QString target = destinationFolder + name;
         QString reason;
