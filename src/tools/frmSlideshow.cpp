@@ -73,15 +73,6 @@ const QImage& NoImagePicture()
     return picture;
 }
 
-void setBackColour(QWidget* w, const QColor& colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 ClickLabel* pauseLink(QWidget* parent, const char* name, int left, int top, int width)
 {
     ClickLabel* link = MakeLink(parent, name, QString(), left, top, width);
@@ -212,14 +203,14 @@ void frmSlideshow::Form_Load()
     const QColor background = ColourFromSetting(SlideshowBackgroundColor);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(DisplayedImage2),
                        static_cast<QWidget*>(FramePause)})
-        setBackColour(w, background);
+        SetBackColour(w, background);
     const int w = screenTwips_.width();
     const int h = screenTwips_.height();
     const QRect stripPlaces[] = {QRect(0, 0, w, StripThickness), QRect(0, h - StripThickness, w, StripThickness),
                                  QRect(w - StripThickness, 0, StripThickness, h), QRect(0, 0, StripThickness, h)};
     for (int i = 0; i < 4; ++i) {
         QLabel* strip = picTooltip[i];
-        setBackColour(strip, background);
+        SetBackColour(strip, background);
         strip->setFrameStyle(SlideshowTooltips ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
         const QRect& r = stripPlaces[i];
         PlaceTwips(strip, r.left(), r.top(), r.width(), r.height());

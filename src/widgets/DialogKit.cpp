@@ -13,30 +13,36 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/WindowKit.h"
 
+namespace {
+
+// A control with its caption, named and placed in twips.
+template <class Control>
+Control* Made(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    auto* control = new Control(caption, parent);
+    control->setObjectName(QLatin1String(name));
+    PlaceTwips(control, left, top, width, height);
+    return control;
+}
+
+} // namespace
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                         int height)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    auto* button = Made<QPushButton>(parent, name, caption, left, top, width, height);
     button->setAutoDefault(false);
-    PlaceTwips(button, left, top, width, height);
     return button;
 }
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
 {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    PlaceTwips(box, left, top, width, 255);
-    return box;
+    return Made<QCheckBox>(parent, name, caption, left, top, width, 255);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    PlaceTwips(label, left, top, width, height);
-    return label;
+    return Made<QLabel>(parent, name, caption, left, top, width, height);
 }
 
 ClickLabel* MakeLink(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
@@ -74,18 +80,28 @@ QTreeWidget* MakeReportList(QWidget* parent, const char* name, int columns)
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setObjectName(QLatin1String(name));
-    PlaceTwips(frame, left, top, width, height);
-    return frame;
+    return Made<QGroupBox>(parent, name, caption, left, top, width, height);
 }
+
+namespace {
+void SetPaletteColour(QWidget* control, std::initializer_list<QPalette::ColorRole> roles, const QColor& colour)
+{
+    QPalette p = control->palette();
+    for (const QPalette::ColorRole role : roles)
+        p.setColor(role, colour);
+    control->setPalette(p);
+}
+} // namespace
 
 void SetTextColour(QWidget* control, const QColor& colour)
 {
-    QPalette p = control->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    control->setPalette(p);
+    SetPaletteColour(control, {QPalette::WindowText, QPalette::Text}, colour);
+}
+
+void SetBackColour(QWidget* control, const QColor& colour)
+{
+    SetPaletteColour(control, {QPalette::Window, QPalette::Base}, colour);
+    control->setAutoFillBackground(true);
 }
 
 void SetRefusalLook(QLabel* label, bool bold)

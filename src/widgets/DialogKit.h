@@ -39,7 +39,9 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, 
                      int height);
 // Red text, centred, in a single-line border, for the refusals a window shows.
 void SetRefusalLook(QLabel* label, bool bold);
+// The text colour of a label or a box, or the background a control fills itself with.
 void SetTextColour(QWidget* control, const QColor& colour);
+void SetBackColour(QWidget* control, const QColor& colour);
 // Puts a window in the middle of the primary screen.
 void CentreOnScreen(QWidget* window);
 
