@@ -2,7 +2,6 @@
 // Escape key, the close box and Cancel, the unload that saves the position and hands the focus
 // back to the opener.
 #include "editor/frmEditIPTC.h"
-#include "localisation/ControlledVocabularies.h"
 
 #include <algorithm>
 
@@ -23,6 +22,7 @@
 #include "editor/EditorText.h"
 #include "formats/MetadataField.h"
 #include "formats/XmlDocument.h"
+#include "localisation/ControlledVocabularies.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"

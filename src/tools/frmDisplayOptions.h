@@ -8,12 +8,11 @@
 #include <QDialog>
 #include <optional>
 
-class QColor;
-
 #include "widgets/WindowKit.h"
 
 class ClickLabel;
 class QCheckBox;
+class QColor;
 class QFrame;
 class QGroupBox;
 class QLabel;
