@@ -112,7 +112,7 @@ TEST_F(EditorSpellingTest, onlyTheWordInQuestionIsHighlighted)
             QTest::keyClicks(dialog.txtChangeTo, QLatin1String(typed));
             QTest::mouseClick(dialog.cmdChange, Qt::LeftButton);
         });
-    w.cmdSpellChecker_Click(30);
+    QTest::mouseClick(w.cmdSpellChecker[30], Qt::LeftButton);
     EXPECT_EQ(marked, QStringList({"zqaa", "zqab", "zqac"}));
     EXPECT_EQ(w.txtIPTC[30]->text(), QStringLiteral("the cat a dog mat"));
 }

@@ -513,7 +513,8 @@ TEST_F(ImageCommands, aNamedPipeIsRefusedByEveryCommandThatOpensAFile)
     addImages({Row{{QStringLiteral("Folder"), dir}, {QStringLiteral("File"), QStringLiteral("x.jpg")},
                    {QStringLiteral("Width"), QStringLiteral("64")}}});
     showResults({{dir, "x.jpg"}});
-    popupOn(0);
+    ui.dismissMenu();
+    QTest::mouseClick(w->ImageThumb[0], Qt::RightButton);
     ui.answerBox(MsgResult::Ok);
     w->mnuPopupRotateAngle[1]->trigger();
     ASSERT_EQ(ui.boxes().size(), 1);

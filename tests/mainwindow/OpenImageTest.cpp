@@ -239,9 +239,12 @@ TEST_F(OpenFixture, aKeywordDropOpensTheEditorWithTheKeywordsOnTheirPanelAndClos
 TEST_F(OpenFixture, theWindowBehindTheEditorTakesNoKeyNorClickAndTheEditorStillSaves)
 {
     showImages(3, {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
-    page->ImageThumb_Click(0);
+    EditOnDoubleClick = true;
     w->show();
-    w->DisplayMetadata(0, QString());
+    // The user double-clicks the first image, which opens it in the editor: the first click of
+    // the two chooses it.
+    QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
+    QTest::mouseDClick(w->ImageThumb[0], Qt::LeftButton);
     QPointer<frmEditIPTC> editor = frmEditIPTC::instance();
     ASSERT_TRUE(editor);
     ASSERT_FALSE(w->isEnabled());

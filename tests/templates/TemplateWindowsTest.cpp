@@ -360,7 +360,7 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
         HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1500));
         ui.clearRecords();
         ui.answerBox(MsgResult::Ok);
-        a->cmdOK_Click();
+        QTest::mouseClick(a->cmdOK, Qt::LeftButton);
         ASSERT_EQ(ui.boxes().size(), 1);
         EXPECT_EQ(ui.boxes()[0].text, "Cannot set data\r\ndatabase is locked (" + CatalogueDbPath + ")");
         EXPECT_EQ(a->lblStatus->text(), "2 images processed");
