@@ -154,14 +154,15 @@ void frmApplyTemplate::fillTemplateLists(const TemplateInUse& columns)
     lists_.supplementalCategories = SplitTemplateList(columns.column(QStringLiteral("SupplementalCategory")));
     lists_.keywords = SplitTemplateList(columns.column(QStringLiteral("Keywords")));
     const QString codes = columns.column(QStringLiteral("CoreSubjectCode"));
-    if (!codes.isEmpty() && AddSubjectTermsInKeywords)
-        EnsureControlledVocabularies();
-    if (!codes.isEmpty() && AddSubjectTermsInKeywords && !SubjectCodeRoot.isNull()) {
-        QList<SubjectTopic> topics;
-        for (const NewsCodeTopic& topic : ReadNewsCodeTopics(SubjectCodeRoot, false))
-            topics.append({topic.code, topic.name});
-        lists_.keywords << SubjectTermsForCodes(codes, topics);
-    }
+    if (codes.isEmpty() || !AddSubjectTermsInKeywords)
+        return;
+    EnsureControlledVocabularies();
+    if (SubjectCodeRoot.isNull())
+        return;
+    QList<SubjectTopic> topics;
+    for (const NewsCodeTopic& topic : ReadNewsCodeTopics(SubjectCodeRoot, false))
+        topics.append({topic.code, topic.name});
+    lists_.keywords << SubjectTermsForCodes(codes, topics);
 }
 
 void frmApplyTemplate::warnSkippedCustomValues(const TemplateInUse& columns)
