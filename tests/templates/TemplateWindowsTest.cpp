@@ -23,6 +23,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
+#include "localisation/ControlledVocabularies.h"
 #include "mainwindow/ResultsFixture.h"
 #include "mainwindow/TemplateWindowsLink.h"
 #include "platform/Clock.h"
@@ -238,6 +239,30 @@ TEST_F(TemplateWindowsTest, decliningTheQuestionKeepsTheOptionsAndTouchesNoFile)
     EXPECT_EQ(setting("Configuration", "ConfirmProcess"), "1");
     EXPECT_EQ(folder.read("a.jpg"), before);
     EXPECT_TRUE(a->cmdOK->isVisible());
+}
+
+// The vocabularies are read when a window first needs them: a run whose template names subject
+// codes reads them, and the images take the codes' terms among their keywords.
+TEST_F(TemplateWindowsTest, aRunReadsTheSubjectCodesItNeedsAndAddsTheirTermsToTheKeywords)
+{
+    LoadControlledVocabularies(); // no vocabulary folder yet: nothing loaded
+    ASSERT_TRUE(SubjectCodeRoot.isNull());
+    const QString vocabularies = folder.file(QStringLiteral("Controlled Vocabularies"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Controlled Vocabularies"), vocabularies));
+    UseIPTCControlledVocabularies = true;
+    AddSubjectTermsInKeywords = true;
+    RequestControlledVocabularies(); // as a language load does
+    addImage("a.jpg");
+    useTemplate("CoreSubjectCode", "'T','1','11000000'");
+    resultOf({"a.jpg"});
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+    frmApplyTemplate* a = openApplier();
+    QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(readFile("a.jpg").Keywords, "politics");
+
+    QFile::remove(vocabularies);
+    LoadControlledVocabularies();
 }
 
 TEST_F(TemplateWindowsTest, aRunRewritesTheJpegFilesAndTheirRowsAndListsTheOthers)
