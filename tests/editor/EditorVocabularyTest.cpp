@@ -57,6 +57,22 @@ TEST_F(EditorVocabularyTest, loadedSubjectCodesShowTheirNamesAndTerms)
     EXPECT_EQ(items(w.lstKeywords), QStringList{"Politics"});
 }
 
+// A language load only asks for the vocabularies: the editor reads them as it opens.
+TEST_F(EditorVocabularyTest, theEditorReadsTheVocabulariesALanguageLoadOnlyAskedFor)
+{
+    const QString vocabularies = folder.file(QStringLiteral("Controlled Vocabularies"));
+    QFile::remove(vocabularies);
+    LoadControlledVocabularies();
+    ASSERT_TRUE(SubjectCodeRoot.isNull());
+    ASSERT_TRUE(QFile::link(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Controlled Vocabularies"), vocabularies));
+    RequestControlledVocabularies();
+    frmEditIPTC& w = openTemplate(QStringLiteral("11000000"), QString());
+    for (int link : {0, 1, 2, 4})
+        EXPECT_TRUE(ControlEnabled(w.lblCodes[link])) << link;
+    EXPECT_EQ(w.rtfSubjectCodes->toPlainText(), "11000000 {politics}");
+    EXPECT_EQ(items(w.lstAddSubjectTermsInKeywords), QStringList{"politics"});
+}
+
 TEST_F(EditorVocabularyTest, chooserOkWritesTheFieldItsViewAndItsList)
 {
     frmEditIPTC& w = openTemplate(QStringLiteral("01001000; 99999999"), QString());
