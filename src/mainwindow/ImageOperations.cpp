@@ -178,12 +178,15 @@ bool CopyFileWhole(const QString& source, const QString& target, QString& reason
     return true;
 }
 
+namespace {
+// "name (n).ext" (or "name (n)" without an extension).
 QString NumberedCopyName(const QString& file, int n)
 {
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
     const QString number = QStringLiteral(" (%1)").arg(n);
     return dot > 0 ? file.left(dot) + number + file.mid(dot) : file + number;
 }
+} // namespace
 
 CopyOutcome CopyResultFiles(const ResultSet& results, const QString& destinationFolder)
 {

@@ -62,8 +62,6 @@ struct CopyOutcome {
 // Blank entries are passed over; a source that is the target itself is left alone and not
 // counted as a failure.
 CopyOutcome CopyResultFiles(const ResultSet& results, const QString& destinationFolder);
-// "name (n).ext" (or "name (n)" without an extension).
-QString NumberedCopyName(const QString& file, int n);
 // Copies one file: written beside the target, flushed and renamed over it, its modification
 // time kept. Nothing at the target changes when it fails.
 bool CopyFileWhole(const QString& source, const QString& target, QString& reason);
