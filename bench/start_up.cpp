@@ -33,6 +33,7 @@ constexpr double IdleGoalMiB = 60;
 // The program as main() starts it, up to a window ready for work; prints its resident size then.
 int MeasuredStart(int argc, char** argv, const QString& folder)
 {
+    FontConfigurationReader fonts;
     QApplication app(argc, argv);
     const auto ready = [](frmMarbotane& window) {
         if (!window.isActiveWindow())
@@ -42,7 +43,7 @@ int MeasuredStart(int argc, char** argv, const QString& folder)
         return 0;
     };
     // A hand-over to another start is no start: reported as a failed run.
-    return StartProgram(folder, ready).value_or(1);
+    return StartProgram(folder, fonts, ready).value_or(1);
 }
 
 void CopyTree(const QString& from, const QString& to)

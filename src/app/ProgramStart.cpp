@@ -1,23 +1,41 @@
 #include "app/ProgramStart.h"
 
 #include <QApplication>
+#include <fontconfig/fontconfig.h>
 
 #include "common/ProgramPaths.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/SingleInstance.h"
 #include "widgets/WindowKit.h"
 
-std::optional<int> StartProgram(const QString& programFolder, const std::function<int(frmMarbotane&)>& whenLoaded)
+// fontconfig sets its configuration up once for the process, atomically: Qt's own FcInit() later
+// finds it ready.
+FontConfigurationReader::FontConfigurationReader() : reading_([] { FcInit(); }) {}
+
+FontConfigurationReader::~FontConfigurationReader() { wait(); }
+
+void FontConfigurationReader::wait()
+{
+    if (reading_.joinable())
+        reading_.join();
+}
+
+std::optional<int> StartProgram(const QString& programFolder, FontConfigurationReader& fonts,
+                                const std::function<int(frmMarbotane&)>& whenLoaded)
 {
     QApplication::setApplicationName(QLatin1String(ProductName));
     QApplication::setApplicationVersion(QLatin1String(ProgramVersionText));
-    ApplyInterfaceFont();
 
     // A second start hands over to the first and ends before reading any setting.
     if (ActivatePreviousInstance(programFolder))
         return std::nullopt;
     InstanceServer instances;
     instances.listen(programFolder);
+
+    // Work that needs no font, done while the configuration is read.
+    frmMarbotane::DecodePictures();
+    fonts.wait();
+    ApplyInterfaceFont();
 
     ProgramPaths::setProgramFolder(programFolder);
     frmMarbotane window;

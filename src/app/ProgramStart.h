@@ -5,11 +5,30 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <thread>
 
 class frmMarbotane;
 
-// Names the application and sets its interface font (a QApplication must exist). When an
-// instance already runs on the folder, asks it to come forward and returns nothing, before
-// reading any setting. Otherwise listens for later starts, loads the main window and returns
-// what whenLoaded(window) returns; the window and the listener live until then.
-std::optional<int> StartProgram(const QString& programFolder, const std::function<int(frmMarbotane&)>& whenLoaded);
+// fontconfig reads its whole configuration, some milliseconds of XML, the first time a font is
+// asked for. Made before the QApplication, this object has it read on a thread of its own while
+// the application object is built and the window's pictures are decoded; StartProgram waits for
+// it before the first font is chosen. Nothing else runs on that thread.
+class FontConfigurationReader {
+public:
+    FontConfigurationReader();
+    ~FontConfigurationReader();
+    FontConfigurationReader(const FontConfigurationReader&) = delete;
+    FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
+    void wait();
+
+private:
+    std::thread reading_;
+};
+
+// Names the application. When an instance already runs on the folder, asks it to come forward
+// and returns nothing, before reading any setting. Otherwise listens for later starts, sets the
+// interface font once fonts has read the configuration, loads the main window and returns what
+// whenLoaded(window) returns; the window and the listener live until then. A QApplication must
+// exist.
+std::optional<int> StartProgram(const QString& programFolder, FontConfigurationReader& fonts,
+                                const std::function<int(frmMarbotane&)>& whenLoaded);

@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    FontConfigurationReader fonts;
     QApplication app(argc, argv);
     const auto run = [](frmMarbotane&) { return QApplication::exec(); };
-    return StartProgram(QCoreApplication::applicationDirPath(), run).value_or(0);
+    return StartProgram(QCoreApplication::applicationDirPath(), fonts, run).value_or(0);
 }

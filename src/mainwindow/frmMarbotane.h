@@ -31,6 +31,9 @@ public:
 
     // The single instance of the main window while one exists (the other windows reach it here).
     static frmMarbotane* instance();
+    // Decodes the pictures that building the window shows, ahead of it (they are kept decoded):
+    // a start does this while fontconfig reads its configuration.
+    static void DecodePictures();
 
     // ---- handlers of the window ----
     void Form_Load();
