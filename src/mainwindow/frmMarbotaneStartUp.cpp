@@ -177,9 +177,9 @@ void frmMarbotane::Form_Load()
     // 22. The language file: texts, captions, field lists and vocabularies.
     LoadLanguageFile();
 
-    // 23. Current folder, search controls, then show the window disabled while the catalogue
-    // is checked. The check's notice is in place before the window first paints, so it shows
-    // while the catalogue is checked without a second paint of the whole window.
+    // 23. Current folder, search controls, then show the window. The check's notice is in place
+    // before the window first paints, so it shows while the catalogue is checked without a
+    // second paint of the whole window.
     QDir::setCurrent(ProgramPaths::programFolder());
     UpdateSearchControls();
     showCheckDatabaseNotice();
@@ -189,14 +189,25 @@ void frmMarbotane::Form_Load()
     // here, whatever that size, and anew at every later change of size.
     if (ResultsPage* page = ResultsPage::of(this))
         page->Form_Resize();
-    setEnabled(false);
 
-    // 24.-26. Catalogue and templates database, PRAGMAs, count.
-    checkCatalogueAtStartUp();
+    // 24.-26. Catalogue and templates database, PRAGMAs, count. The check runs no events but
+    // those of its boxes, so input reaches the window only while a box is up: the window is
+    // disabled from the first box on. Disabling it at once would change nothing the user can
+    // do, and would repaint the whole window twice.
+    bool disabled = false;
+    {
+        const BeforeMessageBox disable([this, &disabled] {
+            if (!disabled)
+                setEnabled(false);
+            disabled = true;
+        });
+        checkCatalogueAtStartUp();
+    }
 
     // 27. Empty view, window enabled, normal pointer.
     rtfIPTC->clear();
-    setEnabled(true);
+    if (disabled)
+        setEnabled(true);
     UiServices::instance().setWaitCursor(false);
     loading_ = false;
 

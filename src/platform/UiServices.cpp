@@ -12,6 +12,12 @@ UiServices*& installed()
     return services;
 }
 
+BeforeMessageBox*& innermost()
+{
+    static BeforeMessageBox* work = nullptr;
+    return work;
+}
+
 UiServices*& fallback()
 {
     static UiServices* services = nullptr;
@@ -35,7 +41,21 @@ void UiServices::setDefault(UiServices* services) { fallback() = services; }
 
 MsgResult ShowMessageTitled(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
 {
+    BeforeMessageBox::runAll();
     return UiServices::instance().messageBox(icon, title, text, buttons);
+}
+
+BeforeMessageBox::BeforeMessageBox(std::function<void()> work) : work_(std::move(work)), outer_(innermost())
+{
+    innermost() = this;
+}
+
+BeforeMessageBox::~BeforeMessageBox() { innermost() = outer_; }
+
+void BeforeMessageBox::runAll()
+{
+    for (BeforeMessageBox* work = innermost(); work; work = work->outer_)
+        work->work_();
 }
 
 void Beep() { UiServices::instance().beep(); }

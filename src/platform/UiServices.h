@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -78,6 +79,22 @@ MsgResult ShowMessage(const QString& text, MsgIcon icon = MsgIcon::Information,
 MsgResult ShowMessageTitled(const QString& title, const QString& text, MsgIcon icon = MsgIcon::Information,
                             MsgButtons buttons = MsgButtons::Ok);
 void Beep();
+
+// Work run just before each message box shown while the object lives (those of nested objects
+// too, innermost first): for a step that runs no events of its own, where the user can reach
+// its window only while one of its boxes is up.
+class BeforeMessageBox {
+public:
+    explicit BeforeMessageBox(std::function<void()> work);
+    ~BeforeMessageBox();
+    BeforeMessageBox(const BeforeMessageBox&) = delete;
+    BeforeMessageBox& operator=(const BeforeMessageBox&) = delete;
+    static void runAll();
+
+private:
+    std::function<void()> work_;
+    BeforeMessageBox* outer_;
+};
 
 // Shows the wait cursor for the life of the object.
 class WaitCursor {
