@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <fontconfig/fontconfig.h>
+#include <system_error>
 
 #include "common/ProgramPaths.h"
 #include "mainwindow/frmMarbotane.h"
@@ -9,8 +10,14 @@
 #include "widgets/WindowKit.h"
 
 // fontconfig sets its configuration up once for the process, atomically: Qt's own FcInit() later
-// finds it ready.
-FontConfigurationReader::FontConfigurationReader() : reading_([] { FcInit(); }) {}
+// finds it ready. Without a thread to spare, Qt reads it when it first needs it, as before.
+FontConfigurationReader::FontConfigurationReader()
+{
+    try {
+        reading_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
+}
 
 FontConfigurationReader::~FontConfigurationReader() { wait(); }
 
