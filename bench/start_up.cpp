@@ -1,10 +1,10 @@
 // Start-up to a ready window: the main window's load and its first activation (the count of
 // marked images) on a program folder with a catalogue of 100,000 rows and on one with an empty
 // catalogue, each run as a process of its own, against the least Qt widgets program
-// (minimal_widgets) in the same run; and the memory the program holds once ready. The program
-// folders carry the shipped language and vocabulary files and default settings; the catalogue
-// of 100,000 rows is one of an earlier version (no index of marks) that the first start gives
-// its index, as a user's would.
+// (minimal_widgets) in the same run, the three starting in turn; and the memory the program
+// holds once ready. The program folders carry the shipped language and vocabulary files and
+// default settings; the catalogue of 100,000 rows is one of an earlier version (no index of
+// marks) that the first start gives its index, as a user's would.
 #include "app/ProgramStart.h"
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int Rows = 100000;
-constexpr int Starts = 7;
+constexpr int Starts = 15;
 constexpr double IdleGoalMiB = 60;
 
 // The program as main() starts it, up to a window ready for work; prints its resident size then.
@@ -90,23 +90,25 @@ QString ProgramFolder(const QString& name, int rows)
 
 struct Figures {
     double seconds = 1e9, processor = 1e9, readyMiB = 0;
-};
+    bool failed = false;
 
-Figures Measure(const QString& program, const QStringList& arguments)
-{
-    Figures f;
-    for (int i = 0; i < Starts; ++i) {
+    // One more start of the program: the least time and the largest ready size stand.
+    void take(const QString& program, const QStringList& arguments)
+    {
+        if (failed)
+            return;
         const MeasuredRun run = RunMeasured(program, arguments);
         if (!run.started || run.exitCode != 0) {
             std::fprintf(stderr, "%s did not start\n", qPrintable(program));
-            return f;
+            failed = true;
+            seconds = processor = 1e9;
+            return;
         }
-        f.seconds = std::min(f.seconds, run.seconds);
-        f.processor = std::min(f.processor, run.processorSeconds);
-        f.readyMiB = std::max(f.readyMiB, run.head.trimmed().toDouble());
+        seconds = std::min(seconds, run.seconds);
+        processor = std::min(processor, run.processorSeconds);
+        readyMiB = std::max(readyMiB, run.head.trimmed().toDouble());
     }
-    return f;
-}
+};
 
 } // namespace
 
@@ -125,13 +127,21 @@ int main(int argc, char** argv)
 
     // The first start gives the catalogue its index of marks: timed apart.
     const MeasuredRun first = RunMeasured(self, {QStringLiteral("--start"), full});
-    const Figures anchor = Measure(minimal, {});
-    const Figures withRows = Measure(self, {QStringLiteral("--start"), full});
-    const Figures withNone = Measure(self, {QStringLiteral("--start"), empty});
+    // The three programs take turns, so that a change of load on the machine falls on all alike.
+    Figures anchor, withRows, withNone;
+    for (int i = 0; i < Starts; ++i) {
+        anchor.take(minimal, {});
+        withRows.take(self, {QStringLiteral("--start"), full});
+        withNone.take(self, {QStringLiteral("--start"), empty});
+    }
 
     std::printf("%-28s %10s %10s %8s %8s %10s\n", "start-up", "ms", "cpu ms", "ratio", "goal", "ready MiB");
     std::printf("%-28s %10.1f %10.1f\n", "minimal Qt widgets program", anchor.seconds * 1e3, anchor.processor * 1e3);
     const auto row = [&](const char* name, const Figures& f, double goal) {
+        if (f.failed || anchor.failed) {
+            std::printf("%-28s failed to start\n", name);
+            return;
+        }
         const double ratio = f.seconds / anchor.seconds;
         std::printf("%-28s %10.1f %10.1f %8.2f %8.1f %10.1f  time %s, memory %s\n", name, f.seconds * 1e3,
                     f.processor * 1e3, ratio, goal, f.readyMiB, ratio <= goal ? "met" : "NOT met",
@@ -141,7 +151,7 @@ int main(int argc, char** argv)
     row("empty catalogue", withNone, 2);
     std::printf("%-28s %10.1f %10.1f   (the catalogue of an earlier version gets its index)\n", "100,000 rows, first start",
                 first.seconds * 1e3, first.processorSeconds * 1e3);
-    std::printf("(least of %d starts each, in one run; ready MiB: resident size once the window is ready, goal %.0f)\n",
+    std::printf("(least of %d starts each, in turn in one run; ready MiB: resident size once the window is ready, goal %.0f)\n",
                 Starts, IdleGoalMiB);
     return 0;
 }
