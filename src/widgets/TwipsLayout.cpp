@@ -10,23 +10,42 @@
 #include "widgets/DialogKit.h"
 #include "widgets/WindowPictures.h"
 
+namespace TwipsModel {
+// The place in twips, and whether its size follows the caption, kept in one property: setting or
+// reading a property first looks its name up among all those of the control's classes.
+struct Place {
+    QRect twips;
+    bool sizedToText = false;
+};
+} // namespace TwipsModel
+Q_DECLARE_METATYPE(TwipsModel::Place)
+
 namespace {
 const char* const TwipsModelProperty = "marbotaneTwips";
-const char* const SizedToText = "marbotaneSizedToText";
+
+TwipsModel::Place PlaceOf(const QWidget* control)
+{
+    return control->property(TwipsModelProperty).value<TwipsModel::Place>();
+}
+
+void Place(QWidget* control, const QRect& twips, bool sizedToText)
+{
+    control->setProperty(TwipsModelProperty, QVariant::fromValue(TwipsModel::Place{twips, sizedToText}));
+    control->setGeometry(TwipsEdges(twips.left(), twips.top(), twips.width(), twips.height()));
+}
 } // namespace
 
 void SetTwipsPlace(QWidget* control, int left, int top, int width, int height)
 {
-    control->setProperty(SizedToText, width < 0 || height < 0);
-    if (width < 0 || height < 0) {
+    const bool sizedToText = width < 0 || height < 0;
+    if (sizedToText) {
         control->adjustSize();
         if (width < 0)
             width = PixelsToTwips(control->width());
         if (height < 0)
             height = PixelsToTwips(control->height());
     }
-    control->setProperty(TwipsModelProperty, QRect(left, top, width, height));
-    control->setGeometry(TwipsEdges(left, top, width, height));
+    Place(control, QRect(left, top, width, height), sizedToText);
 }
 
 // Each edge rounded once: controls that meet in twips meet in pixels, never covering one
@@ -44,11 +63,12 @@ void SetTwipsPlaceRightAligned(QLabel* label, int left, int top)
 
 void FitLabelToCaption(QWidget* control)
 {
-    const QRect before = TwipsGeometry(control);
+    const TwipsModel::Place place = PlaceOf(control);
+    const QRect before = place.twips;
     if (!before.isValid())
         return;
     auto* fixedLabel = qobject_cast<QLabel*>(control);
-    if (!control->property(SizedToText).toBool()) {
+    if (!place.sizedToText) {
         // A right-aligned label of fixed size shows a caption wider than itself by reaching
         // further left, over the free room of its frame; its place in twips stays.
         if (fixedLabel && (fixedLabel->alignment() & Qt::AlignRight) && !fixedLabel->wordWrap()) {
@@ -65,19 +85,16 @@ void FitLabelToCaption(QWidget* control)
     auto* label = qobject_cast<QLabel*>(control);
     const bool keepRight = label && (label->alignment() & Qt::AlignRight);
     const int left = keepRight ? before.left() + before.width() - width : before.left();
-    SetTwipsPlace(control, left, before.top(), width, height);
-    control->setProperty(SizedToText, true);
+    Place(control, QRect(left, before.top(), width, height), true);
 }
 
 void MoveTwipsPlace(QWidget* control, int left, int top)
 {
-    const QRect before = TwipsGeometry(control);
-    const bool sizedToText = control->property(SizedToText).toBool();
-    SetTwipsPlace(control, left, top, before.width(), before.height());
-    control->setProperty(SizedToText, sizedToText);
+    const TwipsModel::Place place = PlaceOf(control);
+    Place(control, QRect(left, top, place.twips.width(), place.twips.height()), place.sizedToText);
 }
 
-QRect TwipsGeometry(const QWidget* control) { return control->property(TwipsModelProperty).toRect(); }
+QRect TwipsGeometry(const QWidget* control) { return PlaceOf(control).twips; }
 
 void SetUpFixedDialog(QDialog* dialog, const char* name, int widthTwips, int heightTwips)
 {
