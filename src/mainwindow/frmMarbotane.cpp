@@ -276,14 +276,12 @@ void frmMarbotane::buildControls()
         const QRect box = design.pictureBox[i];
         const QRect nameBox = design.nameBox[i];
         ImageThumb.add(i, Named(new QLabel(FrameImages), "ImageThumb"));
-        ImageThumb[i]->setProperty("Index", i);
         ImageThumb[i]->setAlignment(Qt::AlignCenter);
         ImageThumb[i]->setAcceptDrops(true);
         // An empty slot shows its box, as after a search that leaves slots free.
         ImageThumb[i]->setFrameShape(QFrame::Box);
         SetTwipsPlace(ImageThumb[i], box.left(), box.top(), box.width(), box.height());
         lblTxtImage.add(i, Named(new QTextEdit(FrameImages), "lblTxtImage"));
-        lblTxtImage[i]->setProperty("Index", i);
         lblTxtImage[i]->setReadOnly(true);
         lblTxtImage[i]->setFrameShape(QFrame::NoFrame);
         lblTxtImage[i]->setFont(nameFont);
@@ -294,18 +292,15 @@ void frmMarbotane::buildControls()
         SetColour(lblTxtImage[i], QPalette::Base, palette().color(QPalette::Button));
         SetTwipsPlace(lblTxtImage[i], nameBox.left(), nameBox.top(), nameBox.width(), nameBox.height());
         picCheckImage.add(i, Named(new ClickLabel(FrameImages), "picCheckImage"));
-        picCheckImage[i]->setProperty("Index", i);
         SetTwipsPlace(picCheckImage[i], box.left() + box.width() + 25, box.top(), 150, 150);
         picCheckImage[i]->hide();
         lblImageRank.add(i, Label(FrameImages, "lblImageRank", QString::number(i + 1)));
-        lblImageRank[i]->setProperty("Index", i);
         SetColour(lblImageRank[i], QPalette::WindowText, SystemHighlightColour());
         SetTwipsPlace(lblImageRank[i], box.left() + box.width() + 25, box.top() + 150);
         lblImageRank[i]->hide();
         LineTop.add(i, Named(new QFrame(FrameImages), "LineTop"));
         LineDown.add(i, Named(new QFrame(FrameImages), "LineDown"));
         for (QFrame* line : {LineTop[i], LineDown[i]}) {
-            line->setProperty("Index", i);
             line->setFrameShape(QFrame::NoFrame);
             line->setAutoFillBackground(true);
             line->hide();
@@ -489,7 +484,6 @@ void frmMarbotane::buildMenus()
     mnuLanguages = Menu(this, "mnuLanguages", QStringLiteral("Language"));
     for (int i = 0; i <= 10; ++i) {
         mnuLanguage.add(i, Item(mnuLanguages, "mnuLanguage", i == 0 ? QStringLiteral("English") : QString()));
-        mnuLanguage[i]->setProperty("Index", i);
         mnuLanguage[i]->setCheckable(true);
         mnuLanguage[i]->setVisible(i == 0);
     }
@@ -521,7 +515,6 @@ void frmMarbotane::buildMenus()
         mnuPopupOpenApplication.add(i,
             Item(mnuPopupOpenExternalApplication, "mnuPopupOpenApplication",
                 QStringLiteral("Application %1").arg(i + 1)));
-        mnuPopupOpenApplication[i]->setProperty("Index", i);
     }
     Separator(mnuImagePopup, "SepPopup1");
     mnuCopyClipboardImageBis
@@ -532,8 +525,6 @@ void frmMarbotane::buildMenus()
     Named(mnuImagePopup->addMenu(mnuPopupRotate), "mnuPopupRotate");
     mnuPopupRotateAngle.add(0, Item(mnuPopupRotate, "mnuPopupRotateAngle", QStringLiteral("- 90°")));
     mnuPopupRotateAngle.add(1, Item(mnuPopupRotate, "mnuPopupRotateAngle", QStringLiteral("+ 90°")));
-    for (int i = 0; i < 2; ++i)
-        mnuPopupRotateAngle[i]->setProperty("Index", i);
     Separator(mnuImagePopup, "SepPopup2");
     mnuDelete = Item(mnuImagePopup, "mnuDelete", QStringLiteral("Delete"));
     mnuRename = Item(mnuImagePopup, "mnuRename", QStringLiteral("Rename"));
@@ -550,8 +541,6 @@ void frmMarbotane::buildMenus()
             mnuImagePopup, "mnuPopupSelectAndKeywords", QStringLiteral("Add keywords to images in current selection")));
     mnuPopupSelectAndKeywords.add(1, Item(mnuImagePopup, "mnuPopupSelectAndKeywords",
                                         QStringLiteral("Remove keywords from images in current selection")));
-    for (int i = 0; i < 2; ++i)
-        mnuPopupSelectAndKeywords[i]->setProperty("Index", i);
     mnuPopupSelectAndAddCaption = Item(
         mnuImagePopup, "mnuPopupSelectAndAddCaption", QStringLiteral("Add caption to images in  current selection"));
     mnuPopupSelectAndApplyTemplate = Item(mnuImagePopup, "mnuPopupSelectAndApplyTemplate",
