@@ -89,9 +89,10 @@ public:
     ~BeforeMessageBox();
     BeforeMessageBox(const BeforeMessageBox&) = delete;
     BeforeMessageBox& operator=(const BeforeMessageBox&) = delete;
-    static void runAll();
 
 private:
+    friend MsgResult ShowMessageTitled(const QString&, const QString&, MsgIcon, MsgButtons);
+    static void runAll();
     std::function<void()> work_;
     BeforeMessageBox* outer_;
 };
