@@ -285,7 +285,6 @@ void frmMarbotane::buildControls()
         lblTxtImage[i]->setReadOnly(true);
         lblTxtImage[i]->setFrameShape(QFrame::NoFrame);
         lblTxtImage[i]->setFont(nameFont);
-        lblTxtImage[i]->setAlignment(Qt::AlignHCenter);
         lblTxtImage[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lblTxtImage[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lblTxtImage[i]->viewport()->setCursor(Qt::ArrowCursor);
