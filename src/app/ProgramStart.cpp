@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/ProgramPaths.h"
+#include "localisation/LanguageFile.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/SingleInstance.h"
 #include "widgets/WindowKit.h"
@@ -39,12 +40,14 @@ std::optional<int> StartProgram(const QString& programFolder, FontConfigurationR
     InstanceServer instances;
     instances.listen(programFolder);
 
-    // Work that needs no font, done while the configuration is read.
+    ProgramPaths::setProgramFolder(programFolder);
+    // The language file is read on a thread of its own while the window is built; work that
+    // needs no font is done while fontconfig reads its configuration.
+    const LanguageFileReadAhead language;
     frmMarbotane::DecodePictures();
     fonts.wait();
     ApplyInterfaceFont();
 
-    ProgramPaths::setProgramFolder(programFolder);
     frmMarbotane window;
     window.ListenForSecondStarts(&instances);
     window.Form_Load();

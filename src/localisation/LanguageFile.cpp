@@ -16,7 +16,10 @@
 #include <QFile>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <future>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 namespace {
 #include "localisation/LanguageKeys.inc"
@@ -63,38 +66,70 @@ void appendText(const xmlNode* node, QString& out)
     }
 }
 
-void readSection(const xmlNode* section, const char* sectionName, std::span<const char* const> keys)
+// What a language file holds for the loader: each section that the file has, with the text of
+// every key of it in the order of its key table, and the language code. Made from plain data
+// only, so that a thread of its own can read it.
+struct FileTexts {
+    std::optional<QString> code;
+    std::optional<QStringList> interfaceTexts;
+    std::optional<QStringList> messagesTexts;
+};
+
+QStringList sectionTexts(const xmlNode* section, std::span<const char* const> keys)
 {
-    const QString prefix = QLatin1String(sectionName) + QLatin1Char('/');
     // The first element of each name, found in one pass over the section rather than one pass
     // per key (hundreds of keys).
     QHash<QByteArrayView, const xmlNode*> elements;
-    for (const xmlNode* c = section ? section->children : nullptr; c; c = c->next)
+    for (const xmlNode* c = section->children; c; c = c->next)
         if (c->type == XML_ELEMENT_NODE && c->ns == nullptr) {
             const QByteArrayView name(reinterpret_cast<const char*>(c->name));
             if (!elements.contains(name))
                 elements.insert(name, c);
         }
+    QStringList texts;
+    texts.reserve(qsizetype(keys.size()));
     for (const char* key : keys) {
         QString text;
         if (const xmlNode* element = elements.value(QByteArrayView(key)))
             appendText(element, text);
-        const QString fullKey = prefix + QLatin1String(key);
-        LanguageTexts::setText(fullKey, text);
-        if (hooks().textRead)
-            hooks().textRead(fullKey);
+        texts << text;
     }
+    return texts;
 }
 
-DocPtr parseFile(const QString& path)
+FileTexts readFile(const QString& path)
 {
+    FileTexts read;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
+        return read;
     const QByteArray bytes = file.readAll();
     // No network, no DTD loading, no entity substitution, white space kept, no error output.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    return DocPtr(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, options));
+    const DocPtr doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, options));
+    const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (const xmlNode* interfaceSection = firstChild(root, "Interface")) {
+        if (xmlChar* code = xmlGetNoNsProp(root, reinterpret_cast<const xmlChar*>("LanguageCode"))) {
+            read.code = fromXml(code);
+            xmlFree(code);
+        }
+        read.interfaceTexts = sectionTexts(interfaceSection, InterfaceKeys());
+    }
+    if (const xmlNode* messages = firstChild(root, "Messages"))
+        read.messagesTexts = sectionTexts(messages, MessagesKeys());
+    return read;
+}
+
+// Each text into the table under its full name, the main window told of each.
+void setSection(const char* sectionName, std::span<const char* const> keys, const QStringList& texts)
+{
+    const QString prefix = QLatin1String(sectionName) + QLatin1Char('/');
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QString fullKey = prefix + QLatin1String(keys[i]);
+        LanguageTexts::setText(fullKey, texts.at(qsizetype(i)));
+        if (hooks().textRead)
+            hooks().textRead(fullKey);
+    }
 }
 
 // Qt's own texts (the standard buttons of message boxes, the file, folder and colour dialogs)
@@ -147,22 +182,62 @@ QString LanguageFilePath(const QString& language)
     return folder + wanted;
 }
 
+// The file read ahead at start; known to the loader until it takes it.
+struct LanguageFileReadAhead::Pending {
+    QString path;
+    std::future<FileTexts> texts;
+};
+
+namespace {
+LanguageFileReadAhead::Pending*& pendingReadAhead()
+{
+    static LanguageFileReadAhead::Pending* pending = nullptr;
+    return pending;
+}
+} // namespace
+
+LanguageFileReadAhead::LanguageFileReadAhead()
+{
+    // libxml2 sets its globals up once, on this thread, before another parses.
+    xmlInitParser();
+    const QString path = LanguageFilePath(ReadTextSetting(QStringLiteral("Configuration"), QStringLiteral("Language")));
+    auto pending = std::make_unique<Pending>();
+    pending->path = path;
+    try {
+        pending->texts = std::async(std::launch::async, [path] { return readFile(path); });
+    } catch (const std::system_error&) {
+        return; // no thread to spare: the load reads the file itself
+    }
+    if (!pendingReadAhead())
+        pendingReadAhead() = pending_ = pending.release();
+}
+
+LanguageFileReadAhead::~LanguageFileReadAhead()
+{
+    if (pendingReadAhead() == pending_)
+        pendingReadAhead() = nullptr;
+    delete pending_; // waits for the thread
+}
+
 void LoadLanguageFile()
 {
-    {
-        const DocPtr doc = parseFile(LanguageFilePath(CurrentLanguage));
-        const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-        if (const xmlNode* interfaceSection = firstChild(root, "Interface")) {
-            if (xmlChar* code = xmlGetNoNsProp(root, reinterpret_cast<const xmlChar*>("LanguageCode"))) {
-                CurrentLanguageCode = fromXml(code);
-                xmlFree(code);
-            }
-            readSection(interfaceSection, "Interface", InterfaceKeys());
-            FollowQtTranslations(CurrentLanguageCode);
-        }
-        if (const xmlNode* messages = firstChild(root, "Messages"))
-            readSection(messages, "Messages", MessagesKeys());
+    const QString path = LanguageFilePath(CurrentLanguage);
+    FileTexts read;
+    LanguageFileReadAhead::Pending* pending = pendingReadAhead();
+    if (pending && pending->path == path) {
+        pendingReadAhead() = nullptr;
+        read = pending->texts.get();
+    } else {
+        read = readFile(path);
     }
+    if (read.interfaceTexts) {
+        if (read.code)
+            CurrentLanguageCode = *read.code;
+        setSection("Interface", InterfaceKeys(), *read.interfaceTexts);
+        FollowQtTranslations(CurrentLanguageCode);
+    }
+    if (read.messagesTexts)
+        setSection("Messages", MessagesKeys(), *read.messagesTexts);
     if (hooks().refillFieldLists)
         hooks().refillFieldLists();
     if (hooks().loadVocabularies)

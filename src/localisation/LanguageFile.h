@@ -36,3 +36,20 @@ QString LanguageFilePath(const QString& language);
 // those texts as they were. Nothing is reported. The file is parsed without network access,
 // DTD loading or expansion of declared entities.
 void LoadLanguageFile();
+
+// The language file that the settings name, read on a thread of its own from here on, while the
+// start builds the main window: the next LoadLanguageFile() of that same file takes what it read
+// instead of reading the file again. The program folder must be set. Without a thread to spare,
+// the load reads the file itself, as always. The destructor waits for the thread.
+class LanguageFileReadAhead {
+public:
+    LanguageFileReadAhead();
+    ~LanguageFileReadAhead();
+    LanguageFileReadAhead(const LanguageFileReadAhead&) = delete;
+    LanguageFileReadAhead& operator=(const LanguageFileReadAhead&) = delete;
+
+    struct Pending;
+
+private:
+    Pending* pending_ = nullptr;
+};

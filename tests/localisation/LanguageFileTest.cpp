@@ -182,3 +182,35 @@ TEST_F(LanguageFileTest, aFileIsFoundWhateverTheCaseOfItsName)
     EXPECT_EQ(Txt("Interface/Cancel"), QStringLiteral("Abbrechen"));
     EXPECT_EQ(CurrentLanguageCode, QStringLiteral("de"));
 }
+
+// The start reads the settings' language file ahead, on a thread; only the first load of that
+// same file takes what it read.
+TEST_F(LanguageFileTest, aFileReadAheadServesOnlyTheFirstLoadOfThatFile)
+{
+    folder.write(QStringLiteral("Marbotane.ini"), "[Configuration]\r\nLanguage=Test\r\n");
+    folder.write(QStringLiteral("Marbotane-Language/Test.xml"),
+                 "<r LanguageCode=\"fr\"><Interface><Cancel>Annuler</Cancel></Interface></r>");
+    folder.write(QStringLiteral("Marbotane-Language/Other.xml"),
+                 "<r LanguageCode=\"de\"><Interface><Cancel>Abbrechen</Cancel></Interface></r>");
+    {
+        const LanguageFileReadAhead ahead;
+        // Another language chosen meanwhile: its own file.
+        CurrentLanguage = QStringLiteral("Other");
+        LoadLanguageFile();
+        EXPECT_EQ(Txt("Interface/Cancel"), QStringLiteral("Abbrechen"));
+        CurrentLanguage = QStringLiteral("Test");
+        LoadLanguageFile();
+        EXPECT_EQ(Txt("Interface/Cancel"), QStringLiteral("Annuler"));
+        EXPECT_EQ(CurrentLanguageCode, QStringLiteral("fr"));
+        // A later load reads the file as it is then.
+        folder.write(QStringLiteral("Marbotane-Language/Test.xml"),
+                     "<r LanguageCode=\"it\"><Interface><Cancel>Annulla</Cancel></Interface></r>");
+        LoadLanguageFile();
+        EXPECT_EQ(Txt("Interface/Cancel"), QStringLiteral("Annulla"));
+        EXPECT_EQ(CurrentLanguageCode, QStringLiteral("it"));
+    }
+    // Left untaken, it is simply dropped.
+    { const LanguageFileReadAhead unused; }
+    LoadLanguageFile();
+    EXPECT_EQ(Txt("Interface/Cancel"), QStringLiteral("Annulla"));
+}
