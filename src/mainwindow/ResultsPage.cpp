@@ -52,7 +52,7 @@ QSize FittedPixels(const QSize& naturalPixels, const ThumbSize& thumb)
     return PixelsOf(FitPreviewImage(naturalPixels * TwipsPerPixel, thumb));
 }
 
-void SetTextColours(QTextEdit* box, const QColor& text, const std::optional<QColor>& back)
+void SetTextColours(QWidget* box, const QColor& text, const std::optional<QColor>& back)
 {
     QPalette p = box->palette();
     p.setColor(QPalette::Text, text);
@@ -98,8 +98,6 @@ ResultsPage::ResultsPage(frmMarbotane* window) : QObject(window), w_(window)
         w_->ImageThumb[i]->installEventFilter(this);
         w_->lblTxtImage[i]->viewport()->installEventFilter(this);
         w_->lblTxtImage[i]->viewport()->setProperty("Index", i);
-        // The name box is read-only text: no caret, nothing to select.
-        w_->lblTxtImage[i]->setTextInteractionFlags(Qt::NoTextInteraction);
         w_->lblTxtImage[i]->setProperty(TagProperty, QString());
         w_->picCheckImage[i]->setProperty(TagProperty, QString());
     }
@@ -145,7 +143,7 @@ int ResultsPage::CurrentSlot() const
 
 void ResultsPage::SetSlotHighlight(int slot, bool on)
 {
-    QTextEdit* name = w_->lblTxtImage[slot];
+    NameBox* name = w_->lblTxtImage[slot];
     QFont font = name->font();
     font.setBold(false);
     name->setFont(font);
@@ -189,7 +187,7 @@ void ResultsPage::ClearThumbnailGrid()
         SetTwipsPlace(box, full.left(), full.top(), full.width(), full.height());
         box->setToolTip(QString());
         box->setFrameShape(QFrame::Box);
-        QTextEdit* name = w_->lblTxtImage[i];
+        NameBox* name = w_->lblTxtImage[i];
         // A short picture drew its name higher up; the empty slot has it under the whole box.
         const QRect namePlace = TwipsGeometry(name);
         SetTwipsPlace(name, namePlace.left(), full.top() + full.height(), namePlace.width(), namePlace.height());
@@ -237,9 +235,8 @@ void ResultsPage::ShowResultsPage()
             icon->setProperty(TagProperty, QString::number(j));
 
             drawPicture(slot, folder + file);
-            QTextEdit* name = w_->lblTxtImage[slot];
+            NameBox* name = w_->lblTxtImage[slot];
             name->setPlainText(file);
-            name->setAlignment(Qt::AlignHCenter);
             tips.AddTool(w_->ImageThumb[slot]);
             tips.setToolText(w_->ImageThumb[slot], j - rs.PageFirstIndex < tooltips.size()
                                                        ? tooltips.at(j - rs.PageFirstIndex)
@@ -419,7 +416,7 @@ void ResultsPage::ImageThumb_MouseDown(int Index, Qt::MouseButton button, Qt::Ke
 
 void ResultsPage::lblTxtImage_MouseDown(int Index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    QTextEdit* name = w_->lblTxtImage[Index];
+    NameBox* name = w_->lblTxtImage[Index];
     name->setEnabled(false);
     ImageThumb_MouseDown(Index, button, modifiers);
     ImageThumb_Click(Index);

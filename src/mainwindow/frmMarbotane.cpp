@@ -281,13 +281,9 @@ void frmMarbotane::buildControls()
         // An empty slot shows its box, as after a search that leaves slots free.
         ImageThumb[i]->setFrameShape(QFrame::Box);
         SetTwipsPlace(ImageThumb[i], box.left(), box.top(), box.width(), box.height());
-        lblTxtImage.add(i, Named(new QTextEdit(FrameImages), "lblTxtImage"));
-        lblTxtImage[i]->setReadOnly(true);
-        lblTxtImage[i]->setFrameShape(QFrame::NoFrame);
+        lblTxtImage.add(i, Named(new NameBox(FrameImages), "lblTxtImage"));
+        lblTxtImage[i]->setAlignment(Qt::AlignHCenter);
         lblTxtImage[i]->setFont(nameFont);
-        lblTxtImage[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        lblTxtImage[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        lblTxtImage[i]->viewport()->setCursor(Qt::ArrowCursor);
         SetColour(lblTxtImage[i], QPalette::Base, palette().color(QPalette::Button));
         SetTwipsPlace(lblTxtImage[i], nameBox.left(), nameBox.top(), nameBox.width(), nameBox.height());
         picCheckImage.add(i, Named(new ClickLabel(FrameImages), "picCheckImage"));

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "widgets/NameBox.h"
 #include "widgets/WindowKit.h"
 
 class ClickLabel;
@@ -172,7 +173,7 @@ public:
     static constexpr int SlotCount = 10;
     QGroupBox* FrameImages;
     ControlArray<QLabel> ImageThumb;
-    ControlArray<QTextEdit> lblTxtImage;
+    ControlArray<NameBox> lblTxtImage;
     ControlArray<ClickLabel> picCheckImage;
     ControlArray<QLabel> lblImageRank;
     ControlArray<QFrame> LineTop;

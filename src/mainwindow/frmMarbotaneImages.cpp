@@ -258,7 +258,6 @@ void frmMarbotane::mnuRename_Click()
     SQLITE_CloseDB(db);
     RenameResultEntry(Results(), FindResultEntry(Results(), folder, file), name);
     lblTxtImage[slot]->setPlainText(name);
-    lblTxtImage[slot]->setAlignment(Qt::AlignHCenter);
     page->RefreshViewOfSlot(slot);
 }
 
