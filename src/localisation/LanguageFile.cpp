@@ -10,16 +10,15 @@
 #include <QTranslator>
 
 #include "common/LanguageTexts.h"
+#include "common/ReadAhead.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 
 #include <QFile>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <future>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 namespace {
 #include "localisation/LanguageKeys.inc"
@@ -182,54 +181,25 @@ QString LanguageFilePath(const QString& language)
     return folder + wanted;
 }
 
-// The file read ahead at start; known to the loader until it takes it.
-struct LanguageFileReadAhead::Pending {
-    QString path;
-    std::future<FileTexts> texts;
+struct LanguageFileReadAhead::Work : ReadAhead<FileTexts, QString> {
+    using ReadAhead::ReadAhead;
 };
-
-namespace {
-LanguageFileReadAhead::Pending*& pendingReadAhead()
-{
-    static LanguageFileReadAhead::Pending* pending = nullptr;
-    return pending;
-}
-} // namespace
 
 LanguageFileReadAhead::LanguageFileReadAhead()
 {
     // libxml2 sets its globals up once, on this thread, before another parses.
     xmlInitParser();
     const QString path = LanguageFilePath(ReadTextSetting(QStringLiteral("Configuration"), QStringLiteral("Language")));
-    auto pending = std::make_unique<Pending>();
-    pending->path = path;
-    try {
-        pending->texts = std::async(std::launch::async, [path] { return readFile(path); });
-    } catch (const std::system_error&) {
-        return; // no thread to spare: the load reads the file itself
-    }
-    if (!pendingReadAhead())
-        pendingReadAhead() = pending_ = pending.release();
+    work_ = std::make_unique<Work>(path, [path] { return readFile(path); });
 }
 
-LanguageFileReadAhead::~LanguageFileReadAhead()
-{
-    if (pendingReadAhead() == pending_)
-        pendingReadAhead() = nullptr;
-    delete pending_; // waits for the thread
-}
+LanguageFileReadAhead::~LanguageFileReadAhead() = default;
 
 void LoadLanguageFile()
 {
     const QString path = LanguageFilePath(CurrentLanguage);
-    FileTexts read;
-    LanguageFileReadAhead::Pending* pending = pendingReadAhead();
-    if (pending && pending->path == path) {
-        pendingReadAhead() = nullptr;
-        read = pending->texts.get();
-    } else {
-        read = readFile(path);
-    }
+    std::optional<FileTexts> ahead = LanguageFileReadAhead::Work::take(path);
+    const FileTexts read = ahead ? std::move(*ahead) : readFile(path);
     if (read.interfaceTexts) {
         if (read.code)
             CurrentLanguageCode = *read.code;

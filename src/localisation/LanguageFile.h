@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <span>
 
 // The keys of each section, in the order the loader reads them ("Cancel", "UnknownDatabase").
@@ -48,8 +49,8 @@ public:
     LanguageFileReadAhead(const LanguageFileReadAhead&) = delete;
     LanguageFileReadAhead& operator=(const LanguageFileReadAhead&) = delete;
 
-    struct Pending;
+    struct Work;
 
 private:
-    Pending* pending_ = nullptr;
+    std::unique_ptr<Work> work_;
 };
