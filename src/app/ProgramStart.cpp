@@ -9,6 +9,7 @@
 #include "mainwindow/frmMarbotane.h"
 #include "platform/SingleInstance.h"
 #include "widgets/WindowKit.h"
+#include "widgets/WindowPictures.h"
 
 // fontconfig sets its configuration up once for the process, atomically: Qt's own FcInit() later
 // finds it ready. Without a thread to spare, Qt reads it when it first needs it, as before.
@@ -41,10 +42,10 @@ std::optional<int> StartProgram(const QString& programFolder, FontConfigurationR
     instances.listen(programFolder);
 
     ProgramPaths::setProgramFolder(programFolder);
-    // The language file is read on a thread of its own while the window is built; work that
-    // needs no font is done while fontconfig reads its configuration.
+    // The window's pictures are decoded while fontconfig reads its configuration, and the
+    // language file while the window is built, each on a thread of its own.
+    const PictureReadAhead pictures(frmMarbotane::PicturesOfTheBuild());
     const LanguageFileReadAhead language;
-    frmMarbotane::DecodePictures();
     fonts.wait();
     ApplyInterfaceFont();
 

@@ -143,13 +143,13 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     resize(Twips(10635), Twips(7410) + menuBar()->sizeHint().height());
 }
 
-void frmMarbotane::DecodePictures()
+std::span<const char* const> frmMarbotane::PicturesOfTheBuild()
 {
-    // QPixmap keeps what it loads from a file in QPixmapCache, where the build finds it.
-    for (const char* name : {"Marbotane", "Erase", "EraseDisabled", "Search", "Translation", "BeginEnabled",
-                             "BeginDisabled", "BackEnabled", "BackDisabled", "ForwardEnabled", "ForwardDisabled",
-                             "EndEnabled", "EndDisabled", "NoImage", "CheckOff", "CheckOn", "LinkCursor"})
-        Picture(name);
+    static const char* const names[] = {"Marbotane", "Erase", "EraseDisabled", "Search", "Translation", "BeginEnabled",
+                                        "BeginDisabled", "BackEnabled", "BackDisabled", "ForwardEnabled",
+                                        "ForwardDisabled", "EndEnabled", "EndDisabled", "NoImage", "CheckOff",
+                                        "CheckOn", "LinkCursor"};
+    return names;
 }
 
 frmMarbotane::~frmMarbotane()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <span>
 
 #include "widgets/NameBox.h"
 #include "widgets/WindowKit.h"
@@ -32,9 +33,9 @@ public:
 
     // The single instance of the main window while one exists (the other windows reach it here).
     static frmMarbotane* instance();
-    // Decodes the pictures that building the window shows, ahead of it (they are kept decoded):
-    // a start does this while fontconfig reads its configuration.
-    static void DecodePictures();
+    // The pictures that building the window shows: a start decodes them ahead of it, while
+    // fontconfig reads its configuration.
+    static std::span<const char* const> PicturesOfTheBuild();
 
     // ---- handlers of the window ----
     void Form_Load();
