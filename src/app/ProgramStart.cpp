@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
 
@@ -16,15 +17,30 @@
 FontConfigurationReader::FontConfigurationReader()
 {
     try {
-        reading_ = std::thread([] { FcInit(); });
+        reading_ = std::thread([application = applicationMade_.get_future()]() mutable {
+            FcInit();
+            if (application.get())
+                QFontDatabase::families();
+        });
     } catch (const std::system_error&) {
     }
 }
 
 FontConfigurationReader::~FontConfigurationReader() { wait(); }
 
+void FontConfigurationReader::tell(bool applicationMade)
+{
+    if (told_)
+        return;
+    told_ = true;
+    applicationMade_.set_value(applicationMade);
+}
+
+void FontConfigurationReader::applicationMade() { tell(true); }
+
 void FontConfigurationReader::wait()
 {
+    tell(false);
     if (reading_.joinable())
         reading_.join();
 }
@@ -40,6 +56,7 @@ std::optional<int> StartProgram(const QString& programFolder, FontConfigurationR
         return std::nullopt;
     InstanceServer instances;
     instances.listen(programFolder);
+    fonts.applicationMade();
 
     ProgramPaths::setProgramFolder(programFolder);
     // The window's pictures are decoded while fontconfig reads its configuration, and the

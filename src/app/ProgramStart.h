@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -11,17 +12,24 @@ class frmMarbotane;
 
 // fontconfig reads its whole configuration, some milliseconds of XML, the first time a font is
 // asked for. Made before the QApplication, this object has it read on a thread of its own while
-// the application object is built and the window's pictures are decoded; StartProgram waits for
-// it before the first font is chosen. Nothing else runs on that thread.
+// the application object is built; once told that the application exists, the thread then lists
+// the font families into Qt's font database, which choosing the first font asks. StartProgram
+// waits for it before the first font is chosen. Nothing else runs on that thread.
 class FontConfigurationReader {
 public:
     FontConfigurationReader();
     ~FontConfigurationReader();
     FontConfigurationReader(const FontConfigurationReader&) = delete;
     FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
+    // The QApplication exists now (Qt's font database needs it).
+    void applicationMade();
     void wait();
 
 private:
+    void tell(bool applicationMade);
+
+    std::promise<bool> applicationMade_;
+    bool told_ = false;
     std::thread reading_;
 };
 
