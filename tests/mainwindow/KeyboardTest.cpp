@@ -1,6 +1,7 @@
 // The keyboard of the main window: moving the current image through the grid and the pages,
 // marking it, minimising the preview, and the keys as they arrive from the focused control.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -8,6 +9,7 @@
 
 #include "ResultsFixture.h"
 #include "mainwindow/frmDisplayImage.h"
+#include "support/QtPrinters.h"
 #include "widgets/ClickLabel.h"
 
 namespace {
@@ -120,4 +122,33 @@ TEST_F(KeysFixture, keysReachTheWindowFromTheFocusedThumbnail)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S);
     EXPECT_TRUE(w->SlotMarked(1));
     EXPECT_FALSE(w->SlotMarked(0));
+}
+
+// With no result on the grid, Tab keeps its usual work: it visits the controls in the order
+// the window was designed in, the text views and the search box included, and comes round.
+TEST_F(KeysFixture, tabVisitsTheControlsInTheirDesignOrder)
+{
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->rtfOptions->setFocus();
+    QApplication::processEvents();
+    QStringList visited;
+    for (int i = 0; i < 25; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        // The search box takes the focus in its line.
+        QWidget* control = qobject_cast<QComboBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
+        visited << control->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // The analysis button is disabled until a search; of the operators, the chosen one alone.
+    QStringList round = {"rtfOptions", "lstTxtSearch", "cmdSearch", "optOperator(0)",
+                         "chkWholeWord", "chkTranslation", "chkSearchWithoutAccents"};
+    for (int i = 0; i < frmMarbotane::SlotCount; ++i)
+        round << "lblTxtImage";
+    round << "rtfIPTC";
+    QStringList expected;
+    while (expected.size() < visited.size())
+        expected << round.at(expected.size() % round.size());
+    EXPECT_EQ(visited, expected);
 }
