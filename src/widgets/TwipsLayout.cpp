@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <utility>
 
 #include "widgets/DialogKit.h"
 #include "widgets/WindowPictures.h"
@@ -35,9 +37,59 @@ void Place(QWidget* control, const QRect& twips, bool sizedToText)
 }
 } // namespace
 
+struct DeferredTextSizing::Call {
+    QPointer<QWidget> control;
+    bool fit = false; // FitLabelToCaption, else SetTwipsPlace with this width and height
+    int width = 0, height = 0;
+};
+
+namespace {
+DeferredTextSizing*& collectingSizing()
+{
+    static DeferredTextSizing* collecting = nullptr;
+    return collecting;
+}
+} // namespace
+
+DeferredTextSizing::DeferredTextSizing() : outer_(collectingSizing()) { collectingSizing() = this; }
+
+DeferredTextSizing::~DeferredTextSizing() { stopCollecting(); }
+
+void DeferredTextSizing::stopCollecting()
+{
+    if (!collecting_)
+        return;
+    collecting_ = false;
+    if (collectingSizing() == this)
+        collectingSizing() = outer_;
+}
+
+void DeferredTextSizing::measure()
+{
+    stopCollecting();
+    const std::vector<Call> calls = std::exchange(calls_, {});
+    for (const Call& c : calls) {
+        if (!c.control)
+            continue;
+        if (c.fit) {
+            FitLabelToCaption(c.control);
+            continue;
+        }
+        // Where the control is now: a move since keeps its place; a fixed size since stands.
+        const TwipsModel::Place place = PlaceOf(c.control);
+        if (place.sizedToText)
+            SetTwipsPlace(c.control, place.twips.left(), place.twips.top(), c.width, c.height);
+    }
+}
+
 void SetTwipsPlace(QWidget* control, int left, int top, int width, int height)
 {
     const bool sizedToText = width < 0 || height < 0;
+    if (sizedToText && collectingSizing()) {
+        collectingSizing()->calls_.push_back({control, false, width, height});
+        Place(control, QRect(left, top, qMax(width, 0), qMax(height, 0)), true);
+        return;
+    }
     if (sizedToText) {
         control->adjustSize();
         if (width < 0)
@@ -63,6 +115,10 @@ void SetTwipsPlaceRightAligned(QLabel* label, int left, int top)
 
 void FitLabelToCaption(QWidget* control)
 {
+    if (collectingSizing()) {
+        collectingSizing()->calls_.push_back({control, true});
+        return;
+    }
     const TwipsModel::Place place = PlaceOf(control);
     const QRect before = place.twips;
     if (!before.isValid())

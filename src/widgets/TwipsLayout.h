@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QRect>
+#include <vector>
 
 #include "widgets/WindowKit.h"
 
@@ -24,6 +25,31 @@ void SetTwipsPlaceRightAligned(QLabel* label, int left, int top);
 void FitLabelToCaption(QWidget* control);
 // Moves a control to a new place in twips, keeping its size and how it is sized.
 void MoveTwipsPlace(QWidget* control, int left, int top);
+// Controls sized to their captions, measured later: while one of these is collecting, SetTwipsPlace
+// and FitLabelToCaption place such a control without measuring it (measuring loads fonts) and
+// note the call; measure() makes the calls noted, in their order, each where its control is then
+// and with the caption it has then (a caption set while collecting counts as if set before the
+// control was placed). Lets a window be built while fontconfig still reads its configuration.
+class DeferredTextSizing {
+public:
+    DeferredTextSizing();
+    ~DeferredTextSizing();
+    DeferredTextSizing(const DeferredTextSizing&) = delete;
+    DeferredTextSizing& operator=(const DeferredTextSizing&) = delete;
+    // Calls made after this measure at once again.
+    void stopCollecting();
+    void measure();
+
+    struct Call;
+
+private:
+    friend void SetTwipsPlace(QWidget*, int, int, int, int);
+    friend void FitLabelToCaption(QWidget*);
+    std::vector<Call> calls_;
+    DeferredTextSizing* outer_ = nullptr;
+    bool collecting_ = true;
+};
+
 // The control's place and size in twips as last set.
 QRect TwipsGeometry(const QWidget* control);
 // A fixed-size dialog as the small windows of the Help menu are drawn: named, with the
