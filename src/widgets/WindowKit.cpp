@@ -12,19 +12,32 @@
 #include <QRadioButton>
 #include <QVariant>
 
-QFont InterfaceFont()
+QFont DesignInterfaceFont()
 {
-    static const QString family = QStringLiteral("Liberation Sans");
-    // Asked once a run: each question makes fontconfig substitute the name afresh.
-    static const bool present = QFontDatabase::hasFamily(family);
-    if (!present)
-        return QApplication::font();
-    QFont font(family);
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(8);
     return font;
 }
 
-void ApplyInterfaceFont() { QApplication::setFont(InterfaceFont()); }
+QFont InterfaceFont()
+{
+    // Asked once a run: each question makes fontconfig substitute the name afresh.
+    static const bool present = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+    return present ? DesignInterfaceFont() : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+void ApplyInterfaceFont()
+{
+    const QFont font = InterfaceFont();
+    if (font == QApplication::font())
+        return;
+    QApplication::setFont(font);
+    // Qt tells the windows of a new font only once its event loop runs.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QEvent change(QEvent::ApplicationFontChange);
+        QApplication::sendEvent(window, &change);
+    }
+}
 
 QString ControlCaption(const QObject* control)
 {

@@ -21,7 +21,11 @@ inline constexpr int TwipsPerPixel = 15;
 // The font of every window: Liberation Sans 8 pt, whose widths are those of the face the
 // windows were laid out for, or the system's font where it is not installed.
 QFont InterfaceFont();
-// Makes InterfaceFont() the application's font; call once after the QApplication is made.
+// Liberation Sans 8 pt, installed or not: what InterfaceFont() is where it is installed, known
+// without asking fontconfig.
+QFont DesignInterfaceFont();
+// Makes InterfaceFont() the application's font; call once after the QApplication is made. The
+// windows made before take it too.
 void ApplyInterfaceFont();
 
 // Twips to pixels, rounded to the nearest pixel: Twips(1440) is 96.
