@@ -63,10 +63,13 @@ std::optional<int> StartProgram(const QString& programFolder, FontConfigurationR
     // language file while the window is built, each on a thread of its own.
     const PictureReadAhead pictures(frmMarbotane::PicturesOfTheBuild());
     const LanguageFileReadAhead language;
+    // The window is built as far as it can be without fonts, in the face it will have where that
+    // is installed, then finished with them.
+    QApplication::setFont(DesignInterfaceFont());
+    frmMarbotane window{frmMarbotane::FontsLater{}};
     fonts.wait();
     ApplyInterfaceFont();
-
-    frmMarbotane window;
+    window.FinishWithFonts();
     window.ListenForSecondStarts(&instances);
     window.Form_Load();
     return whenLoaded(window);

@@ -124,7 +124,10 @@ void SetColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 
 frmMarbotane* frmMarbotane::instance() { return theWindow(); }
 
-frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
+frmMarbotane::frmMarbotane(QWidget* parent) : frmMarbotane(FontsLater{}, parent) { FinishWithFonts(); }
+
+frmMarbotane::frmMarbotane(FontsLater, QWidget* parent)
+    : QMainWindow(parent), sizing_(std::make_unique<DeferredTextSizing>())
 {
     theWindow() = this;
     setObjectName(QStringLiteral("frmMarbotane"));
@@ -133,13 +136,24 @@ frmMarbotane::frmMarbotane(QWidget* parent) : QMainWindow(parent)
     setAttribute(Qt::WA_QuitOnClose, true);
     buildControls();
     buildMenus();
+    canvas_->setMinimumSize(1, 1);
+    sizing_->stopCollecting();
+}
+
+void frmMarbotane::FinishWithFonts()
+{
+    if (!sizing_)
+        return;
+    buildTextControls();
     connectHandlers();
     // The result page and the search panel attach their handlers to the controls.
     AttachResultPages(this);
     installInputFilters();
     InstallLanguageHooks();
+    applyFonts();
+    sizing_->measure();
+    sizing_.reset();
     // Inner size at design, below the menu bar.
-    canvas_->setMinimumSize(1, 1);
     resize(Twips(10635), Twips(7410) + menuBar()->sizeHint().height());
 }
 
@@ -163,28 +177,15 @@ void frmMarbotane::buildControls()
     canvas_ = new QWidget(this);
     canvas_->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(canvas_);
-    // The small face of the result grid, or the nearest face of this system in its place,
-    // chosen once from the families known: naming a missing face makes every font of it ask
-    // fontconfig for substitutes afresh.
-    static const QString smallFamily = [] {
-        const QStringList known = QFontDatabase::families();
-        for (const QString& family : {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"),
-                                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")})
-            if (known.contains(family, Qt::CaseInsensitive))
-                return family;
-        return QStringLiteral("Tahoma");
-    }();
-    const QFont base = InterfaceFont();
-    canvas_->setFont(base);
+    // Known without fontconfig, and made the face of the controls before they are made.
+    canvas_->setFont(DesignInterfaceFont());
 
     // ---- top left ----
     lblDatabase = Link(canvas_, "lblDatabase", QStringLiteral("Define database and folders to scan"));
     SetTwipsPlace(lblDatabase, 60, 120);
     lblSearchOptions = Link(canvas_, "lblSearchOptions", QStringLiteral("Search options"));
     SetTwipsPlace(lblSearchOptions, 60, 420);
-    rtfOptions = Named(new QTextEdit(canvas_), "rtfOptions");
-    rtfOptions->setReadOnly(true);
-    SetTwipsPlace(rtfOptions, 60, 660, 5055, 915);
+    // The options view rtfOptions comes here (buildTextControls).
 
     // ---- counters ----
     FrameCounters = Frame(canvas_, "FrameCounters");
@@ -210,15 +211,7 @@ void frmMarbotane::buildControls()
     cmdErase->setPixmap(Picture("Erase"));
     cmdErase->setAlignment(Qt::AlignCenter);
     SetTwipsPlace(cmdErase, 60, 180, 240, 240);
-    lstTxtSearch = Named(new QComboBox(FrameSearch), "lstTxtSearch");
-    lstTxtSearch->setEditable(true);
-    lstTxtSearch->setInsertPolicy(QComboBox::NoInsert);
-    // No inline completion: Enter searches exactly what was typed, even a word that begins an
-    // earlier search; the drop-down still offers the history.
-    lstTxtSearch->setCompleter(nullptr);
-    lstTxtSearch->setMaxCount(10);
-    SetColour(lstTxtSearch, QPalette::Base, Qt::white);
-    SetTwipsPlace(lstTxtSearch, 420, 180, 3372, 315);
+    // The search box lstTxtSearch comes here (buildTextControls).
     cmdSearch = Named(new CaptionButton(QStringLiteral("Search"), FrameSearch), "cmdSearch");
     cmdSearch->setIcon(QIcon(Picture("Search")));
     cmdSearch->setIconSize(QSize(22, 22));
@@ -262,13 +255,7 @@ void frmMarbotane::buildControls()
 
     // ---- result grid ----
     FrameImages = Frame(canvas_, "FrameImages");
-    QFont small(base);
-    small.setFamily(smallFamily);
-    small.setPointSizeF(6.75);
-    FrameImages->setFont(small);
     SetTwipsPlace(FrameImages, 60, 1560, 10392, 4095);
-    QFont nameFont(small);
-    nameFont.setPointSizeF(8.25);
     // The slots as the grid lays them out for the frame's design width; the resize lays them
     // out anew for the window's size.
     const GridLayout design = LayOutGrid(ThumbSizeForFrameWidth(10392, ThumbSize().width), NameBoxHeight);
@@ -283,7 +270,6 @@ void frmMarbotane::buildControls()
         SetTwipsPlace(ImageThumb[i], box.left(), box.top(), box.width(), box.height());
         lblTxtImage.add(i, Named(new NameBox(FrameImages), "lblTxtImage"));
         lblTxtImage[i]->setAlignment(Qt::AlignHCenter);
-        lblTxtImage[i]->setFont(nameFont);
         SetColour(lblTxtImage[i], QPalette::Base, palette().color(QPalette::Button));
         SetTwipsPlace(lblTxtImage[i], nameBox.left(), nameBox.top(), nameBox.width(), nameBox.height());
         picCheckImage.add(i, Named(new ClickLabel(FrameImages), "picCheckImage"));
@@ -310,14 +296,9 @@ void frmMarbotane::buildControls()
     SetColour(FrameHelp, QPalette::Window, QColor(192, 255, 192));
     SetTwipsPlace(FrameHelp, 300, 1740, 9972, 1092);
     FrameHelp->hide();
-    QFont helpFont(base);
-    helpFont.setPointSizeF(9.75);
-    helpFont.setBold(true);
     lblHelp.add(0, Label(FrameHelp, "lblHelp(0)", QStringLiteral("1 - Select language in menu 'Language'")));
     lblHelp.add(
         1, Label(FrameHelp, "lblHelp(1)", QStringLiteral("2 - Click link 'Define database and folders to scan'")));
-    for (int i = 0; i < 2; ++i)
-        lblHelp[i]->setFont(helpFont);
     SetTwipsPlace(lblHelp[0], 240, 240);
     SetTwipsPlace(lblHelp[1], 240, 720);
 
@@ -387,16 +368,90 @@ void frmMarbotane::buildControls()
     ImageDummy->setFrameShape(QFrame::Box);
     ImageDummy->hide();
     NoImage = PictureHolder(canvas_, "NoImage", "NoImage");
-    rtfDummy = Named(new QTextEdit(canvas_), "rtfDummy");
-    rtfDummy->hide();
+    // The hidden text buffer rtfDummy comes here (buildTextControls).
     lblDB = Label(canvas_, "lblDB", QString());
     lblDB->hide();
+    // Last, the metadata view rtfIPTC (buildTextControls).
+}
+
+// A text view and an editable box lay their text out, and so load a font, as soon as they are
+// made: the window's are made once the fonts are ready, then put back in their turn among the
+// other controls, for drawing and for the Tab key, as if they had been made where they stand.
+void frmMarbotane::buildTextControls()
+{
+    // The controls that the Tab key reaches, in their turn.
+    QList<QWidget*> tabTurn;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            tabTurn << w;
+
+    // ---- top left ----
+    rtfOptions = Named(new QTextEdit(canvas_), "rtfOptions");
+    rtfOptions->setReadOnly(true);
+    SetTwipsPlace(rtfOptions, 60, 660, 5055, 915);
+    rtfOptions->stackUnder(FrameCounters);
+
+    // ---- search panel ----
+    lstTxtSearch = Named(new QComboBox(FrameSearch), "lstTxtSearch");
+    lstTxtSearch->setEditable(true);
+    lstTxtSearch->setInsertPolicy(QComboBox::NoInsert);
+    // No inline completion: Enter searches exactly what was typed, even a word that begins an
+    // earlier search; the drop-down still offers the history.
+    lstTxtSearch->setCompleter(nullptr);
+    lstTxtSearch->setMaxCount(10);
+    SetColour(lstTxtSearch, QPalette::Base, Qt::white);
+    SetTwipsPlace(lstTxtSearch, 420, 180, 3372, 315);
+    lstTxtSearch->stackUnder(cmdSearch);
+
+    // ---- hidden helpers ----
+    rtfDummy = Named(new QTextEdit(canvas_), "rtfDummy");
+    rtfDummy->hide();
+    rtfDummy->stackUnder(lblDB);
 
     // ---- metadata view ----
     rtfIPTC = Named(new QTextEdit(canvas_), "rtfIPTC");
     rtfIPTC->setReadOnly(true);
     rtfIPTC->setContextMenuPolicy(Qt::CustomContextMenu);
     SetTwipsPlace(rtfIPTC, 60, 6360, 10395, 615);
+
+    // For the Tab key the options view and the search box come first (every control made
+    // before them takes no focus), the other controls after them in their turn, and the two
+    // views of the end last, as they were made.
+    QWidget* previous = lstTxtSearch;
+    for (QWidget* w : tabTurn) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void frmMarbotane::applyFonts()
+{
+    // The small face of the result grid, or the nearest face of this system in its place,
+    // chosen once from the families known: naming a missing face makes every font of it ask
+    // fontconfig for substitutes afresh.
+    static const QString smallFamily = [] {
+        const QStringList known = QFontDatabase::families();
+        for (const QString& family : {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Verdana"),
+                                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")})
+            if (known.contains(family, Qt::CaseInsensitive))
+                return family;
+        return QStringLiteral("Tahoma");
+    }();
+    const QFont base = InterfaceFont();
+    canvas_->setFont(base); // changes nothing where the design face is installed
+    QFont small(base);
+    small.setFamily(smallFamily);
+    small.setPointSizeF(6.75);
+    FrameImages->setFont(small);
+    QFont nameFont(small);
+    nameFont.setPointSizeF(8.25);
+    for (int i : lblTxtImage.indexes())
+        lblTxtImage[i]->setFont(nameFont);
+    QFont helpFont(base);
+    helpFont.setPointSizeF(9.75);
+    helpFont.setBold(true);
+    for (int i = 0; i < 2; ++i)
+        lblHelp[i]->setFont(helpFont);
 
     for (QLabel* link : {static_cast<QLabel*>(lblDatabase), static_cast<QLabel*>(lblSearchOptions),
                          static_cast<QLabel*>(lblUseKeywordCatalog)})

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <span>
 
 #include "widgets/NameBox.h"
 #include "widgets/WindowKit.h"
 
 class ClickLabel;
+class DeferredTextSizing;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -29,6 +31,13 @@ class frmMarbotane : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMarbotane(QWidget* parent = nullptr);
+    // The window as far as it can be built without fonts: the controls that lay their text out
+    // as soon as they are made (the text views and the search box) are not made yet, and the
+    // controls sized to their captions not measured. A start builds this while fontconfig still
+    // reads its configuration, then sets the application's font and calls FinishWithFonts().
+    struct FontsLater {};
+    explicit frmMarbotane(FontsLater, QWidget* parent = nullptr);
+    void FinishWithFonts();
     ~frmMarbotane() override;
 
     // The single instance of the main window while one exists (the other windows reach it here).
@@ -306,6 +315,8 @@ protected:
 
 private:
     void buildControls();
+    void buildTextControls();
+    void applyFonts();
     void buildMenus();
     void connectHandlers();
     void wireToolCommands();
@@ -330,6 +341,7 @@ private:
     bool slotEvent(QObject* watched, QEvent* event);
 
     QWidget* canvas_;
+    std::unique_ptr<DeferredTextSizing> sizing_;
     bool loading_ = false;
     bool unloaded_ = false;
     bool closePending_ = false;
