@@ -40,10 +40,14 @@ void NameBox::paintEvent(QPaintEvent* event)
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    // Lines down to the bottom edge, the last one cut there.
+    // Lines down to the bottom edge, the last one cut there. No line is made past it: a line
+    // made and not placed would take the rest of the text and be drawn over the first.
     const int shown = contentsRect().height() - Margin;
     qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && y < shown; line = layout.createLine()) {
+    while (y < shown) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
         line.setLineWidth(area.width());
         line.setPosition(QPointF(0, y));
         y += line.height();

@@ -1,7 +1,9 @@
 // The name box under a thumbnail, drawn: where its text goes and in which colours.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QTextEdit>
 
 #include "widgets/NameBox.h"
 
@@ -73,4 +75,46 @@ TEST(NameBox, showsTheNameCentredWrappedInsideItsMarginAndCutAtTheBottom)
     box.clear();
     EXPECT_TRUE(InkOf(box).isNull());
     EXPECT_EQ(box.alignment(), Qt::AlignHCenter) << "the alignment stays with the box";
+}
+
+// The box stands for the read-only text editor that showed the names before: whatever the name,
+// it must draw what that editor drew, enabled or not, a name cut at the bottom edge included.
+TEST(NameBox, drawsEveryNameAsTheReadOnlyTextEditorDid)
+{
+    QFont face = QApplication::font();
+    face.setPointSizeF(8.25);
+    const char* const names[] = {
+        "e1.jpg",
+        "IMG_2024 0815 harbour at dawn.jpg",
+        "été à Paris, quai de la Tournelle.jpg",
+        // Longer than the box's lines: the rest is cut, never drawn elsewhere.
+        "A_very_long_file_name_without_spaces_2024_and_more_still.jpg",
+        "one two three four five six seven eight nine ten eleven twelve thirteen.jpg",
+    };
+    for (const bool enabled : {true, false})
+        for (const char* name : names) {
+            QTextEdit editor;
+            editor.setReadOnly(true);
+            editor.setTextInteractionFlags(Qt::NoTextInteraction);
+            editor.setFrameShape(QFrame::NoFrame);
+            editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            NameBox box;
+            box.setAlignment(Qt::AlignHCenter);
+            for (QWidget* w : {static_cast<QWidget*>(&editor), static_cast<QWidget*>(&box)}) {
+                QPalette p = w->palette();
+                p.setColor(QPalette::Base, QColor(240, 240, 240));
+                p.setColor(QPalette::Text, QColor(0, 0, 255));
+                w->setPalette(p);
+                w->setFont(face);
+                w->resize(120, 33);
+                w->setEnabled(enabled);
+            }
+            editor.setPlainText(QString::fromUtf8(name));
+            editor.setAlignment(Qt::AlignHCenter);
+            box.setPlainText(QString::fromUtf8(name));
+            const QImage drawnByEditor = editor.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawnByBox = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(drawnByBox, drawnByEditor) << name << (enabled ? "" : ", disabled");
+        }
 }
