@@ -41,7 +41,6 @@ public:
         pending() = nullptr;
         return work->result_.get();
     }
-    const Key& key() const { return key_; }
 
 private:
     static ReadAhead*& pending()
