@@ -61,8 +61,8 @@ std::optional<int> StartProgram(const QString& programFolder, FontConfigurationR
     ProgramPaths::setProgramFolder(programFolder);
     // The window's pictures are decoded while fontconfig reads its configuration, and the
     // language file while the window is built, each on a thread of its own.
-    const PictureReadAhead pictures(frmMarbotane::PicturesOfTheBuild());
-    const LanguageFileReadAhead language;
+    std::optional<PictureReadAhead> pictures(std::in_place, frmMarbotane::PicturesOfTheBuild());
+    std::optional<LanguageFileReadAhead> language(std::in_place);
     // The window is built as far as it can be without fonts, in the face it will have where that
     // is installed, then finished with them.
     QApplication::setFont(DesignInterfaceFont());
@@ -72,5 +72,8 @@ std::optional<int> StartProgram(const QString& programFolder, FontConfigurationR
     window.FinishWithFonts();
     window.ListenForSecondStarts(&instances);
     window.Form_Load();
+    // What the start did not take is never used: a later change of language reads its file anew.
+    language.reset();
+    pictures.reset();
     return whenLoaded(window);
 }
