@@ -447,17 +447,29 @@ void frmMarbotane::applyFonts()
     nameFont.setPointSizeF(8.25);
     for (int i : lblTxtImage.indexes())
         lblTxtImage[i]->setFont(nameFont);
-    QFont helpFont(base);
-    helpFont.setPointSizeF(9.75);
-    helpFont.setBold(true);
-    for (int i = 0; i < 2; ++i)
-        lblHelp[i]->setFont(helpFont);
+    // The help panel's face is given when the panel first shows (styleHelpPanel).
 
     for (QLabel* link : {static_cast<QLabel*>(lblDatabase), static_cast<QLabel*>(lblSearchOptions),
                          static_cast<QLabel*>(lblUseKeywordCatalog)})
         SetLinkLook(link, true);
     for (int i : lblCheckMark.indexes())
         SetLinkLook(lblCheckMark[i], false);
+}
+
+void frmMarbotane::styleHelpPanel()
+{
+    // Its bold face is used by nothing else: loading it for a panel that most starts never show
+    // would cost every start.
+    if (helpPanelStyled_)
+        return;
+    helpPanelStyled_ = true;
+    QFont helpFont(InterfaceFont());
+    helpFont.setPointSizeF(9.75);
+    helpFont.setBold(true);
+    for (int i = 0; i < 2; ++i) {
+        lblHelp[i]->setFont(helpFont);
+        FitLabelToCaption(lblHelp[i]);
+    }
 }
 
 void frmMarbotane::buildMenus()

@@ -317,6 +317,7 @@ private:
     void buildControls();
     void buildTextControls();
     void applyFonts();
+    void styleHelpPanel();
     void buildMenus();
     void connectHandlers();
     void wireToolCommands();
@@ -345,4 +346,5 @@ private:
     bool loading_ = false;
     bool unloaded_ = false;
     bool closePending_ = false;
+    bool helpPanelStyled_ = false;
 };

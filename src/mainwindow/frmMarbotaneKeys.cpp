@@ -166,6 +166,8 @@ bool IsUserInput(const QEvent* event)
 
 bool frmMarbotane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && watched == FrameHelp)
+        styleHelpPanel();
     // A disabled window (the editor is open on one of its images) takes no key, click or drop
     // at all: it can still become the active window and be clicked, and acting here would
     // mark, move, delete or reopen the image being edited.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -77,6 +78,13 @@ TEST_F(CatalogueWindowLinkTest, theCatalogueWindowKeepsTheMainWindowsCountersAnd
     frmDatabase* w = frmDatabase::instance();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(ControlVisible(main.FrameHelp));
+    // The help panel shows in its bold face, its captions measured in it.
+    for (int i = 0; i < 2; ++i) {
+        QLabel* help = main.lblHelp[i];
+        EXPECT_TRUE(help->font().bold()) << i;
+        EXPECT_EQ(help->font().pointSizeF(), 9.75) << i;
+        EXPECT_GE(help->width(), QFontMetrics(help->font()).horizontalAdvance(help->text())) << i;
+    }
     main.lblDatabase->clicked();
     EXPECT_EQ(frmDatabase::instance(), w); // one window, brought forward
 
