@@ -8,13 +8,13 @@
 #include <system_error>
 #include <utility>
 
-// Key says what the work is for (a file's path, say): a caller asking for another key does not
-// take it. One work of each kind is pending at a time; the destructor waits for the thread.
-template <class Result, class Key>
+// One work of each kind is pending at a time; the destructor waits for the thread. A result says
+// itself what it was made from, for a caller that must check it is what it wants.
+template <class Result>
 class ReadAhead {
 public:
     template <class Work>
-    ReadAhead(Key key, Work&& work) : key_(std::move(key))
+    explicit ReadAhead(Work&& work)
     {
         try {
             result_ = std::async(std::launch::async, std::forward<Work>(work));
@@ -32,11 +32,11 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // What the pending work made, when it was for this key (any key when none is given).
-    static std::optional<Result> take(const std::optional<Key>& key = std::nullopt)
+    // What the pending work made; nothing when none is pending.
+    static std::optional<Result> take()
     {
         ReadAhead* work = pending();
-        if (!work || (key && !(*key == work->key_)))
+        if (!work)
             return std::nullopt;
         pending() = nullptr;
         return work->result_.get();
@@ -49,6 +49,5 @@ private:
         return work;
     }
 
-    Key key_;
     std::future<Result> result_;
 };

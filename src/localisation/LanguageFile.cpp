@@ -10,8 +10,8 @@
 #include <QTranslator>
 
 #include "common/LanguageTexts.h"
-#include "common/ReadAhead.h"
 #include "common/ProgramPaths.h"
+#include "common/ReadAhead.h"
 #include "common/Settings.h"
 
 #include <QFile>
@@ -69,6 +69,7 @@ void appendText(const xmlNode* node, QString& out)
 // every key of it in the order of its key table, and the language code. Made from plain data
 // only, so that a thread of its own can read it.
 struct FileTexts {
+    QString path; // the file read
     std::optional<QString> code;
     std::optional<QStringList> interfaceTexts;
     std::optional<QStringList> messagesTexts;
@@ -99,6 +100,7 @@ QStringList sectionTexts(const xmlNode* section, std::span<const char* const> ke
 FileTexts readFile(const QString& path)
 {
     FileTexts read;
+    read.path = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return read;
@@ -181,7 +183,7 @@ QString LanguageFilePath(const QString& language)
     return folder + wanted;
 }
 
-struct LanguageFileReadAhead::Work : ReadAhead<FileTexts, QString> {
+struct LanguageFileReadAhead::Work : ReadAhead<FileTexts> {
     using ReadAhead::ReadAhead;
 };
 
@@ -190,7 +192,7 @@ LanguageFileReadAhead::LanguageFileReadAhead()
     // libxml2 sets its globals up once, on this thread, before another parses.
     xmlInitParser();
     const QString path = LanguageFilePath(ReadTextSetting(QStringLiteral("Configuration"), QStringLiteral("Language")));
-    work_ = std::make_unique<Work>(path, [path] { return readFile(path); });
+    work_ = std::make_unique<Work>([path] { return readFile(path); });
 }
 
 LanguageFileReadAhead::~LanguageFileReadAhead() = default;
@@ -198,8 +200,9 @@ LanguageFileReadAhead::~LanguageFileReadAhead() = default;
 void LoadLanguageFile()
 {
     const QString path = LanguageFilePath(CurrentLanguage);
-    std::optional<FileTexts> ahead = LanguageFileReadAhead::Work::take(path);
-    const FileTexts read = ahead ? std::move(*ahead) : readFile(path);
+    // The file read ahead serves the first load only, and only when it is that same file.
+    std::optional<FileTexts> ahead = LanguageFileReadAhead::Work::take();
+    const FileTexts read = ahead && ahead->path == path ? std::move(*ahead) : readFile(path);
     if (read.interfaceTexts) {
         if (read.code)
             CurrentLanguageCode = *read.code;

@@ -39,8 +39,8 @@ QString LanguageFilePath(const QString& language);
 void LoadLanguageFile();
 
 // The language file that the settings name, read on a thread of its own from here on, while the
-// start builds the main window: the next LoadLanguageFile() of that same file takes what it read
-// instead of reading the file again. The program folder must be set. Without a thread to spare,
+// start builds the main window: the next LoadLanguageFile() takes what it read instead of reading
+// the file again, when it loads that same file (any other load reads its own). The program folder must be set. Without a thread to spare,
 // the load reads the file itself, as always. The destructor waits for the thread.
 class LanguageFileReadAhead {
 public:

@@ -37,7 +37,7 @@ QHash<QByteArray, QPixmap>& takenPictures()
 
 // Each name with its picture, decoded.
 using DecodedPictures = std::vector<std::pair<QByteArray, QImage>>;
-struct PictureReadAhead::Work : ReadAhead<DecodedPictures, std::vector<QByteArray>> {
+struct PictureReadAhead::Work : ReadAhead<DecodedPictures> {
     using ReadAhead::ReadAhead;
 };
 
@@ -45,7 +45,7 @@ PictureReadAhead::PictureReadAhead(std::span<const char* const> names)
 {
     EnsureResource();
     const std::vector<QByteArray> wanted(names.begin(), names.end());
-    work_ = std::make_unique<Work>(wanted, [wanted] {
+    work_ = std::make_unique<Work>([wanted] {
         DecodedPictures pictures;
         for (const QByteArray& name : wanted)
             pictures.emplace_back(name, QImageReader(PicturePath(name.constData())).read());

@@ -183,8 +183,8 @@ TEST_F(LanguageFileTest, aFileIsFoundWhateverTheCaseOfItsName)
     EXPECT_EQ(CurrentLanguageCode, QStringLiteral("de"));
 }
 
-// The start reads the settings' language file ahead, on a thread; only the first load of that
-// same file takes what it read.
+// The start reads the settings' language file ahead, on a thread; only the first load, and only
+// when it loads that same file, takes what it read.
 TEST_F(LanguageFileTest, aFileReadAheadServesOnlyTheFirstLoadOfThatFile)
 {
     folder.write(QStringLiteral("Marbotane.ini"), "[Configuration]\r\nLanguage=Test\r\n");
