@@ -1,18 +1,10 @@
 #include "common/LanguageTexts.h"
 
-#include <QHash>
+#include "platform/TextTable.h"
 
-namespace {
-QHash<QString, QString>& table()
-{
-    static QHash<QString, QString> t;
-    return t;
-}
-} // namespace
-
-QString LanguageTexts::text(const QString& key) { return table().value(key); }
-void LanguageTexts::setText(const QString& key, const QString& value) { table().insert(key, value); }
-void LanguageTexts::clear() { table().clear(); }
+QString LanguageTexts::text(const QString& key) { return TableText(key); }
+void LanguageTexts::setText(const QString& key, const QString& value) { SetTableText(key, value); }
+void LanguageTexts::clear() { ClearTableTexts(); }
 
 QString TxtWithLineBreaks(const QString& key)
 {

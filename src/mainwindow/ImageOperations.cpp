@@ -62,7 +62,8 @@ std::optional<QSize> TurnImageFile(const QString& path, QuarterTurn turn)
     QSize turned;
     QString reason;
     if (!RotateJpegFile(path, turn, turned, reason)) {
-        ShowMessage(QStringLiteral("Cannot rotate '") + path + QLatin1Char('\'') + CrLf + reason, MsgIcon::Error);
+        ShowMessage(Txt(QStringLiteral("Messages/CannotRotate")).replace(QLatin1Char('%'), path) + CrLf + reason,
+                    MsgIcon::Error);
         return std::nullopt;
     }
     // A thumbnail of the file before the turn is never kept.

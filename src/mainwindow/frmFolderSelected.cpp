@@ -216,7 +216,9 @@ void frmFolderSelected::cmdOK_Click()
         // the copies that took a new name so that none was written over.
         QStringList lines;
         if (outcome.failed > 0)
-            lines << QStringLiteral("%1 of %2 images could not be copied").arg(outcome.failed).arg(outcome.withFile);
+            lines << Txt(QStringLiteral("Messages/ImagesNotCopied"))
+                         .replace(QLatin1Char('#'), QString::number(outcome.failed))
+                         .replace(QLatin1Char('%'), QString::number(outcome.withFile));
         if (outcome.renamed > 0)
             lines << Txt(QStringLiteral("Messages/CopiedUnderNewName")).replace(QLatin1Char('#'), QString::number(outcome.renamed));
         if (!lines.isEmpty())

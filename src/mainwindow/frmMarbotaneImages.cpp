@@ -165,12 +165,12 @@ void frmMarbotane::deleteSlotImage(int slot)
     const QString folder = page->SlotFolder(slot);
     const QString file = page->SlotFile(slot);
     const QString path = folder + file;
-    if (ShowMessage(QStringLiteral("Move this file to the trash?") + CrLf + path, MsgIcon::Question, MsgButtons::YesNo)
+    if (ShowMessage(Txt(QStringLiteral("Messages/MoveToTrash")) + CrLf + path, MsgIcon::Question, MsgButtons::YesNo)
         != MsgResult::Yes)
         return;
     QString reason;
     if (!DesktopShell::instance().moveToTrash(path, reason)) {
-        ShowMessage(QStringLiteral("Cannot move '") + path + QStringLiteral("' to the trash") + CrLf + reason,
+        ShowMessage(Txt(QStringLiteral("Messages/CannotMoveToTrash")).replace(QLatin1Char('%'), path) + CrLf + reason,
                     MsgIcon::Error);
         return;
     }
@@ -344,6 +344,6 @@ void frmMarbotane::mnuPopupSendMail_Click()
         SQLITE_CloseDB(db);
     body += MailTrailer();
     DesktopShell::instance().composeMail(MailArguments(subject, body, attachments), [](const QString& reason) {
-        ShowMessage(QStringLiteral("Cannot start the mail program") + CrLf + reason, MsgIcon::Error);
+        ShowMessage(Txt(QStringLiteral("Messages/CannotStartMail")) + CrLf + reason, MsgIcon::Error);
     });
 }

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include "platform/TextTable.h"
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -12,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-QString NotRegularFileReason() { return QStringLiteral("This is not a regular file."); }
+QString NotRegularFileReason() { return TableText(QStringLiteral("Messages/NotRegularFile")); }
 
 bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode, QString& reason)
 {

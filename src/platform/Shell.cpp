@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/ProgramName.h"
+#include "platform/TextTable.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -59,14 +60,17 @@ private:
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
             form->addRow(label, text);
         };
-        add(QStringLiteral("Name:"), info.fileName());
-        add(QStringLiteral("Folder:"), QDir::toNativeSeparators(info.absolutePath()));
+        const auto text = [](const char* key) { return TableText(QLatin1String(key)); };
+        add(text("Interface/PropertiesName"), info.fileName());
+        add(text("Interface/PropertiesFolder"), QDir::toNativeSeparators(info.absolutePath()));
         if (info.exists()) {
-            add(QStringLiteral("Size:"), locale.toString(info.size()) + QStringLiteral(" bytes"));
-            add(QStringLiteral("Modified:"), locale.toString(info.lastModified(), QLocale::LongFormat));
-            add(QStringLiteral("Read only:"), info.isWritable() ? QStringLiteral("no") : QStringLiteral("yes"));
+            add(text("Interface/PropertiesSize"),
+                text("Interface/PropertiesBytes").replace(QLatin1Char('#'), locale.toString(info.size())));
+            add(text("Interface/PropertiesModified"), locale.toString(info.lastModified(), QLocale::LongFormat));
+            add(text("Interface/PropertiesReadOnly"),
+                text(info.isWritable() ? "Interface/PropertiesNo" : "Interface/PropertiesYes"));
         } else {
-            add(QStringLiteral("State:"), QStringLiteral("the file does not exist"));
+            add(text("Interface/PropertiesState"), text("Messages/FileDoesNotExist"));
         }
         dialog->show();
     }

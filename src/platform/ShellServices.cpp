@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QtGui/qguiapplication_platform.h>
 
+#include "platform/TextTable.h"
+
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -114,9 +116,9 @@ bool DesktopShell::moveToTrash(const QString& path, QString& reason)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isDir()) {
-        reason = path.isEmpty() ? QStringLiteral("No file was named")
-                 : info.isDir() ? QStringLiteral("A folder is not moved to the trash")
-                                : QStringLiteral("The file does not exist");
+        reason = TableText(path.isEmpty() ? QStringLiteral("Messages/NoFileNamed")
+                           : info.isDir() ? QStringLiteral("Messages/FolderNotTrashed")
+                                          : QStringLiteral("Messages/FileDoesNotExist"));
         return false;
     }
     QFile file(path);
@@ -185,7 +187,8 @@ void DesktopShell::composeMail(const QStringList& arguments, std::function<void(
                          if (status != QProcess::NormalExit || exitCode != 0) {
                              QString reason = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
                              if (reason.isEmpty())
-                                 reason = QStringLiteral("xdg-email ended with code %1").arg(exitCode);
+                                 reason = TableText(QStringLiteral("Messages/MailProgramEnded"))
+                                              .replace(QLatin1Char('#'), QString::number(exitCode));
                              failed(reason);
                          }
                          process->deleteLater();

@@ -104,7 +104,8 @@ void frmExportXML::makeAndOpenPdf()
     if (run.timedOut) {
         // What it left is a fragment of a document.
         QFile::remove(pdf);
-        ShowMessage(QStringLiteral("fop.sh did not finish within %1 s").arg(FopTimeLimitSeconds), MsgIcon::Error);
+        ShowMessage(Txt(QStringLiteral("Messages/FopTimedOut")).replace(QLatin1Char('#'), QString::number(FopTimeLimitSeconds)),
+                    MsgIcon::Error);
         return;
     }
     if (run.started && run.exitCode != 0) {
@@ -114,8 +115,8 @@ void frmExportXML::makeAndOpenPdf()
                 line.chop(1);
         if (lines.size() > QuotedErrorLines)
             lines = lines.mid(lines.size() - QuotedErrorLines);
-        ShowMessage(QStringLiteral("fop.sh failed with exit code %1\r\n").arg(run.exitCode) +
-                        lines.join(QStringLiteral("\r\n")),
+        ShowMessage(Txt(QStringLiteral("Messages/FopFailed")).replace(QLatin1Char('#'), QString::number(run.exitCode)) +
+                        QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n")),
                     MsgIcon::Error);
     }
     ShellOpenFile(pdf);

@@ -115,7 +115,11 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         {"Messages/TooMuchResults", "#"},       {"Messages/InvalidLength", "#"},
         {"Messages/InvalidLength", "%"},        {"Messages/TermAlreadyInList", "%"},
         {"Messages/MoveTerm", "%"},             {"Messages/MoveTerm", "#"},
-        {"Messages/CopiedUnderNewName", "#"}};
+        {"Messages/CopiedUnderNewName", "#"},   {"Messages/CannotMoveToTrash", "%"},
+        {"Messages/ImagesNotCopied", "#"},      {"Messages/ImagesNotCopied", "%"},
+        {"Messages/CannotRotate", "%"},         {"Messages/MailProgramEnded", "#"},
+        {"Messages/FopTimedOut", "#"},          {"Messages/FopFailed", "#"},
+        {"Interface/PropertiesBytes", "#"}};
     const char* const colonFollowed[] = {
         "Interface/SearchFor", "Interface/SortedBy", "Interface/ImageLabel",
         "Interface/Size", "Interface/ImageWidth", "Interface/ImageHeight", "Interface/FileCreationDate",

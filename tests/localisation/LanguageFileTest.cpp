@@ -44,13 +44,13 @@ protected:
 
 TEST(LanguageKeys, tablesHoldEveryKeyOnceInReadingOrder)
 {
-    ASSERT_EQ(InterfaceKeys().size(), 432u);
-    ASSERT_EQ(MessagesKeys().size(), 61u);
+    ASSERT_EQ(InterfaceKeys().size(), 441u);
+    ASSERT_EQ(MessagesKeys().size(), 73u);
     EXPECT_STREQ(InterfaceKeys().front(), "File");
     EXPECT_STREQ(InterfaceKeys()[22], "Cancel");
-    EXPECT_STREQ(InterfaceKeys().back(), "SpellNoSuggestion");
+    EXPECT_STREQ(InterfaceKeys().back(), "PropertiesState");
     EXPECT_STREQ(MessagesKeys().front(), "UnknownDatabase");
-    EXPECT_STREQ(MessagesKeys().back(), "CopiedUnderNewName");
+    EXPECT_STREQ(MessagesKeys().back(), "FopFailed");
     for (auto keys : {InterfaceKeys(), MessagesKeys()}) {
         QStringList names;
         for (const char* k : keys)

@@ -3,10 +3,12 @@
 // folder counts, the result set and the grid must stay in step, and every refusal must leave
 // all of them as they were.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -25,6 +27,7 @@
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
+#include "localisation/LanguageFile.h"
 #include "mainwindow/ImageOperations.h"
 #include "mainwindow/PictureFiles.h"
 #include "mainwindow/frmFolderSelected.h"
@@ -86,7 +89,14 @@ protected:
                  {"Interface/CopyrightCopyrighted", "Copyrighted"},
                  {"Interface/CopyrightUnknown", "Unknown"},
                  {"Interface/EmailSubject", "% images"},
-                 {"Interface/EmailMessageTrailer", "\\nSent with Marbotane."}})
+                 {"Interface/EmailMessageTrailer", "\\nSent with Marbotane."},
+                 {"Messages/MoveToTrash", "Move this file to the trash?"},
+                 {"Messages/CannotMoveToTrash", "Cannot move '%' to the trash"},
+                 {"Messages/FolderNotTrashed", "A folder is not moved to the trash"},
+                 {"Messages/NotRegularFile", "This is not a regular file."},
+                 {"Messages/ImagesNotCopied", "# of % images could not be copied"},
+                 {"Messages/CannotRotate", "Cannot rotate '%'"},
+                 {"Messages/CannotStartMail", "Cannot start the mail program"}})
             LanguageTexts::setText(QLatin1String(key), QString::fromUtf8(text));
         LanguageTexts::setText(QStringLiteral("Messages/CopiedUnderNewName"), QStringLiteral("Renamed: #"));
         w->mnuRename->setText(QStringLiteral("Rename"));
@@ -660,6 +670,64 @@ std::function<void(QDialog&)> CopyInto(const QString& destination, bool copy = t
 }
 
 } // namespace
+
+// The boxes of the trash and of the copy speak the chosen language, as the shipped language
+// files word them: the Delete key on a thumbnail asks, a folder in place of the file is refused
+// with the trash's reason, and a copy whose source is gone says how many failed.
+TEST_F(ImageCommands, trashAndCopyBoxesSpeakTheChosenLanguage)
+{
+    for (const char* file : {"English.xml", "French.xml"}) {
+        QFile shipped(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Marbotane-Language/") + QLatin1String(file));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << file;
+        folder.write(QStringLiteral("Marbotane-Language/") + QLatin1String(file), shipped.readAll());
+    }
+    const QString dir = subfolder(QStringLiteral("pictures"));
+    const QString dest = subfolder(QStringLiteral("dest"));
+    const QString path = dir + QStringLiteral("it's.jpg");
+    QDir().mkpath(path);
+    addImages({Row{{QStringLiteral("Folder"), dir}, {QStringLiteral("File"), QStringLiteral("it's.jpg")}}});
+    w->show();
+    // English last, so that Qt's own texts are English again for the tests that follow.
+    const struct Restore {
+        ~Restore() { LanguageTexts::clear(); }
+    } restore;
+    const struct {
+        const char* language;
+        QString question, refusal, copyFailure;
+    } cases[] = {
+        {"French", "Mettre ce fichier à la corbeille ?\r\n" + path,
+         "Impossible de mettre « " + path + " » à la corbeille\r\nUn dossier n'est pas mis à la corbeille",
+         "Images qui n'ont pas pu être copiées : 1 sur 1"},
+        {"English", "Move this file to the trash?\r\n" + path,
+         "Cannot move '" + path + "' to the trash\r\nA folder is not moved to the trash",
+         "1 of 1 images could not be copied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        CurrentLanguage = QLatin1String(c.language);
+        LoadLanguageFile();
+        showResults({{dir, "it's.jpg"}});
+        ui.clearRecords();
+        w->activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->isActiveWindow());
+        QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
+        ASSERT_EQ(w->CurrentSlot(), 0);
+        ui.answerBox(MsgResult::Yes).answerBox(MsgResult::Ok);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+        QTest::keyClick(focus, Qt::Key_Delete);
+        ASSERT_EQ(ui.boxes().size(), 2);
+        EXPECT_EQ(ui.boxes()[0].text, c.question);
+        EXPECT_EQ(ui.boxes()[1].text, c.refusal);
+        EXPECT_TRUE(QFileInfo(path).isDir());
+
+        ui.clearRecords();
+        ui.driveModal(CopyInto(dest)).answerBox(MsgResult::Ok);
+        w->mnuCopyImages_Click();
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_EQ(ui.boxes()[0].text, c.copyFailure);
+    }
+}
 
 TEST_F(ImageCommands, copyPutsEveryResultImageAndItsThumbnailInTheChosenFolder)
 {

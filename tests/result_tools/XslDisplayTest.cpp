@@ -34,6 +34,8 @@ protected:
         keyTexts({"Messages/MissingXMLExport", "Messages/AnalysingXSL", "Messages/AnalysingXML",
                   "Messages/TransformingXML", "Messages/Displaying"});
         LanguageTexts::setText("Interface/None3", "(none)");
+        LanguageTexts::setText("Messages/FopFailed", "fop.sh failed with exit code #");
+        LanguageTexts::setText("Messages/FopTimedOut", "fop.sh did not finish within # s");
         FopTimeLimitSeconds = 300;
     }
     ~XslDisplayTest() override { FopTimeLimitSeconds = 300; }

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "common/ProgramPaths.h"
+#include "common/Settings.h"
+#include "localisation/LanguageFile.h"
 #include "mainwindow/ImageOperations.h"
 #include "tools/ConsoleUi.h"
 
@@ -20,6 +23,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: rotate_jpeg FILE (+90|-90)\n");
         return 2;
     }
+    // The boxes in English, from the language file of the program folder the build lays out.
+    ProgramPaths::setProgramFolder(QStringLiteral(MARBOTANE_PROGRAM_DIR));
+    CurrentLanguage = QStringLiteral("English");
+    LoadLanguageFile();
     ConsoleUi ui;
     UiServices::install(&ui);
     const std::optional<QSize> turned
