@@ -1,8 +1,8 @@
 // Catalogue search as a user runs it, on a seeded catalogue of 100,000 rows (with the marked-images
 // index the program gives every catalogue it opens): every search mode in this process against
-// the plain sqlite3 shell
-// running the statement that the search is specified with (GLOB tests for whole words) on the
-// same file in the same run. Then each mode once in a process of its own, for its peak memory
+// the plain sqlite3 shell running the statement the search builds with GLOB tests for whole
+// words (the program itself calls its whole-word function instead) on the same file in the
+// same run. Then each mode once in a process of its own, for its peak memory
 // beyond the same process at rest, against the shell's beyond the shell running "select 1;".
 // A table of the figures against the goals is printed after the benchmarks.
 #include "catalogue/Schemas.h"
