@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
 
 #include "EditorFixture.h"
 #include "formats/MetadataReader.h"
@@ -85,10 +86,27 @@ TEST_F(EditorDumpToolTest, aDialogOpensByItsClassAndItsControlsTakeTheActions)
     EXPECT_EQ(opened.value("frmIPTCCustomizedFieldNames.Visible"), "True");
     EXPECT_EQ(opened.value("frmIPTCCustomizedFieldNames.cmdOK.Enabled"), "True");
     EXPECT_FALSE(opened.contains("frmEditIPTC.Caption"));
+    // A control whose name holds its index already is printed and found under that one name.
+    EXPECT_TRUE(opened.contains("frmIPTCCustomizedFieldNames.txtIndexCustomized(0).Text"));
+    EXPECT_EQ(step(r.out, 1).value("frmIPTCCustomizedFieldNames.txtIndexCustomized(2).Text"), "25");
     const QMap<QString, QString> left = step(r.out, 2);
     EXPECT_EQ(left.value("frmIPTCCustomizedFieldNames.cmdOK.Enabled"), "False");
     EXPECT_EQ(left.value("frmIPTCCustomizedFieldNames.lblStatus.ForeColor"), "255,0,0");
     EXPECT_TRUE(r.err.contains("[beep]"));
+}
+
+TEST_F(EditorDumpToolTest, noWindowPrintsAControlWithItsIndexTwice)
+{
+    const QRegularExpression twice(QStringLiteral("\\(\\d+\\)\\(\\d+\\)"));
+    for (const char* window : {"frmIPTCCustomizedFieldNames", "frmEditIPTCOptions", "frmXMPCustomized", "frmFolder",
+                               "frmSpellCheck", ""}) {
+        SCOPED_TRACE(window);
+        const ProgramRun r = *window ? RunProgram(DumpTool(), {"--program-folder", folder.path(), "--window", window})
+                                     : run({"open:frmApplyTemplate"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        for (const QString& name : step(r.out, 0).keys() + step(r.out, 1).keys())
+            EXPECT_FALSE(twice.match(name).hasMatch()) << name.toStdString();
+    }
 }
 
 TEST_F(EditorDumpToolTest, spellAnswersTheSpellingDialogsInTurn)

@@ -156,11 +156,16 @@ QRect DrawnTwips(const QWidget* w)
     return GeometryTwips(w);
 }
 
-// A control of a window by its name, with its index when it belongs to a control array.
+// A control of a window by its name, with its index when it belongs to a control array. Some
+// windows name the controls of an array with their index already ("txtIndexCustomized(0)"):
+// those keep their name as it is.
 QString IndexedName(const QObject* o)
 {
     const QVariant index = o->property("Index");
-    return index.isValid() ? QStringLiteral("%1(%2)").arg(o->objectName()).arg(index.toInt()) : o->objectName();
+    if (!index.isValid())
+        return o->objectName();
+    const QString suffix = QStringLiteral("(%1)").arg(index.toInt());
+    return o->objectName().endsWith(suffix) ? o->objectName() : o->objectName() + suffix;
 }
 
 // One control's properties; owner is its name as printed, tips the editor's label tips.
