@@ -168,3 +168,43 @@ TEST_F(JpegRotation, theCommandLineToolTurnsAsTheWindowDoes)
     EXPECT_EQ(rotate.exitCode(), 1);
     EXPECT_TRUE(rotate.readAllStandardError().contains("not a regular file"));
 }
+
+// Bytes after the end of the image (a second picture, a vendor's trailer, a video) stay byte for
+// byte, in baseline and in progressive images with restart markers, through the tool as through
+// the function.
+TEST_F(JpegRotation, bytesAfterTheEndOfTheImageAreKept)
+{
+    // 5,183 bytes that look like JPEG data themselves: another whole picture, then filler.
+    QByteArray trailer = JpegBuilder(16, 16).build();
+    while (trailer.size() < 5183)
+        trailer.append(char(trailer.size() % 251));
+    trailer.truncate(5183);
+    const QString baseline = folder.write(QStringLiteral("baseline.jpg"), JpegBuilder(64, 48).build() + trailer);
+    QStringList paths{baseline};
+    if (!QStandardPaths::findExecutable("jpegtran").isEmpty()) {
+        const QString plain = folder.write(QStringLiteral("plain.jpg"), JpegBuilder(64, 48).build());
+        const QString progressive = folder.file(QStringLiteral("progressive.jpg"));
+        const ProgramRun made = RunProgram("jpegtran", {"-progressive", "-restart", "1", "-outfile", progressive, plain});
+        ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+        folder.write(QStringLiteral("progressive.jpg"), ReadAll(progressive) + trailer);
+        paths << progressive;
+    }
+    const QString tool = QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/rotate_jpeg");
+    for (const QString& path : paths) {
+        const QByteArray before = ReadAll(path);
+        const ProgramRun turned = RunProgram(tool, {path, "+90"});
+        ASSERT_EQ(turned.exitCode, 0) << turned.err.constData();
+        QByteArray after = ReadAll(path);
+        EXPECT_TRUE(after.endsWith(trailer)) << path.toStdString();
+        EXPECT_EQ(QImage::fromData(after.left(after.size() - trailer.size())).size(), QSize(48, 64));
+
+        QSize size;
+        QString reason;
+        ASSERT_TRUE(RotateJpegFile(path, QuarterTurn::Anticlockwise, size, reason)) << reason.toStdString();
+        after = ReadAll(path);
+        EXPECT_TRUE(after.endsWith(trailer)) << path.toStdString();
+        const QImage original = QImage::fromData(before.left(before.size() - trailer.size()));
+        EXPECT_FALSE(original.isNull());
+        EXPECT_TRUE(QImage::fromData(after.left(after.size() - trailer.size())) == original) << "turned back";
+    }
+}
