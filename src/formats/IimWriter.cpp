@@ -93,8 +93,8 @@ QByteArray IimDatasetList::stream() const
         QByteArray bytes;
         if (!e.isKept)
             bytes = IimValueBytes(e.text, e.maxLength, set);
-        else if (set == IimCharset::Utf8 && !oldBlockUtf8_)
-            bytes = IimValueBytes(Cp1252ToText(e.kept), 0xFFFF, set);
+        else if (set == IimCharset::Utf8 && !(oldBlockUtf8_ && IsValidUtf8(e.kept)))
+            bytes = IimValueBytes(DecodeIimText(e.kept, oldBlockUtf8_), 0xFFFF, set);
         else
             bytes = e.kept.left(0xFFFF);
         stream.append(char(0x1C));

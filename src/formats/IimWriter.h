@@ -41,7 +41,8 @@ public:
     // One dataset holding the text cut to maxLength bytes; see AppendIIMDataset.
     void append(const QString& text, qint32 maxLength, qint32 dataset);
     // One dataset whose bytes come from the old block as they stood; they are written as they
-    // are, or turned into UTF-8 when the record changes from Windows-1252 to UTF-8.
+    // are, or turned into UTF-8 when the record is UTF-8 and they are not (a Windows-1252 block,
+    // or Windows-1252 bytes under a UTF-8 declaration, read as DecodeIimText reads them).
     void appendKept(qint32 dataset, const QByteArray& bytes);
 
     IimCharset charset() const;

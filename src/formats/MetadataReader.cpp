@@ -9,7 +9,6 @@
 #include "formats/Utf8.h"
 #include "formats/XmpDescriptions.h"
 #include "formats/XmpNamespaces.h"
-#include "platform/Cp1252.h"
 #include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 
@@ -126,7 +125,7 @@ void storeDataset(ImageMetadata& md, int number, const QByteArray& raw, bool utf
     } else {
         const qsizetype zero = raw.indexOf('\0');
         const QByteArray bytes = zero < 0 ? raw : raw.left(zero);
-        value = utf8 ? DecodeUtf8(bytes) : Cp1252ToText(bytes);
+        value = DecodeIimText(bytes, utf8);
     }
     // The template batch writes the values back as they stand, trimmed of spaces only.
     value = batch ? TrimBlanks(value) : NormalizeLineBreaks(value);

@@ -1,5 +1,7 @@
-// UTF-8 decoding and encoding for XMP values, and the XMP form of an IIM date.
+// UTF-8 decoding and encoding for XMP and IIM values, and the XMP form of an IIM date.
 #include "formats/Utf8.h"
+
+#include "platform/Cp1252.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -81,12 +83,16 @@ bool allDigits(const QString& s)
 
 } // namespace
 
-QString DecodeUtf8(const QByteArray& bytes, const QString& replacement)
+namespace {
+
+// DecodeUtf8, counting the bytes replaced; with `stopAtFirst`, it gives up at the first.
+QString decodeUtf8(const QByteArray& bytes, const QString& replacement, bool stopAtFirst, qsizetype& replaced)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
     QString text;
     text.reserve(size);
+    replaced = 0;
     qsizetype i = 0;
     while (i < size) {
         char32_t cp = 0;
@@ -108,10 +114,32 @@ QString DecodeUtf8(const QByteArray& bytes, const QString& replacement)
                 continue;
             }
         }
+        ++replaced;
+        if (stopAtFirst)
+            return QString();
         text.append(replacement);
         ++i;
     }
     return text;
+}
+
+} // namespace
+
+QString DecodeUtf8(const QByteArray& bytes, const QString& replacement)
+{
+    qsizetype replaced = 0;
+    return decodeUtf8(bytes, replacement, false, replaced);
+}
+
+QString DecodeIimText(const QByteArray& bytes, bool declaredUtf8)
+{
+    if (declaredUtf8) {
+        qsizetype replaced = 0;
+        QString text = decodeUtf8(bytes, QString(), true, replaced);
+        if (replaced == 0)
+            return text;
+    }
+    return Cp1252ToText(bytes);
 }
 
 QByteArray EncodeUtf8(const QString& text)

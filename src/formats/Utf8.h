@@ -1,4 +1,5 @@
-// UTF-8 for the values of XMP packets, and the IIM date turned into the XMP date form.
+// UTF-8 for the values of XMP packets and IIM blocks, and the IIM date turned into the XMP date
+// form.
 // Decoding is forgiving: a byte that starts no valid sequence is replaced on its own (usually
 // by nothing) and decoding goes on with the next byte.
 #pragma once
@@ -9,6 +10,10 @@
 // Each byte outside a valid sequence becomes `replacement` (empty: dropped). A surrogate pair
 // written as two three-byte sequences, as older versions did, is read as its character.
 QString DecodeUtf8(const QByteArray& bytes, const QString& replacement = QString());
+// An IIM value: UTF-8 when its block declared UTF-8 (1:90 ESC % G) and the bytes are UTF-8 as
+// DecodeUtf8 reads it without dropping any, else Windows-1252. Blocks that declare UTF-8 but
+// hold Windows-1252 bytes come from the field, and no letter of them is lost.
+QString DecodeIimText(const QByteArray& bytes, bool declaredUtf8);
 // Standard UTF-8; a lone surrogate becomes U+FFFD.
 QByteArray EncodeUtf8(const QString& text);
 // True when the bytes are standard UTF-8 throughout.

@@ -92,6 +92,9 @@ TEST(IimWriter, oldBlockInUtf8KeepsUtf8AndItsKeptBytes)
     AppendIIMDataset(utf8Block, QStringLiteral("Paris"), 255, 90);
     utf8Block.appendKept(240, greek);
     EXPECT_EQ(utf8Block.stream(), Hex("1c015a00031b2547 1c025a0005") + "Paris" + Hex("1c02f0000c") + greek);
+    // Windows-1252 bytes kept from a block that declared UTF-8 all the same are written as UTF-8.
+    utf8Block.appendKept(241, QByteArray("Z\xfcrich"));
+    EXPECT_TRUE(utf8Block.stream().endsWith(Hex("1c02f10007") + QString::fromUtf8("Zürich").toUtf8()));
 
     // Kept Windows-1252 bytes follow the record into UTF-8; left alone otherwise.
     IimDatasetList changing;

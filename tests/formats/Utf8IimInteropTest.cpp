@@ -89,3 +89,58 @@ TEST_F(Utf8IimInterop, aCaptionBeyondWindows1252ReadsTheSameInIimAndXmp)
     EXPECT_EQ(d.value("XmpCaption"), caption);
     EXPECT_EQ(d.value("IimUtf8"), true);
 }
+
+// Blocks from the field that declare UTF-8 (1:90 ESC % G) and hold Windows-1252 bytes: every
+// letter is read, catalogued and, after a save of another field, written as UTF-8.
+TEST_F(Utf8IimInterop, windows1252BytesUnderAUtf8DeclarationAreReadWholeAndSavedAsUtf8)
+{
+    SKIP_UNLESS_INSTALLED("exiftool");
+    SKIP_UNLESS_INSTALLED("exiv2");
+    SKIP_UNLESS_INSTALLED("sqlite3");
+    const QString path = folder.write("pictures/wire.jpg", JpegBuilder(64, 48)
+                                                               .addIim({{90, "\x1B%G", 1},
+                                                                        {25, "ch\xE2teau"},
+                                                                        {80, "Fran\xE7ois M\xFCller"},
+                                                                        {90, "Z\xFCrich"},
+                                                                        {105, "Gr\xC3\xBC\xC3\x9F" "e"},
+                                                                        {120, "\xE9t\xE9"}})
+                                                               .build());
+    const QList<std::pair<QString, QString>> expected{
+        {"Keywords", QString::fromUtf8("château")}, {"Byline", QString::fromUtf8("François Müller")},
+        {"City", QString::fromUtf8("Zürich")},       {"Headline", QString::fromUtf8("Grüße")},
+        {"Caption", QString::fromUtf8("été")}};
+
+    const ProgramRun dump = RunProgram(Tool("metadata_dump"), {path});
+    const QJsonObject d = QJsonDocument::fromJson(dump.out).object();
+    for (const auto& [member, value] : expected)
+        EXPECT_EQ(d.value(member).toString(), value) << member.toStdString();
+
+    const QString catalogue = folder.file("Images.db");
+    const ProgramRun scan = RunProgram(Tool("scan_folder"), {catalogue, folder.file("pictures")});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.constData();
+    const ProgramRun row = RunProgram("sqlite3", {catalogue, "select Keywords, Byline, City, Headline, Caption from Images;"});
+    QStringList values;
+    for (const auto& [member, value] : expected)
+        values << value;
+    EXPECT_EQ(QString::fromUtf8(row.out).trimmed(), values.join(u'|'));
+
+    folder.write("template.json", R"({"ObjectName": "Lake"})");
+    const ProgramRun batch = RunProgram(Tool("template_apply"), {"--mode", "1", folder.file("template.json"), path});
+    ASSERT_EQ(batch.exitCode, 0) << batch.out.constData() << batch.err.constData();
+    const QJsonObject t = Exiftool(path);
+    EXPECT_EQ(t.value("IPTC:CodedCharacterSet"), "UTF8");
+    EXPECT_EQ(t.value("IPTC:ObjectName"), "Lake");
+    const std::pair<const char*, const char*> tags[] = {{"IPTC:Keywords", "XMP-dc:Subject"},
+                                                        {"IPTC:By-line", "XMP-dc:Creator"},
+                                                        {"IPTC:City", "XMP-photoshop:City"},
+                                                        {"IPTC:Headline", "XMP-photoshop:Headline"},
+                                                        {"IPTC:Caption-Abstract", "XMP-dc:Description"}};
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const auto [iim, xmp] = tags[i];
+        EXPECT_EQ(t.value(iim).toVariant().toString(), expected[i].second) << iim;
+        EXPECT_EQ(t.value(xmp).toVariant().toString(), expected[i].second) << xmp;
+    }
+    ExpectExiftoolValidates(path);
+    const QString exiv2 = QString::fromUtf8(ExpectExiv2ReadsCleanly(path)).simplified();
+    EXPECT_TRUE(exiv2.contains(QString::fromUtf8("Iptc.Application2.City Zürich"))) << exiv2.toStdString();
+}

@@ -1,4 +1,4 @@
-// UTF-8 of XMP values and the XMP form of IIM dates.
+// UTF-8 of XMP and IIM values and the XMP form of IIM dates.
 #include <gtest/gtest.h>
 
 #include "support/QtPrinters.h"
@@ -41,6 +41,27 @@ TEST(DecodeUtf8, readsValidSequencesAndReplacesEachBadByteOnItsOwn)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeUtf8(hex(c.bytes), QString::fromUtf8(c.replacement)), c.expected) << c.bytes;
+}
+
+TEST(DecodeIimText, readsAValueThatIsNotUtf8AsWindows1252EvenUnderAUtf8Declaration)
+{
+    struct Case {
+        const char* bytes;
+        bool declaredUtf8;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"5ac3bc72696368", true, QStringLiteral("Zürich")},           // UTF-8 as declared
+        {"5afc72696368", true, QStringLiteral("Zürich")},             // Windows-1252 all the same
+        {"4672616ee76f6973204dfc6c6c6572", true, QStringLiteral("François Müller")},
+        {"9320e974e920fc8094", true, QStringLiteral("“ été ü€”")},
+        {"c3a920e9", true, QStringLiteral("Ã© é")},                   // one bad byte: the whole value
+        {"eda0bdedb880", true, fromUcs4(0x1F600)},                    // a pair as two sequences is UTF-8
+        {"5ac3bc72696368", false, QStringLiteral("ZÃ¼rich")},         // no declaration: Windows-1252
+        {"", true, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeIimText(hex(c.bytes), c.declaredUtf8), c.expected) << c.bytes;
 }
 
 TEST(EncodeUtf8, writesStandardUtf8ThatDecodesBackUnchanged)
