@@ -1,6 +1,7 @@
 // The folder scan: one transaction over all ticked folders; for each one its old rows are
 // deleted by an exact prefix test, the folder is walked (files in name order, then subfolders;
-// dot-folders and links to folders are passed over), each file is read, measured, optionally
+// dot-folders, links to folders and the temporary files of the program's writes are passed over,
+// those of writes cut short long ago removed), each file is read, measured, optionally
 // thumbnailed and inserted, and the folder's count and date go into Folders.
 #include "catalogue/FolderScan.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
@@ -51,9 +51,12 @@ bool nameOrder(const QString& a, const QString& b)
 // A folder's entries as the walk needs them: regular files (or links to them) with their
 // listing data, and the subfolders to walk. Links to folders are left out so that no loop can
 // form; so are folders whose name begins with "." and anything that is neither file nor folder.
+// The temporary files of the program's own writes are no images of their own: they are listed
+// apart.
 struct FolderListing {
     QList<QFileInfo> files;
     QStringList subfolders;
+    QList<QFileInfo> writeTemporaries;
 };
 
 // The names in the folder that no path of the program can reach: Qt names files in UTF-8, so a
@@ -101,18 +104,9 @@ FolderListing listFolder(const QString& folder)
             if (!entry.isSymLink() && !entry.fileName().startsWith(QLatin1Char('.')))
                 listing.subfolders.append(entry.fileName());
         } else if (entry.isFile()) {
-            listing.files.append(entry);
+            (IsWriteTemporaryName(entry.fileName()) ? listing.writeTemporaries : listing.files).append(entry);
         }
     }
-    // A file that a writer's crash left beside its target is no image of its own (the target
-    // holds the picture).
-    QSet<QString> names;
-    for (const QFileInfo& file : listing.files)
-        names.insert(file.fileName());
-    listing.files.removeIf([&names](const QFileInfo& file) {
-        const QString target = WriteTemporaryTarget(file.fileName());
-        return !target.isEmpty() && names.contains(target);
-    });
     std::sort(listing.files.begin(), listing.files.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return nameOrder(a.fileName(), b.fileName()); });
     std::sort(listing.subfolders.begin(), listing.subfolders.end(), nameOrder);
@@ -204,6 +198,7 @@ ScanOutcome FolderScan::run(const ScanSettings& settings)
     ScanFileCount = 0;
     UnreachableNameCount = 0;
     FirstUnreachableName.clear();
+    LeftoverCount = 0;
     ScanCancelled = false;
     view_.progressChanged(progressLines_);
     view_.clearPreview();
@@ -251,6 +246,8 @@ ScanOutcome FolderScan::run(const ScanSettings& settings)
     elapsedText_ = ElapsedTimeText(timer.elapsed() / 1000);
     if (outcome != ScanOutcome::Scanned)
         elapsedText_.prepend(QLatin1Char(' ') + Txt(QStringLiteral("Messages/ScanFailed")));
+    if (LeftoverCount > 0)
+        elapsedText_ += QLatin1String(" - ") + Txt(QStringLiteral("Messages/LeftoversRemoved")).replace(QLatin1Char('#'), QString::number(LeftoverCount));
     // The status line names the file alone: its path would not fit.
     if (UnreachableNameCount > 0)
         elapsedText_ += QLatin1String(" - ") + unreachableNamesText(false);
@@ -316,6 +313,7 @@ void FolderScan::scanFolder(sqlite3* db, const QString& folder)
         FirstUnreachableName = folder + unreachable.first();
     UnreachableNameCount += qint32(unreachable.size());
     FolderListing listing = listFolder(folder);
+    removeLeftoverWriteTemporaries(listing.writeTemporaries);
     for (const QFileInfo& entry : listing.files) {
         if (stopping())
             return;
@@ -326,6 +324,16 @@ void FolderScan::scanFolder(sqlite3* db, const QString& folder)
             return;
         scanFolder(db, folder + name + QLatin1Char('/'));
     }
+}
+
+void FolderScan::removeLeftoverWriteTemporaries(const QList<QFileInfo>& temporaries)
+{
+    // A write takes seconds: one begun more than an hour ago was cut short before its rename,
+    // and its target is still whole. A younger one may be another program's write going on.
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QFileInfo& temporary : temporaries)
+        if (!temporary.isSymLink() && temporary.lastModified().toUTC() < settled && QFile::remove(temporary.filePath()))
+            ++LeftoverCount;
 }
 
 bool FolderScan::stopping()

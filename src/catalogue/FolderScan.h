@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QList>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -83,6 +85,9 @@ public:
     // name alone (as the status line ends when there are any); empty when there are none.
     qint32 unreachableNameCount() const { return UnreachableNameCount; }
     QString unreachableNamesText(bool fullPath = true) const;
+    // The temporary files of writes cut short more than an hour ago that the walk removed
+    // (counted in the status line when there are any).
+    qint32 removedLeftoverCount() const { return LeftoverCount; }
 
     const QStringList& progressLines() const { return progressLines_; }
     const QString& elapsedText() const { return elapsedText_; }
@@ -92,6 +97,7 @@ private:
     void scanFolder(sqlite3* db, const QString& folder);
     void scanFile(sqlite3* db, const ScannedFile& file);
     void addProgressLine(const QString& line);
+    void removeLeftoverWriteTemporaries(const QList<QFileInfo>& temporaries);
     // Runs a statement of the scan; a failure shows its box. A failure that leaves the catalogue
     // locked or the transaction undone also ends the scan: going on would show a box per file
     // and store nothing.
@@ -108,6 +114,7 @@ private:
     qint32 ImageTotal = 0;
     qint32 UnreachableNameCount = 0;
     QString FirstUnreachableName;
+    qint32 LeftoverCount = 0;
     QStringList progressLines_;
     QString elapsedText_;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -14,18 +15,14 @@
 #include <cerrno>
 #include <cstring>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 const QByteArray kPacketEnd("<?xpacket end=");
-
-// The system's reason for the last failure when it left one, else Qt's.
-QString FailureReason(const QFileDevice& file, int error)
-{
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
-}
 
 } // namespace
 
@@ -72,32 +69,158 @@ OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment
     return {};
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The file a write of path replaces: a link is followed to its target (as far as 128 links), so
+// that the link stays a link.
+QString WriteTarget(const QString& path)
+{
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? path : file.filePath();
+}
+
+// Gives the new file (fd) the owner, group and mode bits of the old one. Root keeps both;
+// anyone else cannot give a file away and keeps the group when a member of it. When the group
+// cannot be kept either, the new file's group is the writer's, which had only the rights of
+// others: it keeps no more than those. A set-user or set-group bit goes with an owner or group
+// that could not be kept.
+bool KeepOwnerGroupAndMode(int fd, const struct stat& old, QString& reason)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) {
+        reason = SystemReason(errno);
+        return false;
+    }
+    bool ownerKept = now.st_uid == old.st_uid, groupKept = now.st_gid == old.st_gid;
+    if (!ownerKept || !groupKept) {
+        if (::fchown(fd, old.st_uid, old.st_gid) == 0)
+            ownerKept = groupKept = true;
+        else if (!groupKept && ::fchown(fd, uid_t(-1), old.st_gid) == 0)
+            groupKept = true;
+    }
+    mode_t mode = old.st_mode & 07777;
+    if (!ownerKept)
+        mode &= ~mode_t(S_ISUID);
+    if (!groupKept)
+        mode = (mode & ~mode_t(S_ISGID | S_IRWXG)) | (mode & S_IRWXG & ((mode & S_IRWXO) << 3));
+    if (::fchmod(fd, mode) != 0) {
+        reason = SystemReason(errno);
+        return false;
+    }
+    return true;
+}
+
+// Creates the temporary file beside target, only readable by its writer until it is complete.
+// A new file (none to take the mode of) gets the mode a plain create would give it.
+int CreateWriteTemporary(const QString& target, bool replacing, QString& temporary)
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QFileInfo info(target);
+    const QString prefix = info.path() + u'/' + WriteTemporaryPrefix(info.fileName());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = prefix;
+        for (int i = 0; i < 6; ++i)
+            temporary += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              replacing ? 0600 : 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const QList<QByteArrayView>& pieces)
+{
+    for (const QByteArrayView piece : pieces) {
+        const char* at = piece.data();
+        qsizetype left = piece.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, at, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            at += n;
+            left -= n;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason)
+{
+    const QString target = WriteTarget(path);
+    const QFileInfo existing(target);
+    if (existing.isDir()) {
+        reason = QStringLiteral("Filename refers to a directory");
+        return false;
+    }
+    // Replacing the file needs only the right to write its folder: a file that this user may
+    // not write stays as it is.
+    if (existing.exists() && !existing.isWritable()) {
+        reason = QStringLiteral("Existing file %1 is not writable").arg(target);
+        return false;
+    }
+    struct stat old {};
+    const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    QString temporary;
+    const int fd = CreateWriteTemporary(target, replacing, temporary);
+    if (fd < 0) {
+        reason = SystemReason(errno);
+        return false;
+    }
+    // The owner and mode are given last: a write by anyone but root clears the set-group bit.
+    errno = 0;
+    bool done = WriteAll(fd, pieces);
+    if (!done)
+        reason = SystemReason(errno != 0 ? errno : ENOSPC);
+    done = done && (!replacing || KeepOwnerGroupAndMode(fd, old, reason));
+    if (done && ::fsync(fd) != 0) {
+        reason = SystemReason(errno);
+        done = false;
+    }
+    if (::close(fd) != 0 && done) {
+        reason = SystemReason(errno);
+        done = false;
+    }
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    if (done && ::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0) {
+        reason = SystemReason(errno);
+        done = false;
+    }
+    if (!done)
+        ::unlink(temporaryName.constData());
+    return done;
+}
+#else
+namespace {
+
+// The system's reason for the last failure when it left one, else Qt's.
+QString FailureReason(const QFileDevice& file, int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+}
+
+} // namespace
+
 bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason)
 {
     // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it
-    // over the target on commit, keeping the target's permissions; the original is never
-    // removed first.
+    // over the target on commit; the original is never removed first.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    // QSaveFile copies the permissions as Qt sees them for the running user, which turns a
-    // read-only file that this user may write anyway (root) into a writable one: the new file
-    // gets the old one's mode bits exactly instead, before it takes the old one's place.
-#ifdef Q_OS_UNIX
-    struct stat old {};
-    const bool existing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
-#endif
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         reason = FailureReason(file, errno);
         return false;
     }
-#ifdef Q_OS_UNIX
-    if (existing && ::fchmod(file.handle(), old.st_mode & 07777) != 0) {
-        reason = FailureReason(file, errno);
-        file.cancelWriting();
-        return false;
-    }
-#endif
     errno = 0;
     bool written = true;
     for (const QByteArrayView piece : pieces)
@@ -114,14 +237,23 @@ bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QS
     }
     return true;
 }
+#endif
 
-QString WriteTemporaryTarget(const QString& fileName)
+QString WriteTemporaryPrefix(const QString& fileName)
 {
-    // QSaveFile names its temporary file after the target with the six-character template of
-    // QTemporaryFile.
-    static const QRegularExpression temporaryName(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
-    const QRegularExpressionMatch match = temporaryName.match(fileName);
-    return match.hasMatch() ? match.captured(1) : QString();
+    // A name is at most 255 bytes: the target's name is cut to leave room for the rest.
+    constexpr qsizetype NameMax = 255;
+    static const QString mark = QStringLiteral(".marbotane-");
+    QString name = fileName;
+    while (!name.isEmpty() && 1 + QFile::encodeName(name).size() + mark.size() + 6 > NameMax)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return u'.' + name + mark;
+}
+
+bool IsWriteTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression temporaryName(QStringLiteral("^\\..+\\.marbotane-[A-Za-z0-9]{6}$"));
+    return temporaryName.match(fileName).hasMatch();
 }
 
 bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason)

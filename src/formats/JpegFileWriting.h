@@ -40,14 +40,20 @@ struct OldXmpSegment {
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments);
 
 // Writes the pieces, in order, as the new content of path: a temporary file beside it is
-// written, flushed and renamed over it, so the old file stays whole until the new one is.
-// On failure reason says why.
+// written, flushed and renamed over it, so the old file stays whole until the new one is. The
+// new file keeps the old one's owner, group and mode bits. A user who may not give it the old
+// owner (anyone but root) becomes its owner and keeps the group when a member of it; one who may
+// not keep the group either gives the new group no more rights than others had, so that nobody
+// gains access. A link is followed: its target is replaced. On failure reason says why and no
+// temporary file is left.
 bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason);
 
-// The file that such a write is renamed from, when a crash cut it short before the rename: the
-// target's name, ".", and six random letters or digits, beside the target ("a.jpg.Xy12Zq" for
-// "a.jpg"). Gives the target's name, or nothing when the name is not of that form.
-QString WriteTemporaryTarget(const QString& fileName);
+// The temporary file of such a write, beside its target: a hidden name that no user file takes,
+// "." + the target's name + ".marbotane-" + six random letters or digits (".a.jpg.marbotane-Xy12Zq"
+// for "a.jpg"); the target's name is cut when the whole would be too long for the file system.
+// A crash before the rename leaves it behind, a copy of what was being written.
+QString WriteTemporaryPrefix(const QString& fileName);
+bool IsWriteTemporaryName(const QString& fileName);
 
 // The backup copy of an image about to be rewritten, as the options ask (BackupPathFor). True
 // when no copy is wanted, one is kept from before (SaveFirstVersion) or it was written; false

@@ -461,25 +461,30 @@ TEST_F(FolderScanTest, damagedFilesAndFoldersDoNotStopTheScan)
 
 // What a crash leaves behind: the writer's temporary file beside its image is not catalogued, and
 // thumbnail temporaries of the scanned folders go unless a write may still be under way.
-TEST_F(FolderScanTest, crashLeftoversAreNotCataloguedAndStaleThumbnailTemporariesGo)
+// Only the hidden, marked name of the program's own temporary files is passed over: user files
+// named like other temporary files are catalogued. One left by a write cut short more than an
+// hour ago is removed and counted; a younger one may be a write going on.
+TEST_F(FolderScanTest, onlyTheWritersOwnTemporaryFilesAreLeftOutAndOldOnesRemoved)
 {
-    put("a.jpg", jpeg(8, 8));
-    put("a.jpg.Xy12Zq", jpeg(8, 8));    // a rewrite of a.jpg cut short
-    put("sub/b.xmp", "x");
-    put("sub/b.xmp.abcDEF", "x");       // a .xmp saved beside an image
-    put("a.jpg.Xy12Z", "five");         // not the writer's six characters
-    put("a.jpg.Xy-2Zq", "not a letter or digit");
-    put("c.jpg.Xy12Zq", "no c.jpg beside it");
-    put("notes.backup", "a name of its own");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-7200);
+    auto age = [&](const QString& path) {
+        QFile file(root + path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    for (const char* name : {"photo.jpg", "photo.jpg.backup", "photo.jpg.edited", "notes", "notes.backup", "a.jpg.Xy12Zq",
+                             ".photo.jpg.marbotane-Xy12Z", "sub/b.xmp"})
+        put(name, jpeg(8, 8));
+    put(".photo.jpg.marbotane-Xy12Zq", jpeg(8, 8));     // a write going on
+    put("sub/.b.xmp.marbotane-abcDEF", "x");            // cut short long ago
+    age("sub/.b.xmp.marbotane-abcDEF");
+    put(".notes.marbotane-A1b2C3", "x");
+    age(".notes.marbotane-A1b2C3");
     const QString thumbs = root + ThumbStore::folderName() + "/";
-    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
     auto thumb = [&](const QString& path, bool stale) {
         put(path, "BM");
-        if (stale) {
-            QFile file(root + path);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        if (stale)
+            age(path);
     };
     thumb(ThumbStore::folderName() + "/x.bmp.tmp-1-1", true);
     thumb(ThumbStore::folderName() + "/a.jpg.bmp", true);
@@ -487,10 +492,17 @@ TEST_F(FolderScanTest, crashLeftoversAreNotCataloguedAndStaleThumbnailTemporarie
     thumb(ThumbStore::folderName() + "/w.bmp.tmp-a-1", true);
     thumb("sub/" + ThumbStore::folderName() + "/b.xmp.bmp.tmp-40-7", true);
     listFolder(root);
+    LanguageTexts::setText("Messages/LeftoversRemoved", "leftovers removed: #");
 
-    EXPECT_EQ(scan(), ScanOutcome::Scanned);
-    EXPECT_EQ(images().keys(), QStringList({"a.jpg", "a.jpg.Xy-2Zq", "a.jpg.Xy12Z", "c.jpg.Xy12Zq", "notes.backup",
-                                            "sub/b.xmp"}));
+    FolderScan engine(view);
+    EXPECT_EQ(engine.run({catalogue, false, false}), ScanOutcome::Scanned);
+    EXPECT_EQ(images().keys(), QStringList({".photo.jpg.marbotane-Xy12Z", "a.jpg.Xy12Zq", "notes", "notes.backup", "photo.jpg",
+                                            "photo.jpg.backup", "photo.jpg.edited", "sub/b.xmp"}));
+    EXPECT_TRUE(QFile::exists(root + ".photo.jpg.marbotane-Xy12Zq"));
+    EXPECT_FALSE(QFile::exists(root + "sub/.b.xmp.marbotane-abcDEF"));
+    EXPECT_FALSE(QFile::exists(root + ".notes.marbotane-A1b2C3"));
+    EXPECT_EQ(engine.removedLeftoverCount(), 2);
+    EXPECT_TRUE(engine.elapsedText().endsWith(" - leftovers removed: 2")) << engine.elapsedText().toStdString();
     EXPECT_EQ(QDir(thumbs).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"a.jpg.bmp", "w.bmp.tmp-a-1", "y.bmp.tmp-2-3"}));
     EXPECT_FALSE(QDir(root + "sub/" + ThumbStore::folderName()).exists()) << "the emptied thumbnail folder goes too";

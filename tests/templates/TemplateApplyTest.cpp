@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QTimeZone>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace WriteTest;
@@ -538,6 +539,24 @@ TEST_F(TemplateApply, aDateWithoutTimeStaysWithoutOne)
         EXPECT_TRUE(XmpSegmentOf(output).contains("<photoshop:DateCreated>2011-03-05</photoshop:DateCreated>"));
         EXPECT_TRUE(md.CreatedTime.isEmpty());
     }
+}
+
+TEST_F(TemplateApply, theBatchKeepsTheOwnerAndGroupOfTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file another owner";
+    const QString path = folder.write("x.jpg", JpegBuilder().build());
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chown(name.constData(), 1234, 4321), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    result = ApplyTemplateToFile(path, TemplateRowOf({{"ObjectName", "x"}}), TemplateApplyMode::OverwriteAll, {}, {},
+                                 options, md);
+    EXPECT_TRUE(result.written) << result.reason.toStdString();
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, 1234u);
+    EXPECT_EQ(after.st_gid, 4321u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 TEST_F(TemplateApply, theBatchKeepsTheFileModeBitsExactly)
