@@ -19,6 +19,7 @@
 #include "common/TextHelpers.h"
 #include "editor/EditorText.h"
 #include "formats/MetadataField.h"
+#include "formats/Utf8.h"
 #include "formats/XmlDocument.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -238,7 +239,18 @@ void frmEditIPTC::ShowTwinValues(bool xmpView)
         const MetadataField& f = FieldAt(i);
         if (!IsTwin(f))
             continue;
-        const QString& value = md.*(xmpView ? f.XmpTwinMember : f.ValueMember);
+        // A packet often carries a few values of a file's full IIM: the XMP view shows the IIM
+        // value where its twin is absent or empty, so that a save writes it to both instead of
+        // deleting it (the template batch keeps it by the same rule). The "[#] " marks still
+        // tell which fields differ.
+        const QString& twin = md.*f.XmpTwinMember;
+        QString value = xmpView && !twin.isEmpty() ? twin : md.*f.ValueMember;
+        if (xmpView && twin.isEmpty() && i == 13 && !value.isEmpty()) {
+            // The view's date form, which the short date form is made from.
+            const QString xmpDate = IIMDateToXMPDate(value);
+            if (xmpDate.size() == 10)
+                value = xmpDate;
+        }
         txtIPTC[i]->setText(value);
         for (qint16 mirror : f.MirroredFields)
             if (mirror >= 0)

@@ -11,8 +11,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "EditorFixture.h"
@@ -158,6 +161,76 @@ TEST_F(EditorSaveTest, imageSaveRewritesTheFileAndOnlyItsOwnColumnsOfTheRow)
     const QByteArray exiv2 = ExpectExiv2ReadsCleanly(path);
     EXPECT_TRUE(QString::fromLatin1(exiv2).contains(QRegularExpression("Iptc.Application2.ObjectName +O'Brien\n")))
         << exiv2.constData();
+}
+
+// A wire file: full IIM and a thin packet. The XMP view shows the IIM values the packet lacks, so
+// a save with no edit keeps them in the file and the row and writes their twins.
+TEST_F(EditorSaveTest, anUnchangedSaveKeepsTheIimValuesThePacketLacksAndWritesTheirTwins)
+{
+    const QString path = addImage(JpegBuilder(64, 48)
+                                      .addIim({{25, "harbour"}, {25, "boats"}, {55, "20111231"}, {90, "Genoa"},
+                                               {105, "Boats at dawn"}, {110, "Wire"}, {115, "Agency"}, {120, "Quay"}})
+                                      .addXmp(JpegBuilder::xmpPacket(
+                                          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+                                          "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Quay</rdf:li></rdf:Alt>"
+                                          "</dc:description></rdf:Description>"))
+                                      .build());
+    frmEditIPTC& w = open();
+    EXPECT_EQ(w.optMetadata.value(), 1);
+    EXPECT_EQ(w.txtIPTC[25]->text(), "Boats at dawn");
+    EXPECT_EQ(w.txtIPTC[20]->text(), "Genoa");
+    EXPECT_EQ(w.txtIPTC[13]->text(), "12/31/2011");
+    EXPECT_EQ(w.lstKeywords->count(), 2);
+    // The difference is still told, and the IIM view can still be chosen.
+    EXPECT_TRUE(w.lblTxtIPTC[25]->text().startsWith("[#] "));
+    EXPECT_FALSE(w.lblTxtIPTC[30]->text().startsWith("[#] "));
+    EXPECT_TRUE(w.lblMetadataSynchronized->text().startsWith("[#] "));
+    EXPECT_TRUE(ControlEnabled(w.optMetadata.button(0)));
+
+    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(editorOpen());
+    const QByteArray file = folder.read("a.jpg");
+    QMap<int, QList<QByteArray>> iim;
+    for (const Dataset& d : IimDatasets(file))
+        iim[d.number] << d.value;
+    const QMap<int, QList<QByteArray>> expectedIim{{25, {"harbour", "boats"}}, {55, {"20111231"}}, {90, {"Genoa"}},
+                                                   {105, {"Boats at dawn"}}, {110, {"Wire"}},   {115, {"Agency"}},
+                                                   {120, {"Quay"}}};
+    EXPECT_EQ(iim, expectedIim);
+    const QMap<QString, QString> row = imageRow();
+    for (const auto& [column, value] : {std::pair{"Keywords", "harbour; boats"}, {"CreatedDate", "20111231"}, {"City", "Genoa"},
+                                        {"Headline", "Boats at dawn"}, {"Credit", "Wire"}, {"Source", "Agency"},
+                                        {"Caption", "Quay"}})
+        EXPECT_EQ(row[column], value) << column;
+
+    SKIP_UNLESS_INSTALLED("exiftool");
+    const ProgramRun r = RunProgram("exiftool", {"-j", "-XMP:all", path});
+    const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
+    EXPECT_EQ(t.value("Subject"), (QJsonArray{"harbour", "boats"}));
+    EXPECT_EQ(t.value("DateCreated"), "2011:12:31");
+    for (const auto& [tag, value] : {std::pair{"City", "Genoa"}, {"Headline", "Boats at dawn"}, {"Credit", "Wire"},
+                                     {"Source", "Agency"}, {"Description", "Quay"}})
+        EXPECT_EQ(t.value(tag), value) << tag;
+    ExpectExiftoolValidates(path);
+}
+
+TEST_F(EditorSaveTest, aSaveKeepsTheOwnerGroupAndModeOfTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file another owner";
+    const QByteArray name = QFile::encodeName(addImage());
+    ASSERT_EQ(::chown(name.constData(), 1234, 4321), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    frmEditIPTC& w = open();
+    w.txtIPTC[25]->setText("Floods");
+    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(dataset(folder.read("a.jpg"), 105), "Floods");
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, 1234u);
+    EXPECT_EQ(after.st_gid, 4321u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 TEST_F(EditorSaveTest, timesLeftAloneKeepTheFormTheFileHeld)
