@@ -35,6 +35,7 @@
 #include "platform/WindowServices.h"
 #include "widgets/CaptionButton.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/MenuBarKeys.h"
 #include "widgets/TwipsLayout.h"
 #include "widgets/WindowPictures.h"
 
@@ -558,6 +559,7 @@ void frmMarbotane::buildMenus()
     for (QMenu* menu :
         { mnuFile, mnuConfiguration, mnuTemplates, mnuSelectedImages, mnuTools, mnuLanguages, mnuHelpHelp })
         bar->addMenu(menu);
+    InstallMenuBarKeys(bar);
 
     // The two popup menus never stand on the bar.
     mnuIPTCPopup = Menu(this, "mnuIPTCPopup", QStringLiteral("IPTCPopup"));

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "common/Settings.h"
 #include "mainwindow/ResultsPage.h"
@@ -180,7 +181,9 @@ bool frmMarbotane::eventFilter(QObject* watched, QEvent* event)
         // Only the first delivery: an event the focus widget leaves goes on to its parents.
         auto* target = qobject_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();
-        const bool first = target && target->window() == this && (focus ? target == focus : target == this);
+        // The menu bar in keyboard mode keeps its arrows and Enter.
+        const bool first = target && target->window() == this && (focus ? target == focus : target == this)
+                           && !qobject_cast<QMenuBar*>(target);
         const SearchPanel* panel = SearchPanel::of(this);
         auto* key = static_cast<QKeyEvent*>(event);
         if (first && panel && panel->KeyPreview && !IsMenuShortcut(this, key))
