@@ -70,7 +70,7 @@ void MainWindowSearchView::setSearchingVisible(bool visible) { w_->lblSearching-
 void MainWindowSearchView::showAlternativeTerm(const QString& term)
 {
     w_->lblTranslation->setText(term);
-    FitLabelToCaption(w_->lblTranslation);
+    SearchPanel::of(w_)->PlaceAlternativeTerm();
     w_->lblTranslation->show();
     w_->picTranslation->show();
     w_->lblTranslation->repaint();

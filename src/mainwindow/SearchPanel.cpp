@@ -26,6 +26,7 @@
 #include "search/SearchOptionsSummary.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/RichText.h"
+#include "widgets/TwipsLayout.h"
 #include "widgets/WindowKit.h"
 
 namespace {
@@ -56,6 +57,10 @@ SearchPanel::SearchPanel(frmMarbotane* window)
     }
     w_->lstTxtSearch->installEventFilter(this);
     w_->lstTxtSearch->setAcceptDrops(true);
+    // A caption of another language moves the term along.
+    link_ = w_->lblUseKeywordCatalog;
+    term_ = w_->lblTranslation;
+    link_->installEventFilter(this);
 }
 
 SearchPanel::~SearchPanel() = default;
@@ -235,6 +240,41 @@ void SearchPanel::UpdateSearchControls()
     ShowSearchOptionsSummary();
 }
 
+void SearchPanel::PlaceAlternativeTerm()
+{
+    constexpr int Gap = 60;
+    constexpr int ArrowLeft = 2160;
+    constexpr int TermFromArrow = 300;
+    QLabel* term = w_->lblTranslation;
+    // Where the link ends as drawn now: it is also asked while the link takes its new size.
+    const QWidget* link = w_->lblUseKeywordCatalog;
+    const int linkTop = TwipsGeometry(link).top();
+    // The design's places, on the link's line up to the buttons.
+    int left = ArrowLeft;
+    int right = TwipsGeometry(w_->cmdStatistics).left() - Gap;
+    int arrowTop = linkTop;
+    SetTwipsPlace(term, left + TermFromArrow, linkTop);
+    int termTop = linkTop;
+    if (PixelsToTwips(link->x() + link->width()) + Gap > ArrowLeft) {
+        // The link's caption reaches them: on the accents box's line, above the link's.
+        const QRect option = TwipsGeometry(w_->optOperator[2]);
+        const QRect box = TwipsGeometry(w_->chkSearchWithoutAccents);
+        left = option.left() + option.width() + Gap;
+        right = box.left() - Gap;
+        arrowTop = box.top();
+        const int termHeight = TwipsGeometry(term).height();
+        termTop = qMin(box.top() + (box.height() - termHeight) / 2, linkTop - termHeight);
+    }
+    MoveTwipsPlace(w_->picTranslation, left, arrowTop);
+    // The term keeps its whole text, which the search emphasises; what the room cannot hold
+    // is cut at its edge and shown whole in the tooltip.
+    const QRect fitted = TwipsGeometry(term);
+    const int room = qMax(right - (left + TermFromArrow), 0);
+    const bool cut = fitted.width() > room;
+    SetTwipsPlace(term, left + TermFromArrow, termTop, cut ? room : -1, cut ? fitted.height() : -1);
+    term->setToolTip(cut ? term->text() : QString());
+}
+
 void SearchPanel::ShowSearchOptionsSummary()
 {
     QStringList fields, sorts;
@@ -257,6 +297,11 @@ void SearchPanel::ShowSearchOptionsSummary()
 
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == link_) {
+        if (event->type() == QEvent::Resize && term_ && !term_->isHidden())
+            PlaceAlternativeTerm();
+        return false;
+    }
     switch (event->type()) {
     case QEvent::FocusIn:
         lstTxtSearch_GotFocus();

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
+class QLabel;
 class frmMarbotane;
 class MainWindowSearchView;
 
@@ -35,6 +37,10 @@ public:
     void optOperator_Click(int Index);
 
     void UpdateSearchControls();
+    // Places the translation arrow and the alternative term beside the keyword catalogue's
+    // link, as the window's design has them where the link's caption leaves the room; else on
+    // the accents box's line, between the option button there and the box.
+    void PlaceAlternativeTerm();
     void ShowSearchOptionsSummary();
 
     // Runs the search through the main window's view.
@@ -52,5 +58,8 @@ private:
     void focusCurrentSlot();
 
     frmMarbotane* w_;
+    // Watched while the window goes, when its members are no longer to be read.
+    QPointer<QWidget> link_;
+    QPointer<QLabel> term_;
     std::unique_ptr<MainWindowSearchView> view_;
 };

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -44,6 +45,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
+#include "support/TypeText.h"
 #include "templates/frmApplyTemplate.h"
 #include "templates/frmQuickAddCaption.h"
 #include "templates/frmTemplates.h"
@@ -136,6 +138,21 @@ QList<OpenedWindow> OpenedWindows()
 {
     return {
         {"frmMarbotane", [](StartedProgram& p) -> QWidget* { return &p.main; }},
+        {"frmMarbotane_termWithoutAccents",
+            [](StartedProgram& p) -> QWidget* {
+                // A search typed with accents while they are ignored: the translation arrow and
+                // the term without its accents show beside the keyword catalogue's link.
+                QCheckBox* accents = p.main.chkSearchWithoutAccents;
+                QTest::mouseClick(accents, Qt::LeftButton, {}, QPoint(6, accents->height() / 2));
+                EXPECT_TRUE(accents->isChecked());
+                QLineEdit* box = p.main.lstTxtSearch->lineEdit();
+                TypeText(box, QStringLiteral("élysée"));
+                QTest::keyClick(box, Qt::Key_Return);
+                EXPECT_EQ(p.main.lblTranslation->text(), QStringLiteral("elysee"));
+                EXPECT_TRUE(p.main.lblTranslation->isVisible());
+                EXPECT_TRUE(p.main.picTranslation->isVisible());
+                return &p.main;
+            }},
         {"frmDatabase",
             [](StartedProgram& p) -> QWidget* {
                 p.main.OpenCatalogueWindow();

@@ -16,8 +16,10 @@
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
+#include "support/TypeText.h"
 #include "tools/ResultToolsHost.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/TwipsLayout.h"
 
 namespace {
 
@@ -237,4 +239,38 @@ TEST_F(ResultsFixture, aWordOfTheAnalysisIsSearchedOnTheMainWindowAsTheButtonWou
     EXPECT_EQ(w->lstTxtSearch->currentText(), QStringLiteral("harbour"));
     EXPECT_EQ(w->lblFound->text(), QStringLiteral("1"));
     EXPECT_FALSE(CurrentSearch().userSqlQueryMode);
+}
+
+TEST_F(ResultsFixture, theTermWithoutAccentsStandsWhereTheWindowPutsItWhileTheLinkLeavesTheRoom)
+{
+    w->show();
+    QTest::mouseClick(w->chkSearchWithoutAccents, Qt::LeftButton, {}, QPoint(6, w->chkSearchWithoutAccents->height() / 2));
+    QLineEdit* box = w->lstTxtSearch->lineEdit();
+    TypeText(box, QStringLiteral("élysée"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(w->lblTranslation->text(), QStringLiteral("elysee"));
+    EXPECT_EQ(TwipsGeometry(w->picTranslation), QRect(2160, 1260, 240, 240));
+    EXPECT_EQ(TwipsGeometry(w->lblTranslation).topLeft(), QPoint(2460, 1260));
+    EXPECT_TRUE(w->lblTranslation->toolTip().isEmpty());
+
+    // A term longer than the room is cut before the buttons and shown whole in its tooltip.
+    box->clear();
+    TypeText(box, QStringLiteral("événements à l'Élysée-Montmartre"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_LT(w->lblTranslation->geometry().right(), w->cmdStatistics->geometry().left());
+    EXPECT_EQ(w->lblTranslation->toolTip(), w->lblTranslation->text());
+    EXPECT_TRUE(w->lblTranslation->text().startsWith(QStringLiteral("evenements")));
+
+    // A longer caption of the link: the arrow and the term move to the accents box's line,
+    // between the option button there and the box, clear of every other control.
+    w->lblUseKeywordCatalog->setText(QStringLiteral("Search with the catalogue of keywords, at length"));
+    FitLabelToCaption(w->lblUseKeywordCatalog);
+    const QRect accents = w->chkSearchWithoutAccents->geometry();
+    for (QWidget* moved : std::initializer_list<QWidget*>{w->picTranslation, w->lblTranslation}) {
+        EXPECT_LT(moved->geometry().top(), accents.bottom());
+        EXPECT_GT(moved->geometry().bottom(), accents.top());
+        EXPECT_LE(moved->geometry().right(), accents.left());
+        EXPECT_GT(moved->geometry().left(), w->optOperator[2]->geometry().right());
+    }
+    EXPECT_GT(w->lblTranslation->geometry().left(), w->picTranslation->geometry().right());
 }
