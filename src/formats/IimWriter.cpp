@@ -1,10 +1,13 @@
 // Record-2 datasets and the APP13 "Photoshop 3.0" segment that wraps them.
 #include "formats/IimWriter.h"
 
+#include "formats/ImageMetadata.h"
+#include "formats/MetadataField.h"
 #include "formats/Utf8.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -109,6 +112,33 @@ QByteArray IimDatasetList::stream() const
 void AppendIIMDataset(IimDatasetList& datasets, const QString& text, qint32 maxLength, qint32 dataset)
 {
     datasets.append(text, maxLength, dataset);
+}
+
+void AppendFieldDatasets(IimDatasetList& datasets, const ImageMetadata& md, const QStringList& keywords,
+                         const QStringList& categories, const QString& createdTimeIim,
+                         const QList<CustomDataset>& custom)
+{
+    using M = ImageMetadata;
+    static const auto rows = [] {
+        std::array<int, IimFieldCount> order{};
+        for (int i = 0; i < IimFieldCount; ++i)
+            order[std::size_t(i)] = i;
+        std::sort(order.begin(), order.end(), [](int a, int b) { return FieldAt(a).DatasetNumber < FieldAt(b).DatasetNumber; });
+        return order;
+    }();
+    for (const int row : rows) {
+        const MetadataField& field = FieldAt(row);
+        if (field.ValueMember == &M::Keywords || field.ValueMember == &M::SupplementalCategory) {
+            for (const QString& item : field.ValueMember == &M::Keywords ? keywords : categories)
+                AppendIIMDataset(datasets, item, field.WriteCut, field.DatasetNumber);
+        } else {
+            const QString& value = field.ValueMember == &M::CreatedTime ? createdTimeIim : md.*(field.ValueMember);
+            AppendIIMDataset(datasets, value, field.WriteCut, field.DatasetNumber);
+        }
+    }
+    const int customCut = FieldAt(CustomizedRow).WriteCut;
+    for (const CustomDataset& dataset : custom)
+        AppendIIMDataset(datasets, dataset.value, customCut, dataset.number);
 }
 
 std::optional<QList<PhotoshopResource>> ParsePhotoshopResources(const QByteArray& payload)

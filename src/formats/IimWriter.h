@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+struct ImageMetadata;
+
 // Two bytes, high byte first; value must lie in 0..65535.
 QByteArray WordToBytes(qint32 value);
 
@@ -67,6 +69,21 @@ private:
 // dataset is cut: the caller's text stays whole for the XMP packet and the catalogue. An empty
 // text, or a dataset number outside 0..255, appends nothing.
 void AppendIIMDataset(IimDatasetList& datasets, const QString& text, qint32 maxLength, qint32 dataset);
+
+// A custom dataset of record 2: its number and its value.
+struct CustomDataset {
+    int number = 0;
+    QString value;
+};
+
+// Appends the record-2 datasets of a value set as both writers write them, driven by the field
+// table: the field rows in ascending dataset number, each value cut to its row's WriteCut, the
+// keywords and supplemental categories item by item from their lists, and the time created from
+// createdTimeIim (the value set keeps it in its XMP form); then the custom datasets in order,
+// cut as the custom row says.
+void AppendFieldDatasets(IimDatasetList& datasets, const ImageMetadata& metadata, const QStringList& keywords,
+                         const QStringList& categories, const QString& createdTimeIim,
+                         const QList<CustomDataset>& custom);
 
 // One resource of a Photoshop image-resource block, kept as its raw bytes (signature, id,
 // padded name, size, data and pad byte) so that it is written back exactly as it was.

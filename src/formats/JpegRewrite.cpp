@@ -13,6 +13,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
 #include "formats/JpegSegments.h"
+#include "formats/MetadataField.h"
 #include "formats/Utf8.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
 
 
@@ -75,6 +77,44 @@ TypedTimeValue TypedTime(const QString& typed)
 QString JoinItems(const QStringList& items)
 {
     return items.join(QStringLiteral("; "));
+}
+
+using M = ImageMetadata;
+
+// The row of the field table whose value is this member of the value set.
+const MetadataField& RowOf(MetadataField::Member member)
+{
+    const auto row = std::find_if(MetadataFields.begin(), MetadataFields.end(),
+                                  [member](const MetadataField& field) { return field.ValueMember == member; });
+    Q_ASSERT(row != MetadataFields.end());
+    return *row;
+}
+
+// The value set's value of an IIM row as the editor's fields give it: the row's field text,
+// except for the fields edited as lists, list positions, dates and times.
+QString EditorIimValue(const MetadataField& field, const EditorFieldValues& v, const ImageMetadata& md,
+                       const QStringList& keywords, const QStringList& categories)
+{
+    const QString text = v.text(field.FieldIndex);
+    const MetadataField::Member member = field.ValueMember;
+    if (member == &M::Urgency)
+        return v.urgencyPosition >= 0 && v.urgencyPosition <= 8 ? QString::number(v.urgencyPosition + 1) : QString();
+    if (member == &M::ObjectCycle) {
+        static const char* const cycles[] = {"a", "p", "b"};
+        return v.objectCyclePosition >= 0 && v.objectCyclePosition <= 2 ? QString(cycles[v.objectCyclePosition]) : QString();
+    }
+    if (member == &M::Keywords)
+        return JoinItems(keywords);
+    if (member == &M::SupplementalCategory)
+        return JoinItems(categories);
+    if (member == &M::Byline)
+        return text.isEmpty() ? QString() : JoinItems(SplitMultipleValues(text));
+    if (member == &M::ReleaseDate || member == &M::CreatedDate)
+        return IimDateOfTyped(text);
+    if (member == &M::ReleaseTime)
+        return v.storedTimes.contains(field.FieldIndex) ? v.storedTimes.value(field.FieldIndex)
+                                                        : WithLocalZone(IimTimeOfTyped(text), md.ReleaseDate);
+    return text;
 }
 
 // CR LF to LF, then the blanks at both ends removed.
@@ -197,141 +237,65 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     const QList<JpegSegment> segments = md.IsJpegFile ? WalkJpegSegments(ByteReader(image)).segments : QList<JpegSegment>();
     const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, segments);
 
-    // Editor fields into the value set.
-    md.ObjectName = v.text(0);
-    md.EditStatus = v.text(1);
-    md.Urgency = v.urgencyPosition >= 0 && v.urgencyPosition <= 8 ? QString::number(v.urgencyPosition + 1) : QString();
-    md.Category = v.text(3);
-    md.FixtureIdentifier = v.text(5);
-    md.ReleaseDate = IimDateOfTyped(v.text(7));
-    md.ReleaseTime = v.storedTimes.contains(8) ? v.storedTimes.value(8) : WithLocalZone(IimTimeOfTyped(v.text(8)), md.ReleaseDate);
-    md.SpecialInstructions = v.text(9);
-    md.ReferenceService = v.text(10);
-    md.ReferenceDate = v.text(11);
-    md.ReferenceNumber = v.text(12);
-    md.CreatedDate = IimDateOfTyped(v.text(13));
-    // The time created goes to 2:60 as HHMMSS with its zone when one was typed (or as the file
-    // held it, when it was left alone); the value set keeps it as the XMP side writes it,
-    // "14:30:00+01:00".
-    const bool createdTimeKept = v.storedTimes.contains(14);
-    const TypedTimeValue createdTime = TypedTime(createdTimeKept ? v.storedTimes.value(14) : v.text(14));
-    const QString createdTimeIim = createdTimeKept ? v.storedTimes.value(14)
-                                   : createdTime.time.isValid() ? WithLocalZone(createdTime.time.toString("HHmmss") + createdTime.iimZone, md.CreatedDate)
-                                                                : QString();
-    md.OriginatingProgram = v.text(15);
-    md.ProgramVersion = v.text(16);
-    static const char* const cycles[] = {"a", "p", "b"};
-    md.ObjectCycle = v.objectCyclePosition >= 0 && v.objectCyclePosition <= 2 ? QString(cycles[v.objectCyclePosition]) : QString();
-    md.Byline = v.text(18).isEmpty() ? QString() : JoinItems(SplitMultipleValues(v.text(18)));
-    md.BylineTitle = v.text(19);
-    md.City = v.text(20);
-    md.ProvinceState = v.text(21);
-    md.CountryCode = v.text(22);
-    md.Country = v.text(23);
-    md.OriginalTransmissionReference = v.text(24);
-    md.Headline = v.text(25);
-    md.Credit = v.text(26);
-    md.Contact = v.text(27);
-    md.Source = v.text(28);
-    md.Copyright = v.text(29);
-    md.Caption = v.text(30);
-    md.LocalCaption = v.text(31);
-    md.CaptionWriter = v.text(32);
-    md.ImageType = v.text(33);
-
+    // Editor fields into the value set, row by row of the field table.
     QStringList keywordList = v.keywords;
     if (options.addSubjectTermsInKeywords)
         keywordList += v.subjectTerms;
     const QStringList& categoryList = v.supplementalCategories;
-    md.SupplementalCategory = JoinItems(categoryList);
-    md.Keywords = JoinItems(keywordList);
-
-    // Datasets in ascending number, the lists item by item, the custom rows last.
-    IimDatasetList stream(oldBlock.utf8);
-    auto list = [&stream](const QStringList& items, int dataset) {
-        for (QString item : items)
-            AppendIIMDataset(stream, item, 255, dataset);
-    };
-    AppendIIMDataset(stream, md.ObjectName, 255, 5);
-    AppendIIMDataset(stream, md.EditStatus, 255, 7);
-    AppendIIMDataset(stream, md.Urgency, 255, 10);
-    AppendIIMDataset(stream, md.Category, 255, 15);
-    list(categoryList, 20);
-    AppendIIMDataset(stream, md.FixtureIdentifier, 255, 22);
-    list(keywordList, 25);
-    AppendIIMDataset(stream, md.ReleaseDate, 255, 30);
-    AppendIIMDataset(stream, md.ReleaseTime, 255, 35);
-    AppendIIMDataset(stream, md.SpecialInstructions, 255, 40);
-    AppendIIMDataset(stream, md.ReferenceService, 255, 45);
-    AppendIIMDataset(stream, md.ReferenceDate, 255, 47);
-    AppendIIMDataset(stream, md.ReferenceNumber, 255, 50);
-    AppendIIMDataset(stream, md.CreatedDate, 255, 55);
-    AppendIIMDataset(stream, createdTimeIim, 255, 60);
+    for (int row = 0; row < IimFieldCount; ++row) {
+        const MetadataField& field = FieldAt(row);
+        if (field.ValueMember != &M::CreatedTime)
+            md.*(field.ValueMember) = EditorIimValue(field, v, md, keywordList, categoryList);
+    }
+    // The time created goes to 2:60 as HHMMSS with its zone when one was typed (or as the file
+    // held it, when it was left alone); the value set keeps it as the XMP side writes it,
+    // "14:30:00+01:00".
+    const int createdTimeField = RowOf(&M::CreatedTime).FieldIndex;
+    const bool createdTimeKept = v.storedTimes.contains(createdTimeField);
+    const TypedTimeValue createdTime = TypedTime(createdTimeKept ? v.storedTimes.value(createdTimeField) : v.text(createdTimeField));
+    const QString createdTimeIim = createdTimeKept ? v.storedTimes.value(createdTimeField)
+                                   : createdTime.time.isValid() ? WithLocalZone(createdTime.time.toString("HHmmss") + createdTime.iimZone, md.CreatedDate)
+                                                                : QString();
     // The XMP side names the same instant as 2:60: its time with the zone written there.
     md.CreatedTime = IIMTimeToXMPTime(createdTimeIim);
     if (md.CreatedTime.isEmpty() && createdTime.time.isValid())
         md.CreatedTime = createdTime.time.toString("HH:mm:ss") + createdTime.xmpZone;
-    AppendIIMDataset(stream, md.OriginatingProgram, 255, 65);
-    AppendIIMDataset(stream, md.ProgramVersion, 255, 70);
-    AppendIIMDataset(stream, md.ObjectCycle, 255, 75);
-    AppendIIMDataset(stream, md.Byline, 255, 80);
-    AppendIIMDataset(stream, md.BylineTitle, 255, 85);
-    AppendIIMDataset(stream, md.City, 255, 90);
-    AppendIIMDataset(stream, md.ProvinceState, 255, 95);
-    AppendIIMDataset(stream, md.CountryCode, 255, 100);
-    AppendIIMDataset(stream, md.Country, 255, 101);
-    AppendIIMDataset(stream, md.OriginalTransmissionReference, 255, 103);
-    AppendIIMDataset(stream, md.Headline, 255, 105);
-    AppendIIMDataset(stream, md.Credit, 255, 110);
-    AppendIIMDataset(stream, md.Source, 255, 115);
-    AppendIIMDataset(stream, md.Copyright, 255, 116);
-    AppendIIMDataset(stream, md.Contact, 255, 118);
-    AppendIIMDataset(stream, md.Caption, 5000, 120);
-    AppendIIMDataset(stream, md.LocalCaption, 512, 121);
-    AppendIIMDataset(stream, md.CaptionWriter, 255, 122);
-    AppendIIMDataset(stream, md.ImageType, 255, 130);
+
+    // The custom rows: a number that is none, or names a dataset of a field of its own, would
+    // write a dataset that other programs read as that field (or as garbage).
+    QList<CustomDataset> custom;
     QStringList customLines, refusedNumbers;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < CustomDatasetSlotCount; ++i) {
         const QString& number = v.customNumbers[i];
         const QString& value = v.customValues[i];
         if (number.isEmpty() || value.isEmpty())
             continue;
-        // A number that is none, or names a dataset of a field of its own, would write a
-        // dataset that other programs read as that field (or as garbage).
         const std::optional<int> dataset = AllowedTypedCustomDatasetNumber(number);
         if (!dataset) {
             refusedNumbers << CustomNumberRefusal(CustomNumberCheck::Forbidden, number);
             continue;
         }
         customLines << Txt("Interface/Field") + " " + QString::number(*dataset) + ": " + value;
-        AppendIIMDataset(stream, value, 255, *dataset);
+        custom.append({*dataset, value});
     }
     md.Customized = customLines.join(QStringLiteral("\r\n"));
 
+    IimDatasetList stream(oldBlock.utf8);
+    AppendFieldDatasets(stream, md, keywordList, categoryList, createdTimeIim, custom);
     const std::optional<QByteArray> app13 = BuildApp13Segment(stream.stream(), oldBlock.keptResources);
 
     // XMP-side members.
     md.CopyrightMarked = qint16(v.copyrightStatusPosition >= 1 && v.copyrightStatusPosition <= 2 ? v.copyrightStatusPosition : 0);
     md.CopyrightMarkedText = md.CopyrightMarked == 0 ? QString() : QString::number(md.CopyrightMarked);
-    md.XMPWebStatement = v.text(49);
-    md.XMPUsageTerms = v.text(64);
-    md.CoreCiAdrExtadr = v.text(37);
-    md.CoreCiAdrCity = v.text(38);
-    md.CoreCiAdrRegion = v.text(39);
-    md.CoreCiAdrPcode = v.text(40);
-    md.CoreCiAdrCtry = v.text(41);
-    md.CoreCiTelWork = v.text(42);
-    md.CoreCiEmailWork = v.text(43);
-    md.CoreCiUrlWork = v.text(44);
-    md.CoreSubjectCode = v.text(47);
-    md.CoreIntellectualGenre = v.text(51);
-    md.CoreScene = v.text(52);
-    md.CoreLocation = v.text(53);
-    md.CoreCountryCode = v.text(57);
+    for (int row = CustomizedRow + 1; row < XmpCustomizedRow; ++row) {
+        const MetadataField& field = FieldAt(row);
+        if (field.ValueMember)
+            md.*(field.ValueMember) = v.text(field.FieldIndex);
+    }
     md.ReadOnlyMetadata = v.readOnlyMetadata;
     for (int p = 1; p <= 3; ++p)
         for (int j = 1; j <= 10; ++j)
-            md.XmpCustomValues[(j - 1) * 3 + (p - 1)] = v.text(90 + 10 * p + j);
+            md.XmpCustomValues[XmpCustomSlot(p, j)] = v.text(XmpCustomFieldIndex(p, j));
 
     const OldXmpSegment oldXmp = FindOldXmpSegment(image, segments);
     md.XmpPacket = oldXmp.span.found() ? oldXmp.packet : SkeletonXmpPacket();

@@ -196,30 +196,12 @@ QByteArray BuildDatasets(const ImageMetadata& md, const QStringList& keywords, c
                          const QString& createdTimeIim, const QList<QPair<int, QByteArray>>& extraCustom,
                          bool oldBlockUtf8)
 {
-    static const auto rows = [] {
-        std::array<int, IimFieldCount> order{};
-        for (int i = 0; i < IimFieldCount; ++i)
-            order[std::size_t(i)] = i;
-        std::sort(order.begin(), order.end(), [](int a, int b) { return FieldAt(a).DatasetNumber < FieldAt(b).DatasetNumber; });
-        return order;
-    }();
-    IimDatasetList stream(oldBlockUtf8);
-    auto append = [&stream](const QString& value, int cut, int dataset) { AppendIIMDataset(stream, value, cut, dataset); };
-    for (const int row : rows) {
-        const MetadataField& field = FieldAt(row);
-        if (field.DatasetNumber == 20 || field.DatasetNumber == 25) {
-            for (const QString& item : field.DatasetNumber == 20 ? categories : keywords)
-                append(item, field.WriteCut, field.DatasetNumber);
-        } else if (field.DatasetNumber == 60) {
-            append(createdTimeIim, field.WriteCut, 60);
-        } else {
-            append(md.*(field.ValueMember), field.WriteCut, field.DatasetNumber);
-        }
-    }
-    const int customCut = FieldAt(CustomizedRow).WriteCut;
+    QList<CustomDataset> custom;
     for (int i = 0; i < CustomDatasetSlotCount; ++i)
         if (md.CustomDatasetNumbers[i] != -1)
-            append(md.CustomDatasetValues[i], customCut, md.CustomDatasetNumbers[i]);
+            custom.append({md.CustomDatasetNumbers[i], md.CustomDatasetValues[i]});
+    IimDatasetList stream(oldBlockUtf8);
+    AppendFieldDatasets(stream, md, keywords, categories, createdTimeIim, custom);
     // Datasets beyond the slots go back byte for byte (in UTF-8 when the record changes to it).
     for (const auto& [number, bytes] : extraCustom)
         stream.appendKept(number, bytes);
