@@ -6,6 +6,7 @@
 
 #include "catalogue/SqliteAccess.h"
 #include "common/TextHelpers.h"
+#include "formats/CustomDatasetNumber.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
@@ -35,17 +36,32 @@ void AddXmpClauses(QStringList& clauses, const EditorFieldValues& v)
         clauses << Clause(QLatin1String(column), v.text(field));
 }
 
-// A template stores what a save of an image would write for the field, but keeps texts whole.
+// A template stores what a save of an image would write for the field, but keeps texts whole
+// and its times without a zone: the batch gives them the zone of the image they reach.
 QString TemplateValue(int field, const EditorFieldValues& v)
 {
     switch (field) {
-    case 2: return v.urgencyPosition >= 0 && v.urgencyPosition <= 8 ? QString::number(v.urgencyPosition + 1) : QString();
     case 4: return Joined(v.supplementalCategories);
     case 6: return Joined(v.keywords);
+    case 8:
+    case 14: return IimTimeOfTyped(v.text(field));
+    default: return SavedIimText(v, field);
+    }
+}
+
+} // namespace
+
+QString SavedIimText(const EditorFieldValues& v, int field)
+{
+    switch (field) {
+    case 2: return v.urgencyPosition >= 0 && v.urgencyPosition <= 8 ? QString::number(v.urgencyPosition + 1) : QString();
     case 7:
     case 13: return IimDateOfTyped(v.text(field));
     case 8:
-    case 14: return IimTimeOfTyped(v.text(field));
+    case 14:
+        if (v.storedTimes.contains(field))
+            return v.storedTimes.value(field);
+        return WithLocalZone(IimTimeOfTyped(v.text(field)), IimDateOfTyped(v.text(field - 1)));
     case 17: {
         static const char* const cycles[] = {"a", "p", "b"};
         return v.objectCyclePosition >= 0 && v.objectCyclePosition <= 2 ? QString::fromLatin1(cycles[v.objectCyclePosition]) : QString();
@@ -55,7 +71,19 @@ QString TemplateValue(int field, const EditorFieldValues& v)
     }
 }
 
-} // namespace
+QStringList SavedIimTexts(const EditorFieldValues& v, bool addSubjectTermsInKeywords)
+{
+    QStringList texts = v.keywords + v.supplementalCategories;
+    if (addSubjectTermsInKeywords)
+        texts += v.subjectTerms;
+    for (int i = 0; i < IimFieldCount; ++i)
+        if (i != 4 && i != 6) // the lists are written item by item
+            texts << SavedIimText(v, i);
+    for (std::size_t r = 0; r < v.customNumbers.size(); ++r)
+        if (!v.customValues[r].isEmpty() && AllowedTypedCustomDatasetNumber(v.customNumbers[r]))
+            texts << v.customValues[r];
+    return texts;
+}
 
 QString TemplateSaveStatement(const EditorFieldValues& v, const QString& templateName, const QString& revisionDate)
 {

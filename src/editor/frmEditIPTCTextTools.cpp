@@ -10,6 +10,7 @@
 #include "common/EditedImage.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
+#include "editor/EditorSaveStatements.h"
 #include "editor/EditorText.h"
 #include "formats/IimWriter.h"
 #include "formats/ImageMetadata.h"
@@ -57,8 +58,10 @@ void frmEditIPTC::lblControlFieldsLength_Click()
                        .replace(u'#', label)
                        .replace(u'%', QString::number(limit));
     };
-    // Lengths count the bytes a save writes: one a character in Windows-1252, more for a
+    // Lengths count the bytes a save writes, in the form it writes them (a date "20190714" of the
+    // user's "14 Jul 2019", a time "143000+0100"): one a character in Windows-1252, more for a
     // character beyond it once the block is UTF-8 (which one value or the file's block decides).
+    const EditorFieldValues values = FieldValues();
     const IimCharset charset = SaveCharset();
     auto tooLong = [charset](const QString& text, int limit) {
         return IimValueBytes(text, std::numeric_limits<qint32>::max(), charset).size() > limit;
@@ -67,7 +70,7 @@ void frmEditIPTC::lblControlFieldsLength_Click()
         const int limit = FieldMaxLength[size_t(i)];
         if (i == CategoriesField || i == KeywordsField || limit == 0 || !txtIPTC[i])
             continue;
-        if (tooLong(txtIPTC[i]->text(), limit))
+        if (tooLong(SavedIimText(values, i), limit))
             report(lblTxtIPTC[i]->text(), limit);
     }
     // The lists are measured item by item: the joined text of a list field is no dataset.
@@ -95,15 +98,8 @@ void frmEditIPTC::lblControlFieldsLength_Click()
 
 IimCharset frmEditIPTC::SaveCharset() const
 {
-    const EditorFieldValues v = FieldValues();
-    QStringList texts = v.keywords + v.supplementalCategories;
-    if (AddSubjectTermsInKeywords)
-        texts += v.subjectTerms;
-    for (const QString& text : v.texts)
-        texts << text;
-    for (const QString& value : v.customValues)
-        texts << value;
-    return IimCharsetFor(texts, !TemplateEditMode && CurrentImageMetadata().IimUtf8);
+    return IimCharsetFor(SavedIimTexts(FieldValues(), AddSubjectTermsInKeywords),
+                         !TemplateEditMode && CurrentImageMetadata().IimUtf8);
 }
 
 void frmEditIPTC::ChangeCase(int Index, CaseChange mode)

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "EditorFixture.h"
+#include "platform/Clock.h"
 #include "support/JpegBuilder.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"
@@ -113,6 +114,53 @@ TEST_F(EditorTextToolsTest, lengthCheckCountsTheBytesASaveWrites)
             << c.name;
         close();
     }
+}
+
+// Dates and times are measured in the form the save writes them ("20190714", "143000+0100"),
+// and the charset from the values the save writes into the IIM block, not from XMP-only fields.
+TEST_F(EditorTextToolsTest, lengthCheckMeasuresDatesTimesAndCharsetAsTheSaveWritesThem)
+{
+    PinnedClock clock(QTimeZone("Europe/Paris"));
+    Clock::install(&clock);
+    const QString accented = QString::fromUtf8("é"), japanese = QString::fromUtf8("日");
+    const QString city = QString::fromUtf8("Łódź");
+    const QByteArray xmpOnly =
+        JpegBuilder()
+            .addXmp(JpegBuilder::xmpPacket("<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+                                           "<photoshop:DateCreated>2019-07-14T14:30:00+01:00</photoshop:DateCreated>"
+                                           "</rdf:Description>"))
+            .build();
+    const struct {
+        const char* name;
+        QByteArray file;
+        QMap<int, QString> typed;
+        bool captionReported;
+    } cases[] = {
+        {"dates in the user's form, times with a zone", JpegBuilder().build(),
+         {{7, "14 Jul 2019"}, {8, "14:30:00+01:00"}, {13, "14 Jul 2019"}, {14, "14:30:00+01:00"}}, false},
+        {"a time without zone takes the local one", JpegBuilder().build(), {{13, "7/14/2019"}, {14, "2:30:00 PM"}}, false},
+        {"an XMP-only file's date and time as read", xmpOnly, {}, false},
+        {"3000 \"é\" beside a contact city beyond Windows-1252", JpegBuilder().build(),
+         {{30, accented.repeated(3000)}, {38, city}}, false},
+        {"the same city in an IIM field makes the block UTF-8", JpegBuilder().build(),
+         {{30, accented.repeated(3000)}, {20, city}}, true},
+        {"1700 \"日\": 5100 bytes", JpegBuilder().build(), {{30, japanese.repeated(1700)}}, true},
+    };
+    for (const auto& c : cases) {
+        folder.write("a.jpg", c.file);
+        frmEditIPTC& w = open();
+        for (auto it = c.typed.cbegin(); it != c.typed.cend(); ++it)
+            w.txtIPTC[it.key()]->setText(it.value());
+        if (c.typed.isEmpty()) {
+            EXPECT_FALSE(w.txtIPTC[13]->text().isEmpty()) << c.name;
+            EXPECT_EQ(w.txtIPTC[14]->text(), "14:30:00+01:00") << c.name;
+        }
+        QTest::mouseClick(w.lblControlFieldsLength, Qt::LeftButton);
+        EXPECT_EQ(w.lblStatus->text(), c.captionReported ? report(w.lblTxtIPTC[30]->text(), 5000) : Txt("Interface/ControlLengthsOK"))
+            << c.name;
+        close();
+    }
+    Clock::install(nullptr);
 }
 
 TEST_F(EditorTextToolsTest, caseChangeReachesTheKeywordAndCategoryLists)
