@@ -122,9 +122,9 @@ void BM_EngineAndSqliteShell(benchmark::State& state)
         }
         const Clock& clock = Clock::instance();
         const QDateTime now = clock.now();
-        const QString sql = ImageSaveStatement(written, values, EditedImageFolder, EditedImageFile,
-                                               CatalogueRevisionDate(now.date(), clock.dateSeparator()),
-                                               clock.timeText(now.time()));
+        const QString sql = WrittenImageStatement(EditedImageFolder, EditedImageFile,
+                                                  CatalogueRevisionDate(now.date(), clock.dateSeparator()),
+                                                  clock.timeText(now.time()));
         RunSqliteShell(state, CatalogueDbPath, sql.toUtf8());
     }
 }

@@ -11,6 +11,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
+#include "editor/EditorSaveStatements.h"
 #include "formats/ImageMetadata.h"
 #include "mainwindow/frmMarbotane.h"
 #include "platform/Clock.h"
@@ -167,8 +168,8 @@ void BM_EngineThenSqliteShell(benchmark::State& state)
                                     {true, false}, lists, options, md);
             if (!r.written)
                 state.SkipWithError("the engine did not write every image");
-            script += TemplateCatalogueUpdate(md, s.pictures, Setup::FileName(i), QStringLiteral("2011/12/24"),
-                                              clock.timeText(clock.currentTime()))
+            script += WrittenImageStatement(s.pictures, Setup::FileName(i), QStringLiteral("2011/12/24"),
+                                            clock.timeText(clock.currentTime()))
                           .toUtf8() +
                       '\n';
         }

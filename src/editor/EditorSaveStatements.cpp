@@ -4,12 +4,15 @@
 #include <QDate>
 #include <QStringList>
 
+#include "catalogue/FolderScan.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/TextHelpers.h"
 #include "formats/CustomDatasetNumber.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
+#include "formats/MetadataReader.h"
+#include "formats/XmlDocument.h"
 
 namespace {
 
@@ -104,23 +107,30 @@ QString TemplateSaveStatement(const EditorFieldValues& v, const QString& templat
            SqlQuoted(templateName) + QStringLiteral(");");
 }
 
-QString ImageSaveStatement(const ImageMetadata& written, const EditorFieldValues& v, const QString& folder,
-                           const QString& file, const QString& revisionDate, const QString& revisionTime)
+QString ImageSaveStatement(const ImageMetadata& asRead, const QString& folder, const QString& file,
+                           const QString& revisionDate, const QString& revisionTime)
 {
     QStringList clauses;
-    for (int i = 0; i < IimFieldCount; ++i)
-        clauses << Clause(QLatin1String(FieldAt(i).ImagesColumn), written.*(FieldAt(i).ValueMember));
-    clauses << Clause(QStringLiteral("Customized"), written.Customized);
-    AddXmpClauses(clauses, v);
-    clauses << Clause(QStringLiteral("LastRevisionDate"), revisionDate);
-    clauses << Clause(QStringLiteral("LastRevisionTime"), revisionTime);
-    QStringList userDefined;
-    for (int n = 1; n <= UserDefinedFields; ++n)
-        if (!v.text(100 + n).isEmpty())
-            userDefined << v.text(100 + n);
-    clauses << Clause(QStringLiteral("XMPCustomized"), Joined(userDefined));
+    for (const MetadataField& field : MetadataFields) {
+        if (FieldRow(field) == XmpCustomizedRow) {
+            clauses << Clause(QStringLiteral("LastRevisionDate"), revisionDate);
+            clauses << Clause(QStringLiteral("LastRevisionTime"), revisionTime);
+        }
+        clauses << Clause(QLatin1String(field.ImagesColumn), ScanColumnValue(field, asRead));
+    }
     return QStringLiteral("update Images set ") + clauses.join(u',') + QStringLiteral(" where (Folder=") + SqlQuoted(folder) +
            QStringLiteral(") and (File=") + SqlQuoted(file) + QStringLiteral(");");
+}
+
+QString WrittenImageStatement(const QString& folder, const QString& file, const QString& revisionDate,
+                              const QString& revisionTime)
+{
+    ImageMetadata asRead;
+    XmlDocument document;
+    ReadImageMetadata(folder + file, asRead, document);
+    if (asRead.SupportIptcValue != QLatin1String("1"))
+        return QString();
+    return ImageSaveStatement(asRead, folder, file, revisionDate, revisionTime);
 }
 
 QString CatalogueRevisionDate(const QDate& date, const QString& separator)

@@ -30,12 +30,17 @@ QStringList SavedIimTexts(const EditorFieldValues& values, bool addSubjectTermsI
 // for a row without number or text, so a cleared row stays cleared.
 QString TemplateSaveStatement(const EditorFieldValues& values, const QString& templateName, const QString& revisionDate);
 
-// "update Images set ... where (Folder='...') and (File='...');": the 34 IIM columns and
-// Customized as the save wrote them (written), the XMP-only columns from the fields, the
-// revision date and time, and XMPCustomized (the user-defined values that are not empty,
-// joined by "; ").
-QString ImageSaveStatement(const ImageMetadata& written, const EditorFieldValues& values, const QString& folder,
-                           const QString& file, const QString& revisionDate, const QString& revisionTime);
+// "update Images set ... where (Folder='...') and (File='...');": every metadata column of the
+// row (the 34 IIM columns, Customized, the copyright status, the XMP-only columns and
+// XMPCustomized) as a scan stores the file read into asRead, with the revision date and time
+// before XMPCustomized, in the table's order.
+QString ImageSaveStatement(const ImageMetadata& asRead, const QString& folder, const QString& file,
+                           const QString& revisionDate, const QString& revisionTime);
+// The same for the image file at folder + file as it is now, read as the scan reads it: the row
+// a writer leaves is the one a scan of the file just written would store. Empty when no JPEG
+// content could be read there; the row is then left as it was.
+QString WrittenImageStatement(const QString& folder, const QString& file, const QString& revisionDate,
+                              const QString& revisionTime);
 
 // The revision date of a catalogue row: year, month and day of four, two and two digits,
 // separated by the locale's date separator ("2011/12/24", "2011.12.24").

@@ -97,10 +97,12 @@ bool frmEditIPTC::SaveImageFileAndRow()
     if (db) {
         const Clock& clock = Clock::instance();
         const QDateTime now = clock.now();
-        const QString sql = ImageSaveStatement(metadata, FieldValues(), EditedImageFolder, EditedImageFile,
-                                               CatalogueRevisionDate(now.date(), clock.dateSeparator()),
-                                               clock.timeText(now.time()));
-        ExecuteReporting(db.get(), sql, result, QStringLiteral("Cannot set data"));
+        // The row takes the file as a scan would store it, not the fields as typed.
+        const QString sql = WrittenImageStatement(EditedImageFolder, EditedImageFile,
+                                                  CatalogueRevisionDate(now.date(), clock.dateSeparator()),
+                                                  clock.timeText(now.time()));
+        if (!sql.isEmpty())
+            ExecuteReporting(db.get(), sql, result, QStringLiteral("Cannot set data"));
         SQLITE_CloseDB(db);
     }
     RefreshThumbnailTooltips();

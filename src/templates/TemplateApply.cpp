@@ -4,7 +4,6 @@
 #include "catalogue/FolderScan.h"
 #include "catalogue/ScanImage.h"
 #include "catalogue/Schemas.h"
-#include "catalogue/SqliteAccess.h"
 #include "common/LanguageTexts.h"
 #include "common/TextHelpers.h"
 #include "formats/CustomDatasetNumber.h"
@@ -447,35 +446,4 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
     if (options.keepCreationDate)
         RestoreFileTimes(path, accessed, modified);
     return result;
-}
-
-QList<QPair<QString, QString>> TemplateCatalogueValues(const ImageMetadata& md)
-{
-    QList<QPair<QString, QString>> values;
-    for (int r = 0; r < MetadataFieldCount; ++r) {
-        const MetadataField& field = FieldAt(r);
-        const QString column = QString::fromLatin1(field.ImagesColumn);
-        if (r == XmpCustomizedRow)
-            continue;
-        if (!field.ValueMember)
-            values.append({column, md.CopyrightMarked == 0 ? QString() : QString::number(md.CopyrightMarked)});
-        else
-            values.append({column, md.*(field.ValueMember)});
-    }
-    values.append({QStringLiteral("XMPCustomized"), md.XMPCustomized});
-    return values;
-}
-
-QString TemplateCatalogueUpdate(const ImageMetadata& md, const QString& folder, const QString& file,
-                                const QString& revisionDate, const QString& revisionTime)
-{
-    QList<QPair<QString, QString>> values = TemplateCatalogueValues(md);
-    // The revision stamp stands just before XMPCustomized, the last column.
-    values.insert(values.size() - 1, {QStringLiteral("LastRevisionDate"), revisionDate});
-    values.insert(values.size() - 1, {QStringLiteral("LastRevisionTime"), revisionTime});
-    QStringList assignments;
-    for (const auto& [column, value] : values)
-        assignments << column + u'=' + SqlQuoted(value);
-    return QStringLiteral("update Images set ") + assignments.join(u',') + QStringLiteral(" where (Folder=") +
-           SqlQuoted(folder) + QStringLiteral(") and (File=") + SqlQuoted(file) + QStringLiteral(");");
 }

@@ -62,18 +62,8 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
                           QByteArray& newContent, TemplateApplyResult& result);
 
 // Applies the template row to the file at path (a missing column reads as empty). On success
-// metadata holds the values written, as the catalogue row stores them; on failure the file is
-// unchanged and reason says why.
+// metadata holds the values written (the catalogue row takes the file as a scan reads it, see
+// WrittenImageStatement); on failure the file is unchanged and reason says why.
 TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& templateRow, TemplateApplyMode mode,
                                         TemplateKeywordOptions keywordOptions, TemplateLists lists,
                                         const RewriteOptions& options, ImageMetadata& metadata);
-
-// The catalogue columns that a written image updates, with their values, in the order of the
-// batch's update statement (the revision date and time, which the caller stamps, left out).
-QList<QPair<QString, QString>> TemplateCatalogueValues(const ImageMetadata& metadata);
-
-// "update Images set ObjectName='...',... where (Folder='...') and (File='...');": the values of
-// TemplateCatalogueValues with the revision date and time before XMPCustomized, every value
-// quoted. File dates and size, support, dimensions and the mark are left as they are.
-QString TemplateCatalogueUpdate(const ImageMetadata& metadata, const QString& folder, const QString& file,
-                                const QString& revisionDate, const QString& revisionTime);

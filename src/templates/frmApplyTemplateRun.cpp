@@ -211,13 +211,16 @@ void frmApplyTemplate::showWritten(const QString& path)
 
 void frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
 {
-    const Clock& clock = Clock::instance();
-    const QString sql = TemplateCatalogueUpdate(Metadata, d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
-                                                clock.timeText(clock.currentTime()));
     // A failure has its box and the run goes on: the file stays written. A catalogue that another
     // workstation keeps locked is not asked again for the rest of the run: every file would wait
     // for it and show the same box.
     if (catalogueLocked_)
+        return;
+    // The row takes the file as a scan would store it.
+    const Clock& clock = Clock::instance();
+    const QString sql = WrittenImageStatement(d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
+                                              clock.timeText(clock.currentTime()));
+    if (sql.isEmpty())
         return;
     SqlResult r;
     const qint16 code = SQLITE_ExecuteDB(catalogue, sql, r);

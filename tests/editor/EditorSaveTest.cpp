@@ -22,9 +22,11 @@
 #include "common/BusyGuard.h"
 #include "editor/EditorSaveStatements.h"
 #include "formats/JpegRewrite.h"
+#include "formats/MetadataField.h"
 #include "platform/Clock.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
+#include "support/ScannedRow.h"
 #include "support/ProgramRun.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"
@@ -70,14 +72,14 @@ protected:
 // The statements alone: column order, quoting and the condition.
 TEST(EditorSaveStatements, imageStatementQuotesEveryValueInColumnOrder)
 {
-    ImageMetadata written;
-    written.ObjectName = "O'Brien";
-    written.ImageType = "2A";
-    written.Customized = "Field 200: it's";
-    EditorFieldValues values;
-    values.texts = {{49, "a'b"}, {101, "one"}, {103, "three"}};
-    values.copyrightStatusPosition = 1;
-    const QString sql = ImageSaveStatement(written, values, "/tmp/a'b/", "c'd.jpg", "2011/12/24", "12:00:00 PM");
+    ImageMetadata read;
+    read.ObjectName = "O'Brien";
+    read.ImageType = "2A";
+    read.Customized = "Field 200: it's";
+    read.XMPWebStatement = "a'b";
+    read.XMPCustomized = "one; three";
+    read.CopyrightMarked = 1;
+    const QString sql = ImageSaveStatement(read, "/tmp/a'b/", "c'd.jpg", "2011/12/24", "12:00:00 PM");
     EXPECT_TRUE(sql.startsWith("update Images set ObjectName='O''Brien',EditStatus='',Urgency='',")) << sql.toStdString();
     EXPECT_TRUE(sql.contains(",ImageType='2A',Customized='Field 200: it''s',XMPCopyrightStatus='1',XMPWebStatement='a''b',"
                              "XMPUsageTerms='',CoreCiAdrExtadr=''"));
@@ -136,8 +138,10 @@ TEST_F(EditorSaveTest, imageSaveRewritesTheFileAndOnlyItsOwnColumnsOfTheRow)
     again.txtIPTC[31]->setText(QString(600, 'l'));
     again.cmdOK->click();
     row = firstRow(CatalogueDbPath, "select * from Images;");
+    // The row holds what a scan of the file stores: the whole caption of the packet, the local
+    // caption as its dataset holds it.
     EXPECT_EQ(row["Caption"].size(), 6000);
-    EXPECT_EQ(row["LocalCaption"].size(), 600);
+    EXPECT_EQ(row["LocalCaption"].size(), 512);
     file = folder.read("a'b/c'd.jpg");
     EXPECT_EQ(dataset(file, 120).size(), 5000);
     EXPECT_EQ(dataset(file, 121).size(), 512);
@@ -198,8 +202,9 @@ TEST_F(EditorSaveTest, anUnchangedSaveKeepsTheIimValuesThePacketLacksAndWritesTh
                                                    {105, {"Boats at dawn"}}, {110, {"Wire"}},   {115, {"Agency"}},
                                                    {120, {"Quay"}}};
     EXPECT_EQ(iim, expectedIim);
+    // The row as a scan stores the file: the date as the packet now writes it.
     const QMap<QString, QString> row = imageRow();
-    for (const auto& [column, value] : {std::pair{"Keywords", "harbour; boats"}, {"CreatedDate", "20111231"}, {"City", "Genoa"},
+    for (const auto& [column, value] : {std::pair{"Keywords", "harbour; boats"}, {"CreatedDate", "2011-12-31"}, {"City", "Genoa"},
                                         {"Headline", "Boats at dawn"}, {"Credit", "Wire"}, {"Source", "Agency"},
                                         {"Caption", "Quay"}})
         EXPECT_EQ(row[column], value) << column;
@@ -231,6 +236,39 @@ TEST_F(EditorSaveTest, aSaveKeepsTheOwnerGroupAndModeOfTheFile)
     EXPECT_EQ(after.st_uid, 1234u);
     EXPECT_EQ(after.st_gid, 4321u);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
+// The row a save leaves is the one a scan of the file just written stores, column for column.
+TEST_F(EditorSaveTest, theRowASaveLeavesIsWhatAScanOfTheFileStores)
+{
+    const struct {
+        const char* name;
+        QMap<int, QString> typed;
+        QString createdTime; // as a scan stores it
+    } cases[] = {
+        {"a time typed alone: 2:60 only", {{14, "14:30:00"}}, "14:30:00"},
+        {"a date and a zoned time: the packet's time", {{13, "7/14/2019"}, {14, "14:30:00+01:00"}, {8, "9:00"}},
+         "14:30:00+01:00"},
+        {"texts beyond their datasets and XMP-only fields",
+         {{31, QString(600, 'l')}, {30, QString::fromUtf8("Café")}, {38, QString::fromUtf8("Łódź")}, {101, "mine"}}, ""},
+    };
+    for (const auto& c : cases) {
+        exec(CatalogueDbPath, "delete from Images;");
+        addImage();
+        frmEditIPTC& w = open();
+        for (auto it = c.typed.cbegin(); it != c.typed.cend(); ++it)
+            w.txtIPTC[it.key()]->setText(it.value());
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        ASSERT_TRUE(ui.boxes().isEmpty()) << c.name;
+        ASSERT_FALSE(editorOpen()) << c.name;
+        const QMap<QString, QString> row = imageRow();
+        const QMap<QString, QString> scanned = ScannedRow(folder.path(), "a.jpg");
+        ASSERT_FALSE(scanned.isEmpty()) << c.name;
+        EXPECT_EQ(row["CreatedTime"], c.createdTime) << c.name;
+        for (const MetadataField& field : MetadataFields)
+            EXPECT_EQ(row[field.ImagesColumn], scanned[field.ImagesColumn]) << c.name << ": " << field.ImagesColumn;
+        EXPECT_EQ(row["LastRevisionDate"], "2011/12/24") << c.name;
+    }
 }
 
 TEST_F(EditorSaveTest, timesLeftAloneKeepTheFormTheFileHeld)
@@ -322,7 +360,8 @@ TEST_F(EditorSaveTest, customRowsWithRefusedNumbersAreLeftOutAndNamedInOneBox)
         custom << d.number;
     EXPECT_EQ(custom, QList<int>({200}));
     EXPECT_EQ(dataset(folder.read("a.jpg"), 200), "x");
-    EXPECT_EQ(imageRow()["Customized"], "Field 200: x");
+    // As a scan stores the custom datasets: one line each.
+    EXPECT_EQ(imageRow()["Customized"], "Field 200: x\r\n");
     EXPECT_FALSE(editorOpen());
 }
 

@@ -18,9 +18,11 @@
 #include <QWindow>
 
 #include "common/BusyGuard.h"
+#include "editor/EditorSaveStatements.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
 #include "formats/ImageMetadata.h"
+#include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
 #include "localisation/ControlledVocabularies.h"
@@ -29,6 +31,7 @@
 #include "platform/Clock.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
+#include "support/ScannedRow.h"
 #include "support/QtPrinters.h"
 #include "templates/frmApplyTemplate.h"
 #include "templates/frmQuickAddCaption.h"
@@ -300,9 +303,39 @@ TEST_F(TemplateWindowsTest, aRunRewritesTheJpegFilesAndTheirRowsAndListsTheOther
 
     ImageMetadata md;
     md.ObjectName = "it's";
-    EXPECT_TRUE(TemplateCatalogueUpdate(md, "/d'x/", "b'q.jpg", "2011/12/24", "12:00:00 PM")
+    EXPECT_TRUE(ImageSaveStatement(md, "/d'x/", "b'q.jpg", "2011/12/24", "12:00:00 PM")
                     .endsWith("LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',XMPCustomized='' "
                               "where (Folder='/d''x/') and (File='b''q.jpg');"));
+}
+
+// Each row a run leaves is the one a scan of the file just written stores, column for column:
+// a time the template brings without a date is stored as 2:60 reads, with one as the packet says.
+TEST_F(TemplateWindowsTest, eachRowARunLeavesIsWhatAScanOfTheFileStores)
+{
+    addImage("a.jpg");
+    folder.write("dated.jpg", JpegBuilder().addIim({{55, "20190714"}}).build());
+    addImages({Row{{"File", "dated.jpg"}, {"CreatedDate", "20190714"}}});
+    useTemplate("CreatedTime,LocalCaption,CoreCiAdrCity",
+                "'T','1','143000','" + QString(600, 'l') + "','" + QString::fromUtf8("Łódź") + "'");
+    resultOf({"a.jpg", "dated.jpg"});
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+    frmApplyTemplate* a = openApplier();
+    QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(ui.boxes().isEmpty());
+    ASSERT_EQ(a->lblStatus->text(), "2 images processed");
+
+    const std::pair<const char*, const char*> expected[] = {{"a.jpg", "14:30:00"}, {"dated.jpg", "14:30:00+00:00"}};
+    for (const auto& [file, createdTime] : expected) {
+        const QMap<QString, QString> scanned = ScannedRow(folder.path(), file);
+        ASSERT_FALSE(scanned.isEmpty()) << file;
+        EXPECT_EQ(scanned["CreatedTime"], createdTime) << file;
+        for (const MetadataField& field : MetadataFields) {
+            const QString column = QString::fromLatin1(field.ImagesColumn);
+            EXPECT_EQ(queryColumn("select " + column + " from Images where File=" + SqlQuoted(file) + ";"),
+                      QStringList{scanned[column]})
+                << file << ": " << field.ImagesColumn;
+        }
+    }
 }
 
 TEST_F(TemplateWindowsTest, stopAndClosingEndTheRunAfterTheCurrentImage)

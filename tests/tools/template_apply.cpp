@@ -6,11 +6,15 @@
 //
 // Prints one JSON line per file. Exit code 0 when every file was written, 1 when any was not,
 // 2 for a usage or input error.
+#include "catalogue/FolderScan.h"
 #include "catalogue/Schemas.h"
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "formats/ImageMetadata.h"
+#include "formats/MetadataField.h"
+#include "formats/MetadataReader.h"
+#include "formats/XmlDocument.h"
 #include "templates/TemplateApply.h"
 
 #include <QCoreApplication>
@@ -111,9 +115,14 @@ int main(int argc, char** argv)
         QJsonObject line{{"file", file}, {"written", result.written}, {"reason", result.reason},
                          {"skipped", QJsonArray::fromStringList(result.skippedCustomValues)}};
         QJsonObject values;
-        if (result.written)
-            for (const auto& [column, value] : TemplateCatalogueValues(metadata))
-                values.insert(column, value);
+        if (result.written) {
+            // What the batch stores: the file as a scan reads it.
+            ImageMetadata asRead;
+            XmlDocument document;
+            ReadImageMetadata(file, asRead, document);
+            for (const MetadataField& field : MetadataFields)
+                values.insert(QString::fromLatin1(field.ImagesColumn), ScanColumnValue(field, asRead));
+        }
         line.insert("values", values);
         allWritten = allWritten && result.written;
         std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
