@@ -169,6 +169,21 @@ QSize StretchImageThumb(const QSize& pictureTwips)
                  std::min(MaxHeight, qRound(pictureTwips.height() * scale)));
 }
 
+ScannedFile ScannedFileOf(const QString& folder, const QFileInfo& entry)
+{
+    return ScannedFile{folder, entry.fileName(), entry.birthTime(), entry.lastModified(), entry.size()};
+}
+
+QStringList FileDateValues(const ScannedFile& file)
+{
+    QStringList values;
+    // Asking for the zone reads the system's zone files: once per row is enough.
+    const QTimeZone zone = Clock::instance().timeZone();
+    appendLocalDateAndTime(values, file.created.isValid() ? file.created : file.lastWritten, zone);
+    appendLocalDateAndTime(values, file.lastWritten, zone);
+    return values;
+}
+
 QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metadata, const QString& width,
                             const QString& height)
 {
@@ -177,10 +192,7 @@ QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metada
     values << file.folder << file.name;
     for (const MetadataField& field : MetadataFields)
         values << ScanColumnValue(field, metadata);
-    // Asking for the zone reads the system's zone files: once per row is enough.
-    const QTimeZone zone = Clock::instance().timeZone();
-    appendLocalDateAndTime(values, file.created.isValid() ? file.created : file.lastWritten, zone);
-    appendLocalDateAndTime(values, file.lastWritten, zone);
+    values << FileDateValues(file);
     values << QString::number(file.size) << QString() << QString() << metadata.SupportIptcValue << width << height
            << QString();
     return values;
@@ -317,7 +329,7 @@ void FolderScan::scanFolder(sqlite3* db, const QString& folder)
     for (const QFileInfo& entry : listing.files) {
         if (stopping())
             return;
-        scanFile(db, ScannedFile{folder, entry.fileName(), entry.birthTime(), entry.lastModified(), entry.size()});
+        scanFile(db, ScannedFileOf(folder, entry));
     }
     for (const QString& name : listing.subfolders) {
         if (stopping())

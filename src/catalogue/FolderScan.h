@@ -119,6 +119,13 @@ private:
     QString elapsedText_;
 };
 
+// What the scan takes of the file from its listing entry; folder ends with "/".
+ScannedFile ScannedFileOf(const QString& folder, const QFileInfo& entry);
+// The file's creation date and time, then its last write date and time, as its Images row stores
+// them ("yyyy/MM/dd", "HH:mm:ss" in the program's zone); the creation is the last write when the
+// file system keeps no creation time.
+QStringList FileDateValues(const ScannedFile& file);
+
 // The 65 values of a file's Images row, in column order (unquoted): the XMP twin of a value
 // wins when it is not empty; the revision and mark columns are empty.
 QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metadata, const QString& width,

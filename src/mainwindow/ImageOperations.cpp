@@ -74,14 +74,21 @@ std::optional<QSize> TurnImageFile(const QString& path, QuarterTurn turn)
     return turned;
 }
 
-bool UpdateTurnedImageRow(sqlite3* db, const QString& folder, const QString& file, const QSize& size,
-                          qint64 fileSize)
+bool UpdateTurnedImageRow(sqlite3* db, const QString& folder, const QString& file, const QSize& size)
 {
+    const ScannedFile turned = ScannedFileOf(folder, QFileInfo(folder + file));
+    const QStringList dates = FileDateValues(turned);
+    const QStringList columns = {QStringLiteral("Width"), QStringLiteral("Height"), QStringLiteral("FileSize"),
+                                 QStringLiteral("FileCreationDate"), QStringLiteral("FileCreationTime"),
+                                 QStringLiteral("FileLastWriteDate"), QStringLiteral("FileLastWriteTime")};
+    const QStringList values = QStringList{QString::number(size.width()), QString::number(size.height()),
+                                           QString::number(turned.size)} + dates;
+    QStringList assignments;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        assignments << columns.at(i) + QLatin1Char('=') + SqlQuoted(values.at(i));
     SqlResult r;
     return ExecuteReporting(db,
-                            QStringLiteral("update Images set Width=") + SqlQuoted(QString::number(size.width()))
-                                + QStringLiteral(", Height=") + SqlQuoted(QString::number(size.height()))
-                                + QStringLiteral(", FileSize=") + SqlQuoted(QString::number(fileSize))
+                            QStringLiteral("update Images set ") + assignments.join(QStringLiteral(", "))
                                 + QStringLiteral(" where (Folder=") + SqlQuoted(folder) + QStringLiteral(") and (File=")
                                 + SqlQuoted(file) + QStringLiteral(");"),
                             r, QStringLiteral("Cannot set data"));

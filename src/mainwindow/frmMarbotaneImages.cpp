@@ -282,7 +282,7 @@ void frmMarbotane::mnuPopupRotateAngle_Click(int Index)
     DbHandle db = OpenDatabaseReporting(CatalogueDbPath, r);
     if (!db)
         return;
-    const bool stored = UpdateTurnedImageRow(db.get(), folder, file, *turned, QFileInfo(path).size());
+    const bool stored = UpdateTurnedImageRow(db.get(), folder, file, *turned);
     SQLITE_CloseDB(db);
     if (stored)
         page->RefreshViewOfSlot(slot);

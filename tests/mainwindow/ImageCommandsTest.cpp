@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimeZone>
 #include <sys/stat.h>
 
 #include "ResultsFixture.h"
@@ -37,6 +38,7 @@
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingShell.h"
+#include "support/ScannedRow.h"
 #include "support/SmallFileSystem.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TwipsLayout.h"
@@ -487,6 +489,42 @@ TEST_F(ImageCommands, theFileDetailsUnderTheGridFollowARenameAndARotation)
     EXPECT_EQ(details(), shown);
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("tall.jpg")));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// After a turn, the row's sizes and file dates are those a scan of the turned file stores, and
+// the details under the grid show them.
+TEST_F(ImageCommands, aRotationStoresTheFileDatesAndSizesAScanOfTheTurnedFileStores)
+{
+    LanguageTexts::setText(QStringLiteral("Interface/FileLastWriteDate"), QStringLiteral("Last modified"));
+    const QString dir = subfolder(QStringLiteral("pictures"));
+    const QString path = addJpeg(dir, QStringLiteral("wide.jpg"));
+    // The file and its row as a scan left them years ago.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2011, 1, 2), QTime(10, 0), QTimeZone::utc()),
+                                     QFileDevice::FileModificationTime));
+    }
+    queryColumn(QStringLiteral("update Images set FileCreationDate='2011/01/02', FileCreationTime='10:00:00', "
+                               "FileLastWriteDate='2011/01/02', FileLastWriteTime='10:00:00', FileSize='1'"));
+    showResults({{dir, "wide.jpg"}});
+    const auto details = [&] { return w->rtfIPTC->toPlainText(); };
+
+    // Right-click on the image: it is shown in the view, and its menu turns it.
+    ui.chooseMenuItem(QStringLiteral("+ 90°"));
+    QTest::mouseClick(w->ImageThumb[0], Qt::RightButton);
+    ASSERT_TRUE(ui.boxes().isEmpty());
+    ASSERT_EQ(QImage(path).size(), QSize(48, 64));
+
+    const QMap<QString, QString> scanned = ScannedRow(dir, QStringLiteral("wide.jpg"));
+    ASSERT_FALSE(scanned.isEmpty());
+    EXPECT_NE(scanned[QStringLiteral("FileLastWriteDate")], QStringLiteral("2011/01/02"));
+    for (const char* column : {"Width", "Height", "FileSize", "FileCreationDate", "FileCreationTime", "FileLastWriteDate",
+                               "FileLastWriteTime"})
+        EXPECT_EQ(rowValue(QLatin1String(column), dir, QStringLiteral("wide.jpg")), scanned[QLatin1String(column)]) << column;
+    EXPECT_TRUE(details().contains(QStringLiteral("Last modified: ") + scanned[QStringLiteral("FileLastWriteDate")] +
+                                   QLatin1Char(' ') + scanned[QStringLiteral("FileLastWriteTime")]))
+        << details().toStdString();
 }
 
 TEST_F(ImageCommands, aFailedRotationShowsItsBoxAndLeavesFileAndRow)
