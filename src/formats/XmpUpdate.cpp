@@ -215,13 +215,6 @@ public:
             append(c, rdfPrefix_, kRdf, "li", PacketText(item));
     }
 
-    void rebuiltAlt(const Slot& s, const QString& local, const QString& value)
-    {
-        removeForms(s.uri, local);
-        if (!value.isEmpty())
-            appendAltItem(append(s.description, s.prefix, s.uri, local), value);
-    }
-
     // A description is dropped only when nothing but rdf:about and declarations remains in it.
     void dropWhenEmpty(const XmlNode& d)
     {
@@ -331,7 +324,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
             if (md.CopyrightMarked == 1 || md.CopyrightMarked == 2)
                 u.append(rights.description, rights.prefix, kRights, "Marked", md.CopyrightMarked == 1 ? "True" : "False");
             u.simple(rights, "WebStatement", PacketText(md.XMPWebStatement));
-            u.rebuiltAlt(rights, "UsageTerms", PacketText(md.XMPUsageTerms));
+            u.alt(rights, "UsageTerms", PacketText(md.XMPUsageTerms));
         }
 
         const std::pair<const char*, const QString*> contact[] = {

@@ -209,8 +209,31 @@ TEST_F(XmpUpdateTest, rightsStatusAndUsageTerms)
         md.XMPUsageTerms = "terms";
         const Packet p = update();
         EXPECT_EQ(p.values("//xapRights:Marked | //@xapRights:Marked"), c.expected) << c.marked;
-        EXPECT_EQ(p.values("//xapRights:UsageTerms/rdf:Alt/rdf:li[@xml:lang='x-default']"), QStringList({"terms"}));
-        EXPECT_EQ(p.values("//xapRights:UsageTerms/rdf:Alt/rdf:li").size(), 1);
+        EXPECT_EQ(p.values("//xapRights:UsageTerms/rdf:Alt/rdf:li"), QStringList({"terms", "b"}));
+    }
+}
+
+TEST_F(XmpUpdateTest, usageTermsKeepTheirOtherLanguagesAsTitleDescriptionAndRightsDo)
+{
+    const QByteArray packet = Wrap(
+        "<rdf:Description rdf:about='' xmlns:xmpRights='http://ns.adobe.com/xap/1.0/rights/' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+        "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>old caption</rdf:li></rdf:Alt></dc:description>"
+        "<xmpRights:UsageTerms><rdf:Alt><rdf:li xml:lang='fr-FR'>usage fr</rdf:li><rdf:li xml:lang='x-default'>usage</rdf:li>"
+        "<rdf:li xml:lang='de'>Nutzung</rdf:li></rdf:Alt></xmpRights:UsageTerms></rdf:Description>");
+    const struct { const char* caption; const char* terms; QStringList expected; } cases[] = {
+        {"new caption", "usage", {"usage fr", "usage", "Nutzung"}}, // another field changes
+        {"old caption", "new usage", {"usage fr", "new usage", "Nutzung"}},
+        {"old caption", "", {}},
+    };
+    for (const auto& c : cases) {
+        md.XmpPacket = packet;
+        md.Caption = c.caption;
+        md.XMPUsageTerms = c.terms;
+        const Packet p = update();
+        EXPECT_EQ(p.values("//xapRights:UsageTerms/rdf:Alt/rdf:li"), c.expected) << c.terms;
+        EXPECT_EQ(p.values("//xapRights:UsageTerms/rdf:Alt/rdf:li[@xml:lang='x-default']"),
+                  c.expected.isEmpty() ? QStringList() : QStringList{c.terms}) << c.terms;
+        EXPECT_EQ(p.value("//dc:description/rdf:Alt/rdf:li"), c.caption);
     }
 }
 
