@@ -1,7 +1,8 @@
 // libFuzzer target for the XMP packet update: any bytes as the packet of the image being
 // written, brought up to date with values that hold line breaks, markup characters, characters
 // outside Latin-1 and characters XML cannot hold. Besides no crash and no sanitizer report: a
-// packet that parsed still parses afterwards, and one that did not parse is left as it was.
+// packet that parsed still parses afterwards, and one that did not parse is left as it was;
+// parted into a standard packet and an extension, both parse and merge again.
 // Seeds: fuzz/corpus/update_packet/.
 #include "formats/ImageMetadata.h"
 #include "formats/XmlDocument.h"
@@ -44,5 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XmlDocument after;
     if (parsed ? !after.loadBytes(md.XmpPacket) : md.XmpPacket != packet)
         std::abort();
+
+    // Parted for a JPEG file with little room: both parts parse, the standard one fits, and
+    // put together again they parse.
+    const qsizetype room = 1024;
+    const std::optional<XmpSplit> split = SplitXmpPacket(md.XmpPacket, room);
+    if (split && !split->extension.isEmpty()) {
+        XmlDocument standard, extension, whole;
+        if (!standard.loadBytes(split->standard) || !extension.loadBytes(split->extension)
+            || split->standard.size() - split->standard.count("\r\n") > room)
+            std::abort();
+        const QByteArray merged = MergeXmpExtension(split->standard, [&](const QByteArray& guid) {
+            return guid == split->guid ? split->extension : QByteArray();
+        });
+        if (!whole.loadBytes(merged) || merged.contains("HasExtendedXMP"))
+            std::abort();
+    }
     return 0;
 }

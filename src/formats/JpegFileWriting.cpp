@@ -1,6 +1,7 @@
 // Shared pieces of the JPEG rewrites (see JpegFileWriting.h).
 #include "formats/JpegFileWriting.h"
 
+#include "formats/ExtendedXmp.h"
 #include "formats/IimWriter.h"
 #include "formats/MetadataReader.h"
 
@@ -52,6 +53,7 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments)
 {
     const ByteReader bytes(image);
+    OldXmpSegment old;
     for (const JpegSegment& s : segments) {
         if (s.marker != JpegApp1 || s.cut || s.payloadSize < qint64(XmpSegmentIdentifier.size())
             || !IsXmpPayload(bytes.slice(s.payloadOffset, s.payloadSize), 0))
@@ -64,9 +66,18 @@ OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment
             if (close >= 0)
                 packet.truncate(close + 2);
         }
-        return {{s.offset, 2 + s.length}, packet};
+        old.span = {s.offset, 2 + s.length};
+        QByteArray guid;
+        old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid);
+        // The segments of its extension go, read or not: the new packet no longer points to
+        // them. Those of any other GUID are none of its business.
+        if (guid.size() == 32)
+            for (const JpegSegment& e : segments)
+                if (IsXmpExtensionSegment(bytes, e, guid))
+                    old.extensions.append({e.offset, 2 + e.length});
+        break;
     }
-    return {};
+    return old;
 }
 
 #ifdef Q_OS_UNIX
@@ -293,25 +304,25 @@ void RestoreFileTimes(const QString& path, const QDateTime& accessed, const QDat
 }
 
 QList<QByteArrayView> RewrittenJpegPieces(const QByteArray& image, const QByteArray& app13,
-                                          const QByteArray& xmpSegment, const Span& oldBlock, const Span& oldXmp)
+                                          const QByteArray& xmpSegments, const Span& oldBlock, const OldXmpSegment& oldXmp)
 {
     QList<QByteArrayView> output;
     const QByteArrayView source(image);
     output << source.first(2) << QByteArrayView(app13);
-    if (!oldXmp.found())
-        output << QByteArrayView(xmpSegment);
+    if (!oldXmp.span.found())
+        output << QByteArrayView(xmpSegments);
     qsizetype at = 2;
-    // The two old segments, in file order.
-    QList<Span> removed;
+    // The old segments, in file order.
+    QList<Span> removed = oldXmp.extensions;
     if (oldBlock.found())
         removed << oldBlock;
-    if (oldXmp.found())
-        removed << oldXmp;
+    if (oldXmp.span.found())
+        removed << oldXmp.span;
     std::sort(removed.begin(), removed.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
     for (const Span& s : removed) {
         output << source.sliced(at, s.offset - at);
-        if (s.offset == oldXmp.offset)
-            output << QByteArrayView(xmpSegment);
+        if (s.offset == oldXmp.span.offset)
+            output << QByteArrayView(xmpSegments);
         at = s.offset + s.size;
     }
     output << source.sliced(at);

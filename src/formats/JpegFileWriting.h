@@ -32,10 +32,13 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
 
 // The old XMP segment: the first top-level APP1 that holds an XMP packet, wrapped or not (an
 // extended-XMP segment is none; see IsXmpPayload). Gives the packet up to its trailer ("?>"
-// after the last "<?xpacket end="), or to the end of the segment when it has none.
+// after the last "<?xpacket end="), or to the end of the segment when it has none, with the
+// extension it points to merged in; and the segments of that extension, which the rewrite
+// replaces by the new extension, if any.
 struct OldXmpSegment {
     Span span;
     QByteArray packet;
+    QList<Span> extensions;
 };
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments);
 
@@ -63,8 +66,9 @@ bool MakeBackup(const QByteArray& original, const QString& imagePath, const Rewr
 // Access and modification times; the birth time of a file cannot be set on Linux.
 void RestoreFileTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified);
 
-// The new file as pieces that point into image and the two new segments (none is copied): the
-// first two bytes, app13 (may be empty), xmpSegment when the file had no XMP segment, then the
-// rest of the image without the old block, xmpSegment standing where the old one stood.
+// The new file as pieces that point into image and the new segments (none is copied): the
+// first two bytes, app13 (may be empty), xmpSegments when the file had no XMP segment, then the
+// rest of the image without the old block and the old XMP and extension segments, xmpSegments
+// (the XMP segment and those of its extension) standing where the old XMP segment stood.
 QList<QByteArrayView> RewrittenJpegPieces(const QByteArray& image, const QByteArray& app13,
-                                          const QByteArray& xmpSegment, const Span& oldBlock, const Span& oldXmp);
+                                          const QByteArray& xmpSegments, const Span& oldBlock, const OldXmpSegment& oldXmp);

@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "formats/CustomDatasetNumber.h"
+#include "formats/ExtendedXmp.h"
 #include "formats/IimWriter.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
@@ -308,11 +309,13 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         ShowWriteError(fileOut, "The IPTC data exceed the 65,506 bytes that one JPEG segment can hold.");
         return false;
     }
-    const QByteArray packet = PacketForSegment(md.XmpPacket);
+    // A packet too large for one segment continues in extension segments.
+    const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket);
+    const QByteArray packet = xmp ? PacketForSegment(xmp->standardPacket) : QByteArray();
     // The padding shrinks when a large packet would not fit with all of it; a packet that does
     // not fit even without padding is refused.
     const qsizetype unpadded = 2 + qsizetype(XmpSegmentIdentifier.size()) + packet.size();
-    if (unpadded > kSegmentLengthMax) {
+    if (!xmp || unpadded > kSegmentLengthMax) {
         ShowWriteError(fileOut, "The XMP packet exceeds the 65,504 bytes that one JPEG segment can hold.");
         return false;
     }
@@ -333,7 +336,8 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     xmpSegment.append(XmpSegmentIdentifier.data(), qsizetype(XmpSegmentIdentifier.size())).append(packet).append(padding, ' ');
 
     // The pieces of the new file are written as they stand, without another copy of the image.
-    const QList<QByteArrayView> output = RewrittenJpegPieces(image, *app13, xmpSegment, oldBlock.span, oldXmp.span);
+    const QByteArray xmpSegments = xmpSegment + xmp->extensionSegments;
+    const QList<QByteArrayView> output = RewrittenJpegPieces(image, *app13, xmpSegments, oldBlock.span, oldXmp);
 
     md.XmpPacket = xmpSegment;
     QFile side(ProgramPaths::advancedXmpPath());

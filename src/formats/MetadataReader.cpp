@@ -4,6 +4,7 @@
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
+#include "formats/ExtendedXmp.h"
 #include "formats/JpegSegments.h"
 #include "formats/MetadataField.h"
 #include "formats/Utf8.h"
@@ -516,7 +517,8 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
         const qint64 start = s.payloadOffset + qint64(XmpSegmentIdentifier.size());
         if (start > end || !IsXmpPayload(bytes.slice(0, end), s.payloadOffset))
             continue;
-        readPacket(bytes.bytes(start, end - start), md, document, batch);
+        // The extension that the packet points to is read with it.
+        readPacket(XmpPacketWithExtension(bytes.bytes(start, end - start), bytes, layout.segments), md, document, batch);
         break;
     }
 }

@@ -425,6 +425,18 @@ XmlNode XmlDocument::createTextNode(const QString& text)
     return XmlNode(node);
 }
 
+XmlNode XmlDocument::importNode(const XmlNode& node)
+{
+    xmlNode* source = node.raw();
+    if (!source || source->type == XML_DOCUMENT_NODE || source->type == XML_ATTRIBUTE_NODE)
+        return {};
+    xmlNode* copy = xmlDocCopyNode(source, doc_, 1);
+    if (!copy)
+        return {};
+    detach(copy);
+    return XmlNode(copy);
+}
+
 bool XmlDocument::setAttribute(const XmlNode& element, const QString& name, const QString& value,
                                const QString& namespaceUri)
 {
@@ -588,16 +600,18 @@ bool XmlDocument::removeChild(const XmlNode& parent, const XmlNode& child)
 }
 
 namespace {
-QByteArray serialise(xmlDoc* doc, const char* encoding)
+// `first` and, with `siblings`, the nodes after it, each top-level one followed by CR LF.
+QByteArray serialiseNodes(xmlDoc* doc, xmlNode* first, bool siblings, const char* encoding)
 {
     QByteArray out;
     xmlCharEncodingHandler* handler = encoding ? xmlFindCharEncodingHandler(encoding) : nullptr;
     xmlOutputBuffer* buffer = xmlAllocOutputBuffer(handler);
     if (!buffer)
         return out;
-    for (xmlNode* node = doc->children; node; node = node->next) {
+    for (xmlNode* node = first; node; node = siblings ? node->next : nullptr) {
         xmlNodeDumpOutput(buffer, doc, node, 0, 0, encoding);
-        xmlOutputBufferWrite(buffer, 2, "\r\n");
+        if (siblings)
+            xmlOutputBufferWrite(buffer, 2, "\r\n");
     }
     xmlOutputBufferFlush(buffer);
     xmlBuf* bytes = buffer->conv ? buffer->conv : buffer->buffer;
@@ -605,10 +619,20 @@ QByteArray serialise(xmlDoc* doc, const char* encoding)
     xmlOutputBufferClose(buffer);
     return out;
 }
+
+QByteArray serialise(xmlDoc* doc, const char* encoding) { return serialiseNodes(doc, doc->children, true, encoding); }
 } // namespace
 
 QString XmlDocument::xml() const { return QString::fromUtf8(serialise(doc_, nullptr)); }
 QByteArray XmlDocument::xmlBytes() const { return serialise(doc_, "ISO-8859-1"); }
+
+QByteArray XmlDocument::nodeXmlBytes(const XmlNode& node) const
+{
+    xmlNode* n = node.raw();
+    if (!n || n->doc != doc_ || n->type == XML_DOCUMENT_NODE)
+        return {};
+    return serialiseNodes(doc_, n, false, "ISO-8859-1");
+}
 
 bool IsXmlNCName(const QString& name) { return isValidName(name.toUtf8()); }
 

@@ -113,6 +113,10 @@ public:
     // of its own. Without a URI, a prefix is resolved where the element is placed.
     XmlNode createElement(const QString& qualifiedName, const QString& namespaceUri = QString());
     XmlNode createTextNode(const QString& text);
+    // A deep copy of a node of another document, not yet placed. The copy declares every
+    // namespace it uses that was declared above the original, so its names keep their meaning
+    // wherever it is placed; a declaration that repeats one in scope there is dropped then.
+    XmlNode importNode(const XmlNode& node);
     // Sets (adds at the end, or replaces in place) an attribute. "xmlns:p" declares a namespace
     // (the value is its URI). A prefix is bound to `namespaceUri` when one is given, else to
     // the URI it means at the element. Returns false when the name is not a valid XML name.
@@ -132,6 +136,8 @@ public:
     // bytes (a character beyond it as a character reference).
     QString xml() const;
     QByteArray xmlBytes() const;
+    // One node and everything below it, as xmlBytes writes it.
+    QByteArray nodeXmlBytes(const XmlNode& node) const;
 
 private:
     bool adopt(_xmlDoc* doc);

@@ -17,6 +17,8 @@ inline const QString XapMM = QStringLiteral("http://ns.adobe.com/xap/1.0/mm/");
 inline const QString Dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 inline const QString XapRights = QStringLiteral("http://ns.adobe.com/xap/1.0/rights/");
 inline const QString Iptc4xmpCore = QStringLiteral("http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/");
+inline const QString XmpNote = QStringLiteral("http://ns.adobe.com/xmp/note/");
+inline const QString CameraRaw = QStringLiteral("http://ns.adobe.com/camera-raw-settings/1.0/");
 inline const QString Xml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 } // namespace XmpNs
 

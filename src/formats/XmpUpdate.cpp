@@ -11,6 +11,10 @@
 #include "formats/XmpDescriptions.h"
 #include "formats/XmpNamespaces.h"
 
+#include <QCryptographicHash>
+
+#include <algorithm>
+
 namespace {
 
 const QString& kRdf = XmpNs::Rdf;
@@ -59,8 +63,10 @@ bool IsBlank(const QString& text)
 
 class PacketUpdate {
 public:
-    PacketUpdate(XmlDocument& doc, const XmlNode& root, const XmlNode& rdf)
-        : doc_(doc), root_(root), rdf_(rdf), rdfPrefix_(rdf.prefix().isEmpty() ? QStringLiteral("rdf") : rdf.prefix())
+    // `about` names the resource of a first description, when the packet has none yet.
+    PacketUpdate(XmlDocument& doc, const XmlNode& root, const XmlNode& rdf, const QString& about = QString())
+        : doc_(doc), root_(root), rdf_(rdf), rdfPrefix_(rdf.prefix().isEmpty() ? QStringLiteral("rdf") : rdf.prefix()),
+          about_(about)
     {
     }
 
@@ -93,7 +99,7 @@ public:
     {
         const QList<XmlNode> existing = descriptions();
         // Every description of a packet must speak of the same resource.
-        const QString about = existing.isEmpty() ? QString() : existing.first().attributeNS(kRdf, "about");
+        const QString about = existing.isEmpty() ? about_ : existing.first().attributeNS(kRdf, "about");
         const QString prefix = XmpPrefixForNewDeclaration(root_, slot.uri, slot.wanted);
         XmlNode d = doc_.createElement(rdfPrefix_ + ":Description", kRdf);
         if (d.isNull() || !place(d))
@@ -236,6 +242,52 @@ private:
     XmlNode root_;
     XmlNode rdf_;
     QString rdfPrefix_;
+    QString about_;
+};
+
+// The rdf:RDF element of a packet: its root, or the root's child.
+XmlNode RdfOf(const XmlNode& root)
+{
+    return Is(root, kRdf, "RDF") ? root : root.firstChildElement(kRdf, "RDF");
+}
+
+// The document as a packet's bytes: every line break CR LF, none after the last node.
+QByteArray PacketBytes(const XmlDocument& document)
+{
+    QByteArray text = document.xmlBytes();
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    text.replace("\r\n", "\n");
+    text.replace("\n", "\r\n");
+    return text;
+}
+
+// The size of a packet once its CR LF line breaks are written as LF, as the segment holds it.
+qsizetype SizeWithLf(const QByteArray& packet)
+{
+    return packet.size() - packet.count("\r\n");
+}
+
+bool IsPropertyAttribute(const XmlAttribute& a)
+{
+    return !a.name.startsWith(u"xmlns") && !a.namespaceUri.isEmpty() && a.namespaceUri != kRdf && a.namespaceUri != XmpNs::Xml;
+}
+
+QString LocalName(const QString& qualifiedName)
+{
+    return qualifiedName.section(u':', -1);
+}
+
+const QString kHasExtendedXmp = QStringLiteral("HasExtendedXMP");
+
+// A top-level property of the standard packet that may move to the extension.
+struct MovableProperty {
+    XmlNode description;
+    XmlNode element;       // null for an attribute
+    XmlAttribute attribute;
+    QString prefix;
+    qsizetype size = 0;    // of its serialised form
+    int rank = 0;          // the order of preference: camera raw settings, history, the rest
 };
 
 } // namespace
@@ -275,7 +327,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
     if (hasTrailer)
         document.setText(last, trailer);
 
-    const XmlNode rdf = Is(root, kRdf, "RDF") ? root : root.firstChildElement(kRdf, "RDF");
+    const XmlNode rdf = RdfOf(root);
     if (rdf) {
         PacketUpdate u(document, root, rdf);
         Slot mm{"xapMM", XmpNs::XapMM}, dc{"dc", kDc}, ps{"photoshop", kPhotoshop}, rights{"xapRights", kRights},
@@ -404,14 +456,160 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
     }
 
     // Written back with CR LF line ends, without the line break that follows the trailer.
-    QByteArray text = document.xmlBytes();
-    while (text.endsWith('\n') || text.endsWith('\r'))
-        text.chop(1);
+    QByteArray text = PacketBytes(document);
     if (!hasHeader)
-        text.prepend(XmpPacketHeader() + "\n");
+        text.prepend(XmpPacketHeader() + "\r\n");
     if (!hasTrailer)
-        text.append("\n<?xpacket " + trailer.toLatin1() + "?>");
-    text.replace("\r\n", "\n");
-    text.replace("\n", "\r\n");
+        text.append("\r\n<?xpacket " + trailer.toLatin1() + "?>");
     md.XmpPacket = text;
+}
+
+QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QByteArray(const QByteArray&)>& extensionFor)
+{
+    if (!standard.contains(kHasExtendedXmp.toLatin1()))
+        return standard;
+    XmlDocument document;
+    if (!document.loadBytes(standard))
+        return standard;
+    const XmlNode root = document.documentElement();
+    const XmlNode rdf = RdfOf(root);
+    if (!rdf)
+        return standard;
+    PacketUpdate u(document, root, rdf);
+
+    QString guid;
+    QList<XmlNode> pointing;
+    for (const XmlNode& d : u.descriptions()) {
+        const XmlNode element = d.firstChildElement(XmpNs::XmpNote, kHasExtendedXmp);
+        if (!element && !d.hasAttributeNS(XmpNs::XmpNote, kHasExtendedXmp))
+            continue;
+        if (pointing.isEmpty())
+            guid = (element ? element.text() : d.attributeNS(XmpNs::XmpNote, kHasExtendedXmp)).trimmed();
+        pointing << d;
+    }
+    if (pointing.isEmpty())
+        return standard;
+    // The pointer goes whether or not its extension can be read: the writers drop every old
+    // extension segment.
+    u.removeForms(XmpNs::XmpNote, kHasExtendedXmp);
+    for (const XmlNode& d : pointing)
+        u.dropWhenEmpty(d);
+
+    const QByteArray bytes = extensionFor(guid.toLatin1());
+    XmlDocument extension;
+    if (!bytes.isEmpty() && extension.loadBytes(bytes)) {
+        // A property of the extension replaces the one of the same name in the standard packet.
+        const QList<XmlNode> added = XmpDescriptions(extension.documentElement());
+        for (const XmlNode& d : added) {
+            for (const XmlNode& c : d.children())
+                if (c.type() == XmlNodeType::Element && !c.namespaceUri().isEmpty())
+                    u.removeForms(c.namespaceUri(), c.baseName());
+            for (const XmlAttribute& a : d.attributes())
+                if (IsPropertyAttribute(a))
+                    u.removeForms(a.namespaceUri, LocalName(a.name));
+        }
+        for (const XmlNode& d : added)
+            if (const XmlNode copy = document.importNode(d))
+                u.place(copy);
+    }
+    return PacketBytes(document);
+}
+
+std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype standardMax)
+{
+    if (SizeWithLf(packet) <= standardMax)
+        return XmpSplit{packet, {}, {}};
+    XmlDocument document;
+    if (!document.loadBytes(packet))
+        return std::nullopt;
+    const XmlNode root = document.documentElement();
+    const XmlNode rdf = RdfOf(root);
+    if (!rdf)
+        return std::nullopt;
+    PacketUpdate u(document, root, rdf);
+    const QList<XmlNode> descriptions = u.descriptions();
+    const QString about = descriptions.isEmpty() ? QString() : descriptions.first().attributeNS(kRdf, "about");
+
+    // The pointer holds a stand-in of the GUID's size until the extension is known.
+    u.removeForms(XmpNs::XmpNote, kHasExtendedXmp);
+    Slot note{"xmpNote", XmpNs::XmpNote};
+    u.findOrCreate(note);
+    const XmlNode pointer = note.description ? u.append(note.description, note.prefix, XmpNs::XmpNote, kHasExtendedXmp, QString(32, u'0'))
+                                             : XmlNode();
+    XmlDocument extension;
+    if (!pointer || !extension.loadBytes("<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n <rdf:RDF xmlns:rdf='" + kRdf.toLatin1()
+                                         + "'>\n </rdf:RDF>\n</x:xmpmeta>"))
+        return std::nullopt;
+    const XmlNode extensionRoot = extension.documentElement();
+    PacketUpdate e(extension, extensionRoot, RdfOf(extensionRoot), about);
+
+    // What may move, in the order of preference of the XMP rules: the camera raw settings, then
+    // photoshop:History, then the other properties, largest first.
+    QList<MovableProperty> movable;
+    for (const XmlNode& d : u.descriptions()) {
+        for (const XmlNode& c : d.children()) {
+            if (c.type() != XmlNodeType::Element || c == pointer || c.namespaceUri().isEmpty())
+                continue;
+            const int rank = c.namespaceUri() == XmpNs::CameraRaw ? 0 : Is(c, kPhotoshop, "History") ? 1 : 2;
+            movable.append({d, c, {}, c.prefix(), document.nodeXmlBytes(c).size(), rank});
+        }
+        for (const XmlAttribute& a : d.attributes()) {
+            if (!IsPropertyAttribute(a))
+                continue;
+            const int rank = a.namespaceUri == XmpNs::CameraRaw ? 0 : a.namespaceUri == kPhotoshop && LocalName(a.name) == u"History" ? 1 : 2;
+            movable.append({d, {}, a, a.name.section(u':', 0, 0), a.name.size() + a.value.size() + 4, rank});
+        }
+    }
+    std::stable_sort(movable.begin(), movable.end(), [](const MovableProperty& a, const MovableProperty& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.size > b.size;
+    });
+
+    // The size is followed from the sizes of what moved (never below the true one) and measured
+    // again once it says that the rest fits.
+    qsizetype size = SizeWithLf(PacketBytes(document));
+    auto fits = [&] {
+        if (size > standardMax)
+            return false;
+        size = SizeWithLf(PacketBytes(document));
+        return size <= standardMax;
+    };
+    bool fitted = false;
+    for (qsizetype i = 0; i < movable.size() && !fitted; ++i) {
+        const MovableProperty& p = movable[i];
+        // A whole group of the preferred ones moves before the size is looked at.
+        if ((i == 0 || p.rank == 2 || movable[i - 1].rank != p.rank) && fits()) {
+            fitted = true;
+            break;
+        }
+        const QString uri = p.element ? p.element.namespaceUri() : p.attribute.namespaceUri;
+        Slot slot{IsXmlNCName(p.prefix) ? p.prefix : QStringLiteral("ns"), uri};
+        e.findOrCreate(slot);
+        if (!slot.description)
+            return std::nullopt;
+        if (p.element) {
+            const XmlNode copy = extension.importNode(p.element);
+            if (!copy || !extension.appendChild(slot.description, copy))
+                return std::nullopt;
+            // The line that held it goes with it.
+            const XmlNode indent = p.element.previousSibling();
+            if (indent.type() == XmlNodeType::Text && IsBlank(indent.text()))
+                document.removeChild(p.description, indent);
+            document.removeChild(p.description, p.element);
+        } else {
+            if (!e.append(slot.description, slot.prefix, uri, LocalName(p.attribute.name), p.attribute.value))
+                return std::nullopt;
+            document.removeAttribute(p.description, p.attribute.name);
+        }
+        u.dropWhenEmpty(p.description);
+        size -= p.size;
+    }
+    if (!fitted && !fits())
+        return std::nullopt;
+
+    QByteArray extensionBytes = extension.xmlBytes();
+    while (extensionBytes.endsWith('\n') || extensionBytes.endsWith('\r'))
+        extensionBytes.chop(1);
+    const QByteArray guid = QCryptographicHash::hash(extensionBytes, QCryptographicHash::Md5).toHex().toUpper();
+    document.setText(pointer, QString::fromLatin1(guid));
+    return XmpSplit{PacketBytes(document), extensionBytes, guid};
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <optional>
 
 struct ImageMetadata;
 
@@ -33,3 +35,25 @@ QByteArray XmpPacketHeader();
 // instructions even when it came without them. A packet that does not parse is left as it was.
 void UpdateXMPPacket(ImageMetadata& metadata, const QStringList& keywords,
                      const QStringList& supplementalCategories, const XmpPanelSettings& panels);
+
+// Extended XMP: in a JPEG file, a packet too large for one segment continues in an extension,
+// a second packet (without the xpacket wrapper) whose GUID, the upper-case hexadecimal MD5 of
+// its bytes, the standard packet gives in xmpNote:HasExtendedXMP.
+
+// The standard packet with its extension merged in, as the XMP rules merge them: each property
+// of the extension replaces the same property of the standard packet, and the pointer goes.
+// extensionFor gives the extension of a GUID, empty when there is none. A packet without a
+// pointer comes back as it is; one whose extension is missing or does not parse, without its
+// pointer; one that does not parse, as it is.
+QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QByteArray(const QByteArray& guid)>& extensionFor);
+
+struct XmpSplit {
+    QByteArray standard;  // with CR LF line breaks, as UpdateXMPPacket leaves a packet
+    QByteArray extension; // empty when the packet fits whole
+    QByteArray guid;
+};
+// A packet as UpdateXMPPacket leaves it, parted for a JPEG file: whole when it is at most
+// standardMax bytes with LF line breaks; else the standard packet, with properties moved out
+// in the order of preference of the XMP rules until it fits, and pointing to the extension that
+// holds them. Nothing when no such standard packet can be made.
+std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype standardMax);

@@ -7,6 +7,7 @@
 #include "common/LanguageTexts.h"
 #include "common/TextHelpers.h"
 #include "formats/CustomDatasetNumber.h"
+#include "formats/ExtendedXmp.h"
 #include "formats/IimWriter.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
@@ -386,15 +387,19 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     md.CreatedTime = time.xmp;
     UpdateXMPPacket(md, keywords, categories, panels);
     md.CreatedTime = time.xmp.isEmpty() ? createdTime : time.xmp;
-    const QByteArray xmpSegment = XmpSegmentFor(md.XmpPacket, oldXmp.span.found() ? oldXmp.span.size - 2 : 0,
-                                                md.ReadOnlyMetadata);
+    // A packet too large for one segment continues in extension segments.
+    const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket);
+    const QByteArray xmpSegment = xmp ? XmpSegmentFor(xmp->standardPacket, oldXmp.span.found() ? oldXmp.span.size - 2 : 0,
+                                                      md.ReadOnlyMetadata)
+                                      : QByteArray();
     if (xmpSegment.isEmpty()) {
         result.reason = QStringLiteral("The XMP packet exceeds what one JPEG segment can hold.");
         return false;
     }
 
     newContent.clear();
-    const QList<QByteArrayView> pieces = RewrittenJpegPieces(image, *app13, xmpSegment, oldBlock.span, oldXmp.span);
+    const QByteArray xmpSegments = xmpSegment + xmp->extensionSegments;
+    const QList<QByteArrayView> pieces = RewrittenJpegPieces(image, *app13, xmpSegments, oldBlock.span, oldXmp);
     qsizetype total = 0;
     for (const QByteArrayView piece : pieces)
         total += piece.size();

@@ -80,19 +80,11 @@ QMap<QString, QString> Exiv2Values(const QString& path)
     return values;
 }
 
-QSet<QString> ExiftoolWarnings(const QString& path)
-{
-    const ProgramRun r = RunProgram("exiftool", {"-j", "-validate", "-warning", "-a", path});
-    QSet<QString> warnings;
-    const QJsonValue w = QJsonDocument::fromJson(r.out).array().at(0).toObject().value("Warning");
-    for (const QJsonValue& item : w.isArray() ? w.toArray() : QJsonArray{w})
-        if (!item.toString().isEmpty())
-            warnings << item.toString();
-    return warnings;
-}
-
 bool Managed(const QString& exiv2Key)
 {
+    // The pointer to an extension is the writer's: it goes when the whole fits in one segment.
+    if (exiv2Key == u"Xmp.xmpNote.HasExtendedXMP")
+        return true;
     for (const char* family : {"Xmp.dc.", "Xmp.photoshop.", "Xmp.xmpRights.", "Xmp.iptc.", "Xmp.my."})
         if (exiv2Key.startsWith(QLatin1String(family)))
             return true;

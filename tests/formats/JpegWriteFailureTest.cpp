@@ -119,7 +119,8 @@ TEST_F(JpegWriteFailureTest, segmentsNeverOverflowTheirLength)
         values.keywords << QString(255, QChar('a' + i % 26));
     expectRefused(path, original, "Cannot write file '" + path + "'\r\n");
 
-    // XMP: user-defined values, which have no cut, beyond what one segment holds.
+    // XMP: a user-defined value, which has no cut, beyond what one segment holds goes to the
+    // extension segments, and the XMP segment keeps within its length.
     values.keywords.clear();
     options.panels.panelNames[1] = "Mine";
     options.panels.namespaces[1] = "http://example.com/my/";
@@ -127,7 +128,13 @@ TEST_F(JpegWriteFailureTest, segmentsNeverOverflowTheirLength)
     options.panels.propertyNames[1][1] = "Long";
     values.texts[101] = QString(65000, 'x');
     ui.clearRecords();
-    expectRefused(path, original, "Cannot write file '" + path + "'\r\n");
+    ASSERT_TRUE(RewriteJpegMetadata(path, path, true, values, options, md));
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    const QByteArray extended = ReadFile(path);
+    EXPECT_EQ(WalkJpegSegments(ByteReader(extended)).end, JpegLayout::End::StartOfScan);
+    EXPECT_FALSE(WriteTest::XmpSegmentOf(extended).contains(QByteArray(1000, 'x')));
+    EXPECT_TRUE(extended.contains(QByteArray("http://ns.adobe.com/xmp/extension/\0", 35)));
+    folder.write("img/x.jpg", original);
 
     // A packet that fits only with less padding is written with what room is left.
     values.texts[101] = QString(58800, 'x'); // with the caption: a packet of about 64,000 bytes

@@ -122,8 +122,15 @@ inline QString NewUrisWithSeveralPrefixes(const QByteArray& before, const QByteA
     return added.join(' ');
 }
 
-// True when `written`, without the writer's new APP13 (right after SOI) and new XMP segment,
-// is `input` without at most two of its own whole APP1/APP13 segments.
+// Whether a whole segment is one of extended XMP.
+inline bool IsXmpExtension(const QByteArray& segment)
+{
+    return uchar(segment[1]) == JpegApp1 && segment.mid(4).startsWith(QByteArray("http://ns.adobe.com/xmp/extension/\0", 35));
+}
+
+// True when `written`, without the writer's new APP13 (right after SOI), new XMP segment and
+// extended-XMP segments, is `input` without its extended-XMP segments (the writer replaces the
+// extension of the packet) and at most two of its other whole APP1/APP13 segments.
 inline bool KeepsEveryOtherByte(const QByteArray& input, const QByteArray& written)
 {
     QByteArray rest = written;
@@ -133,19 +140,23 @@ inline bool KeepsEveryOtherByte(const QByteArray& input, const QByteArray& writt
         rest.remove(2, segments[0].size());
     if (!xmp.isEmpty())
         rest.remove(rest.indexOf(xmp), xmp.size());
-    if (rest == input)
-        return true;
-    QList<JpegSegment> removable;
+    for (const QByteArray& s : segments)
+        if (IsXmpExtension(s))
+            rest.remove(rest.indexOf(s), s.size());
+    QList<JpegSegment> removable, extensions;
     for (const JpegSegment& s : WalkJpegSegments(ByteReader(input)).segments)
         if (!s.cut && (s.marker == JpegApp1 || s.marker == JpegApp13))
-            removable << s;
+            (IsXmpExtension(input.mid(s.offset, 2 + s.length)) ? extensions : removable) << s;
     auto without = [&](QList<JpegSegment> spans) {
+        spans += extensions;
         std::sort(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.offset > b.offset; });
         QByteArray bytes = input;
         for (const JpegSegment& s : spans)
             bytes.remove(s.offset, 2 + s.length);
         return bytes;
     };
+    if (rest == without({}))
+        return true;
     for (int i = 0; i < removable.size(); ++i) {
         if (without({removable[i]}) == rest)
             return true;

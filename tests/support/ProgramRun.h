@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -48,6 +49,18 @@ inline void ExpectExiftoolValidates(const QString& path)
     const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
     EXPECT_EQ(t.value("Validate").toString(), "OK") << r.out.constData();
     EXPECT_FALSE(t.contains("Error")) << r.out.constData();
+}
+
+// The warnings of exiftool's validation of the file.
+inline QSet<QString> ExiftoolWarnings(const QString& path)
+{
+    const ProgramRun r = RunProgram("exiftool", {"-j", "-validate", "-warning", "-a", path});
+    QSet<QString> warnings;
+    const QJsonValue w = QJsonDocument::fromJson(r.out).array().at(0).toObject().value("Warning");
+    for (const QJsonValue& item : w.isArray() ? w.toArray() : QJsonArray{w})
+        if (!item.toString().isEmpty())
+            warnings << item.toString();
+    return warnings;
 }
 
 // exiv2 reads every value of the file without a warning or an error; gives what it printed

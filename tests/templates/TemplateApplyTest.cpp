@@ -288,12 +288,15 @@ TEST_F(TemplateApply, theXmpSegmentKeepsItsLengthOrGrowsToHoldThePacket)
     EXPECT_TRUE(segment.endsWith(" <?xpacket end='w'?>\n"));
     EXPECT_EQ(ReadBack(output).XmpCaption, caption);
 
-    // No room in one segment at all: not processed.
-    const QByteArray before = JpegBuilder().build();
-    output = apply(before, {{"Caption", QString(40000, u'c')}, {"Headline", QString(40000, u'h')}});
-    EXPECT_FALSE(result.written);
-    EXPECT_FALSE(result.reason.isEmpty());
-    EXPECT_EQ(output, before);
+    // No room in one segment for the whole: the larger value goes to the extension segments.
+    output = apply(JpegBuilder().build(), {{"Caption", QString(40000, u'c')}, {"Headline", QString(30000, u'h')}});
+    EXPECT_TRUE(result.written);
+    segment = XmpSegmentOf(output);
+    EXPECT_TRUE(segment.contains(QByteArray(30000, 'h')));
+    EXPECT_FALSE(segment.contains(QByteArray(1000, 'c')));
+    EXPECT_EQ(output.count(QByteArray("http://ns.adobe.com/xmp/extension/\0", 35)), 1);
+    EXPECT_EQ(ReadBack(output).XmpCaption, QString(40000, u'c'));
+    EXPECT_EQ(ReadBack(output).XmpHeadline, QString(30000, u'h'));
 }
 
 TEST_F(TemplateApply, otherPhotoshopResourcesAreKeptAndNoEmptyBlockIsWritten)

@@ -1,0 +1,44 @@
+// Extended XMP in JPEG files: the APP1 segments that continue a packet too large for one
+// segment. Each holds the identifier below, the 32-character GUID of the extension, its full
+// length and the offset of this chunk (32 bits each, big-endian), then the chunk. The standard
+// packet names the GUID of its extension in xmpNote:HasExtendedXMP (see XmpUpdate.h).
+//
+// The chunks are untrusted: an extension whose chunks do not cover it exactly once in order,
+// disagree on its length or run past it is not read, and its packet is then read alone.
+#pragma once
+
+#include "formats/JpegSegments.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+#include <string_view>
+
+// What the payload of an extension segment starts with, its NUL included.
+constexpr std::string_view XmpExtensionIdentifier{"http://ns.adobe.com/xmp/extension/\0", 35};
+
+// The most bytes (with LF line breaks) of a standard packet that every writer of this program
+// fits into one segment with its identifier and the line breaks it adds.
+constexpr qsizetype StandardXmpPacketMax = 65502;
+
+// True when the top-level segment is an extension segment; of the GUID given, when one is.
+bool IsXmpExtensionSegment(const ByteReader& bytes, const JpegSegment& segment, const QByteArray& guid = QByteArray());
+
+// The extension of the given GUID, put together from its chunks; empty when it is missing or
+// its chunks are damaged.
+QByteArray AssembleXmpExtension(const ByteReader& bytes, const QList<JpegSegment>& segments, const QByteArray& guid);
+
+// The standard packet found in the file with the extension that it points to merged in (see
+// MergeXmpExtension); guid, when given, receives the GUID it points to (empty when none).
+QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
+                                  QByteArray* guid = nullptr);
+
+// What a rewritten file holds of XMP: the standard packet for its XMP segment and the extension
+// segments that follow that segment, none when the packet fits in one segment.
+struct JpegXmp {
+    QByteArray standardPacket;
+    QByteArray extensionSegments;
+};
+// The packet (as UpdateXMPPacket leaves it) made ready for a JPEG file; nothing when no standard
+// packet of at most StandardXmpPacketMax bytes can be made from it.
+std::optional<JpegXmp> PackageXmpForJpeg(const QByteArray& packet);

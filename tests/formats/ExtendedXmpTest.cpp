@@ -1,0 +1,384 @@
+// Extended XMP: the reader merges the extension that the packet points to, and ignores one
+// that is missing or damaged; the editor's save writes the standard packet alone when the whole
+// fits in one segment, else a standard packet and a new extension, never leaving the old one;
+// the split moves properties out in the order the XMP rules prefer. Files made by exiftool are
+// saved by the editor and the template batch and read back by exiftool and exiv2.
+#include "formats/ExtendedXmp.h"
+#include "formats/ImageMetadata.h"
+#include "formats/JpegRewrite.h"
+#include "formats/MetadataReader.h"
+#include "formats/XmpUpdate.h"
+#include "support/JpegBuilder.h"
+#include "support/ProgramRun.h"
+#include "support/ScriptedUi.h"
+#include "support/TempProgramFolder.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include "WriteTestHelpers.h"
+
+using namespace WriteTest;
+
+namespace {
+
+const QByteArray kExtensionId("http://ns.adobe.com/xmp/extension/\0", 35);
+const QByteArray kRdfNs = "'http://www.w3.org/1999/02/22-rdf-syntax-ns#'";
+
+QByteArray Guid(const QByteArray& extension)
+{
+    return QCryptographicHash::hash(extension, QCryptographicHash::Md5).toHex().toUpper();
+}
+
+QByteArray Word32(quint32 value)
+{
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += char((value >> shift) & 0xFF);
+    return bytes;
+}
+
+QByteArray ChunkPayload(const QByteArray& guid, quint32 fullLength, quint32 offset, const QByteArray& chunk)
+{
+    return kExtensionId + guid + Word32(fullLength) + Word32(offset) + chunk;
+}
+
+QByteArray Extension(const QByteArray& caption)
+{
+    return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf=" + kRdfNs
+        + "><rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:foo='http://example.com/foo/'>"
+          "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" + caption + "</rdf:li></rdf:Alt></dc:description>"
+          "<foo:Other>other value</foo:Other></rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+QByteArray MainPacket(const QByteArray& guid)
+{
+    return JpegBuilder::xmpPacket(
+        "<rdf:Description rdf:about='' xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+        "<xmpNote:HasExtendedXMP>" + guid + "</xmpNote:HasExtendedXMP>"
+        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Title</rdf:li></rdf:Alt></dc:title>"
+        "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>main caption</rdf:li></rdf:Alt></dc:description>"
+        "</rdf:Description>");
+}
+
+// A file whose packet points to an extension of two chunks holding a caption and foo:Other.
+JpegBuilder WithExtension()
+{
+    const QByteArray extension = Extension("extended caption");
+    const QByteArray guid = Guid(extension);
+    const quint32 half = quint32(extension.size() / 2);
+    JpegBuilder builder;
+    builder.addXmp(MainPacket(guid))
+        .addSegment(JpegApp1, ChunkPayload(guid, quint32(extension.size()), 0, extension.left(half)))
+        .addSegment(JpegApp1, ChunkPayload(guid, quint32(extension.size()), half, extension.mid(half)));
+    return builder;
+}
+
+struct ExtensionSegment {
+    QByteArray guid;
+    quint32 fullLength = 0;
+    quint32 offset = 0;
+    QByteArray chunk;
+};
+
+// The extension segments of a file, in file order.
+QList<ExtensionSegment> ExtensionSegments(const QByteArray& file)
+{
+    QList<ExtensionSegment> list;
+    for (const QByteArray& s : Segments(file)) {
+        if (!IsXmpExtension(s))
+            continue;
+        const ByteReader r(s);
+        list.append({s.mid(4 + 35, 32), r.u32(4 + 67), r.u32(4 + 71), s.mid(4 + 75)});
+    }
+    return list;
+}
+
+// The image data: from the start of scan to the end.
+QByteArray ImageData(const QByteArray& file)
+{
+    return file.mid(WalkJpegSegments(ByteReader(file)).endOffset);
+}
+
+QString XmpCaptionOf(const QByteArray& file)
+{
+    ImageMetadata md;
+    XmlDocument document;
+    ReadImageMetadataFromBytes(file, "JPG", md, document);
+    return md.XmpCaption;
+}
+
+} // namespace
+
+TEST(ExtendedXmpRead, theExtensionThePacketPointsToIsMergedAndADamagedOneIgnored)
+{
+    const QByteArray extension = Extension("extended caption");
+    const QByteArray guid = Guid(extension);
+    const quint32 size = quint32(extension.size());
+    const quint32 half = size / 2;
+    const QByteArray first = ChunkPayload(guid, size, 0, extension.left(half));
+    const QByteArray second = ChunkPayload(guid, size, half, extension.mid(half));
+    const QByteArray broken = Extension("extended caption").left(int(size) - 20);
+    const struct {
+        const char* name;
+        QList<QByteArray> payloads;
+        const char* caption;
+    } cases[] = {
+        {"chunks in order", {first, second}, "extended caption"},
+        {"chunks out of order", {second, first}, "extended caption"},
+        {"no extension", {}, "main caption"},
+        {"another GUID", {ChunkPayload(Guid("other"), size, 0, extension)}, "main caption"},
+        {"a chunk missing", {first}, "main caption"},
+        {"a length beyond the chunks", {ChunkPayload(guid, 0xFFFFFFFF, 0, extension.left(half)), ChunkPayload(guid, 0xFFFFFFFF, half, extension.mid(half))}, "main caption"},
+        {"lengths that disagree", {first, ChunkPayload(guid, size + 1, half, extension.mid(half))}, "main caption"},
+        {"chunks that overlap", {first, ChunkPayload(guid, size, half - 1, extension.mid(half - 1)), second}, "main caption"},
+        {"a header cut short", {first, kExtensionId + guid + Word32(size)}, "main caption"},
+        {"an extension that does not parse", {ChunkPayload(guid, quint32(broken.size()), 0, broken)}, "main caption"},
+    };
+    for (const auto& c : cases) {
+        JpegBuilder builder;
+        builder.addXmp(MainPacket(guid));
+        for (const QByteArray& payload : c.payloads)
+            builder.addSegment(JpegApp1, payload);
+        ImageMetadata md;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(builder.build(), "JPG", md, document);
+        EXPECT_EQ(md.XmpCaption, c.caption) << c.name;
+        EXPECT_EQ(md.XmpObjectName, "Title") << c.name;
+    }
+}
+
+TEST(ExtendedXmpSplit, propertiesMoveOutInTheOrderTheXmpRulesPrefer)
+{
+    auto simple = [](const char* prefix, const char* name, qsizetype size) {
+        return "<" + QByteArray(prefix) + ":" + name + ">" + QByteArray(size, 'v') + "</" + prefix + ":" + name + ">";
+    };
+    const QByteArray declarations = " xmlns:crs='http://ns.adobe.com/camera-raw-settings/1.0/' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"
+                                    " xmlns:foo='http://example.com/foo/'";
+    const struct {
+        const char* name;
+        QByteArray properties;
+        QStringList moved;
+    } cases[] = {
+        {"camera raw settings, then the history",
+         simple("crs", "A", 3000) + simple("crs", "B", 100) + simple("photoshop", "History", 3000) + simple("foo", "Big", 5000) + simple("foo", "Small", 10),
+         {"crs:A", "crs:B", "photoshop:History"}},
+        {"largest first", simple("foo", "Middle", 4000) + simple("foo", "Large", 6000) + simple("foo", "Small", 10) + simple("foo", "Other", 2000),
+         {"foo:Large"}},
+    };
+    for (const auto& c : cases) {
+        const QByteArray packet = JpegBuilder::xmpPacket("<rdf:Description rdf:about='uuid:1'" + declarations + ">" + c.properties + "</rdf:Description>");
+        const std::optional<XmpSplit> split = SplitXmpPacket(packet, 7000);
+        ASSERT_TRUE(split) << c.name;
+        EXPECT_LE(split->standard.size() - split->standard.count("\r\n"), 7000) << c.name;
+        EXPECT_EQ(split->guid, Guid(split->extension)) << c.name;
+        EXPECT_TRUE(split->standard.contains(">" + split->guid + "</xmpNote:HasExtendedXMP>")) << c.name;
+        EXPECT_FALSE(split->extension.startsWith("<?xpacket")) << c.name;
+        EXPECT_TRUE(split->extension.contains("rdf:about=\"uuid:1\"") || split->extension.contains("rdf:about='uuid:1'")) << c.name;
+        for (const QByteArray& property : {QByteArray("crs:A"), QByteArray("crs:B"), QByteArray("photoshop:History"),
+                                            QByteArray("foo:Big"), QByteArray("foo:Small"), QByteArray("foo:Middle"),
+                                            QByteArray("foo:Large"), QByteArray("foo:Other")}) {
+            if (!c.properties.contains("<" + property + ">"))
+                continue;
+            const bool moved = c.moved.contains(QString::fromLatin1(property));
+            EXPECT_EQ(split->extension.contains("<" + property + ">"), moved) << c.name << " " << property.constData();
+            EXPECT_EQ(split->standard.contains("<" + property + ">"), !moved) << c.name << " " << property.constData();
+        }
+        // Merged again, the two give every property back.
+        const QByteArray merged = MergeXmpExtension(split->standard, [&](const QByteArray& guid) {
+            return guid == split->guid ? split->extension : QByteArray();
+        });
+        EXPECT_FALSE(merged.contains("HasExtendedXMP")) << c.name;
+        for (const QByteArray& property : c.properties.split('<')) {
+            if (!property.isEmpty() && !property.startsWith('/')) {
+                EXPECT_TRUE(merged.contains("<" + property)) << c.name << " " << property.left(20).constData();
+            }
+        }
+    }
+    // A packet that fits comes back whole.
+    const QByteArray small = JpegBuilder::xmpPacket("<rdf:Description rdf:about=''" + declarations + ">" + simple("foo", "A", 10) + "</rdf:Description>");
+    const std::optional<XmpSplit> whole = SplitXmpPacket(small, 7000);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->standard, small);
+    EXPECT_TRUE(whole->extension.isEmpty());
+}
+
+namespace {
+
+// The editor's save of a title and a caption, which must neither fail nor show a box.
+class ExtendedXmpWrite : public ProgramFolderTest {
+protected:
+    ScriptedUi ui;
+
+    QByteArray save(const QByteArray& input, const QString& caption)
+    {
+        const QString path = folder.write("x.jpg", input);
+        EditorFieldValues values;
+        values.texts = {{0, "Title"}, {30, caption}};
+        ImageMetadata md;
+        EXPECT_TRUE(RewriteJpegMetadata(path, path, true, values, RewriteOptions(), md));
+        const QByteArray out = folder.read("x.jpg");
+        EXPECT_EQ(ImageData(out), ImageData(input));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ExtendedXmpWrite, aWholeThatFitsIsWrittenAsOnePacketWithoutTheOldExtension)
+{
+    // A segment of an extension that no packet points to is not the writer's.
+    const QByteArray stray = JpegBuilder::segment(JpegApp1, ChunkPayload(Guid("stray"), 6, 0, "stray!"));
+    const QByteArray out = save(WithExtension().addRaw(stray).build(), "new caption");
+    ASSERT_EQ(ExtensionSegments(out).size(), 1);
+    EXPECT_EQ(out.count(stray), 1);
+    EXPECT_FALSE(out.contains("HasExtendedXMP"));
+    const QByteArray xmp = XmpSegmentOf(out);
+    EXPECT_TRUE(xmp.contains("<foo:Other>other value</foo:Other>"));
+    EXPECT_EQ(xmp.count("<dc:description>"), 1);
+    EXPECT_FALSE(out.contains("extended caption"));
+    EXPECT_FALSE(out.contains("main caption"));
+    EXPECT_EQ(XmpCaptionOf(out), "new caption");
+}
+
+TEST_F(ExtendedXmpWrite, aWholeTooLargeForOneSegmentGetsANewExtensionAndLeavesNoOldOne)
+{
+    const QByteArray input = WithExtension().build();
+    const QString longCaption = QString(100000, u'é');
+    const QByteArray out = save(input, longCaption);
+
+    const QList<ExtensionSegment> chunks = ExtensionSegments(out);
+    ASSERT_GE(chunks.size(), 4); // 200,000 bytes of UTF-8 in chunks of at most 65,458
+    QByteArray extension;
+    for (const ExtensionSegment& c : chunks) {
+        EXPECT_EQ(c.guid, chunks.first().guid);
+        EXPECT_EQ(c.fullLength, chunks.first().fullLength);
+        EXPECT_EQ(c.offset, quint32(extension.size()));
+        EXPECT_LE(c.chunk.size(), 65458);
+        extension += c.chunk;
+    }
+    EXPECT_EQ(chunks.first().fullLength, quint32(extension.size()));
+    EXPECT_EQ(chunks.first().guid, Guid(extension));
+    EXPECT_NE(chunks.first().guid, Guid(Extension("extended caption")));
+    const QByteArray xmp = XmpSegmentOf(out);
+    EXPECT_TRUE(xmp.contains(">" + chunks.first().guid + "</xmpNote:HasExtendedXMP>"));
+    EXPECT_TRUE(xmp.contains("<foo:Other>other value</foo:Other>"));
+    // The extension segments follow the standard one.
+    const qsizetype after = out.indexOf(xmp) + xmp.size();
+    EXPECT_EQ(out.mid(after, 2), "\xFF\xE1");
+    EXPECT_EQ(out.mid(after + 4, 35), kExtensionId);
+    EXPECT_EQ(XmpCaptionOf(out), longCaption);
+
+    // Saved again with a short caption, the whole fits again: no extension stays behind.
+    const QByteArray again = save(out, "short");
+    EXPECT_TRUE(ExtensionSegments(again).isEmpty());
+    EXPECT_FALSE(again.contains("HasExtendedXMP"));
+    EXPECT_EQ(XmpCaptionOf(again), "short");
+    EXPECT_EQ(ImageData(again), ImageData(input));
+}
+
+namespace {
+
+QString Tool(const char* name) { return QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/") + name; }
+
+// Every value exiftool reads for the tag, duplicates included, one per line.
+QString ExiftoolValues(const QString& path, const char* tag)
+{
+    return QString::fromUtf8(RunProgram("exiftool", {"-a", "-s3", QString("-") + tag, path}).out).trimmed();
+}
+
+// A file in which exiftool put a 92 KB caption and two other properties of 40 KB into the
+// extension, the standard packet keeping only its pointer and a few small values.
+class ExtendedXmpInterop : public ProgramFolderTest {
+protected:
+    QString caption = "Long caption " + QString(92000, u'c');
+    QString label = QString(40000, u'l');
+    QString nickname = QString(40000, u'n');
+    QString path;
+    QSet<QString> warningsBefore;
+
+    void SetUp() override
+    {
+        for (const char* tool : {"exiftool", "exiv2"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        folder.write("caption.txt", caption.toUtf8());
+        folder.write("label.txt", label.toUtf8());
+        folder.write("nickname.txt", nickname.toUtf8());
+        path = folder.write("x.jpg", JpegBuilder(64, 48).build());
+        ASSERT_EQ(RunProgram("exiftool", {"-q", "-overwrite_original", "-XMP-dc:Description<=" + folder.file("caption.txt"),
+                                          "-XMP-xmp:Label<=" + folder.file("label.txt"), "-XMP-xmp:Nickname<=" + folder.file("nickname.txt"),
+                                          "-XMP-xmp:Rating=3", path}).exitCode, 0);
+        const QByteArray file = folder.read("x.jpg");
+        ASSERT_FALSE(ExtensionSegments(file).isEmpty());
+        ASSERT_FALSE(XmpSegmentOf(file).contains("cccccccccc"));
+        ASSERT_FALSE(XmpSegmentOf(file).contains("llllllllll"));
+        warningsBefore = ExiftoolWarnings(path);
+    }
+
+    // exiftool and exiv2 read the caption alone, every other property is still there, and
+    // exiftool's validation has nothing new to say.
+    void expectRead(const QString& expectedCaption)
+    {
+        EXPECT_EQ(ExiftoolValues(path, "XMP-dc:Description"), expectedCaption);
+        EXPECT_EQ(ExiftoolValues(path, "XMP-xmp:Label"), label);
+        EXPECT_EQ(ExiftoolValues(path, "XMP-xmp:Nickname"), nickname);
+        EXPECT_EQ(ExiftoolValues(path, "XMP-xmp:Rating"), "3");
+        QSet<QString> warnings = ExiftoolWarnings(path);
+        EXPECT_TRUE(warnings.subtract(warningsBefore).isEmpty()) << QStringList(warnings.values()).join("; ").toStdString();
+        // exiv2 reads the standard packet alone: a caption small enough stands there.
+        QByteArrayList descriptions;
+        for (const QByteArray& line : ExpectExiv2ReadsCleanly(path).split('\n'))
+            if (line.startsWith("Xmp.dc.description "))
+                descriptions << line;
+        if (expectedCaption.size() < 1000) {
+            ASSERT_EQ(descriptions.size(), 1);
+            EXPECT_TRUE(descriptions.first().endsWith(" lang=\"x-default\" " + expectedCaption.toUtf8())) << descriptions.first().constData();
+        }
+        const ProgramRun d = RunProgram(Tool("metadata_dump"), {path});
+        EXPECT_EQ(QJsonDocument::fromJson(d.out).object().value("XmpCaption").toString(), expectedCaption);
+    }
+};
+
+} // namespace
+
+TEST_F(ExtendedXmpInterop, theCaptionInTheExtensionIsReadAndReplacedByAnEditorSave)
+{
+    const ProgramRun d = RunProgram(Tool("metadata_dump"), {path});
+    EXPECT_EQ(QJsonDocument::fromJson(d.out).object().value("XmpCaption").toString(), caption);
+
+    folder.write("values.json", R"({"texts": {"30": "New caption"}})");
+    const ProgramRun w = RunProgram(Tool("metadata_write"), {"--program-folder", folder.path(), path, folder.file("values.json")});
+    ASSERT_EQ(w.exitCode, 0) << w.err.constData();
+    // The two large properties are still too large for one segment together.
+    EXPECT_FALSE(ExtensionSegments(folder.read("x.jpg")).isEmpty());
+    expectRead("New caption");
+}
+
+TEST_F(ExtendedXmpInterop, theCaptionInTheExtensionIsReplacedByATemplateBatch)
+{
+    folder.write("template.json", R"({"Name": "t", "Status": "1", "Caption": "Batch caption"})");
+    const ProgramRun r = RunProgram(Tool("template_apply"), {"--program-folder", folder.path(), "--mode", "1", folder.file("template.json"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    EXPECT_FALSE(ExtensionSegments(folder.read("x.jpg")).isEmpty());
+    expectRead("Batch caption");
+}
+
+TEST_F(ExtendedXmpInterop, aValueTooLargeForOneSegmentIsWrittenToTheNewExtension)
+{
+    // Usage terms have no IIM twin, whose length would be another matter.
+    const QString terms = "Usage terms " + QString(80000, u't');
+    const QJsonObject values{{"texts", QJsonObject{{"30", "New caption"}, {"64", terms}}}};
+    folder.write("values.json", QJsonDocument(values).toJson());
+    const ProgramRun w = RunProgram(Tool("metadata_write"), {"--program-folder", folder.path(), path, folder.file("values.json")});
+    ASSERT_EQ(w.exitCode, 0) << w.err.constData();
+    EXPECT_TRUE(ExtensionSegments(folder.read("x.jpg")).first().chunk.contains("Usage terms tttt"));
+    expectRead("New caption");
+    EXPECT_EQ(ExiftoolValues(path, "XMP-xmpRights:UsageTerms"), terms);
+    const ProgramRun d = RunProgram(Tool("metadata_dump"), {path});
+    EXPECT_EQ(QJsonDocument::fromJson(d.out).object().value("XMPUsageTerms").toString(), terms);
+}
