@@ -214,3 +214,25 @@ TEST_F(ForeignPacketWrite, packetsOfOurOwnStayReadableAfterEverySave)
         saveAndCheck(path);
     }
 }
+
+TEST_F(ForeignPacketWrite, usageTermsKeepTheirOtherLanguagesThroughSaves)
+{
+    const QString path = folder.write("terms.jpg", JpegBuilder(64, 48).build());
+    ASSERT_EQ(RunProgram("exiftool", {"-q", "-overwrite_original", "-XMP-xmpRights:UsageTerms=Terms", "-XMP-xmpRights:UsageTerms-fr-FR=Conditions",
+                                      "-XMP-xmpRights:UsageTerms-de=Bedingungen", path}).exitCode, 0);
+    const struct { const char* values; const char* xDefault; } saves[] = {
+        {R"({"texts": {"30": "A caption", "64": "Terms"}})", "Terms"}, // another field changes
+        {R"({"texts": {"30": "A caption", "64": "New terms"}})", "New terms"},
+    };
+    for (const auto& save : saves) {
+        folder.write("terms.json", save.values);
+        const ProgramRun w = RunProgram(Tool("metadata_write"), {"--program-folder", folder.path(), path, folder.file("terms.json")});
+        ASSERT_EQ(w.exitCode, 0) << w.err.constData();
+        const ProgramRun e = RunProgram("exiftool", {"-j", "-XMP-xmpRights:UsageTerms", "-XMP-xmpRights:UsageTerms-fr-FR",
+                                                     "-XMP-xmpRights:UsageTerms-de", path});
+        const QJsonObject t = QJsonDocument::fromJson(e.out).array().at(0).toObject();
+        EXPECT_EQ(t.value("UsageTerms"), save.xDefault) << e.out.constData();
+        EXPECT_EQ(t.value("UsageTerms-fr-FR"), "Conditions") << e.out.constData();
+        EXPECT_EQ(t.value("UsageTerms-de"), "Bedingungen") << e.out.constData();
+    }
+}
