@@ -574,7 +574,7 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
         return size <= standardMax;
     };
     bool fitted = false;
-    for (qsizetype i = 0; i < movable.size() && !fitted; ++i) {
+    for (qsizetype i = 0; i < movable.size(); ++i) {
         const MovableProperty& p = movable[i];
         // A whole group of the preferred ones moves before the size is looked at.
         if ((i == 0 || p.rank == 2 || movable[i - 1].rank != p.rank) && fits()) {
