@@ -17,6 +17,8 @@ void NameBox::setPlainText(const QString& text)
     if (text == text_)
         return;
     text_ = text;
+    // Screen readers read the name as they read a text box's text.
+    setAccessibleName(text);
     update();
 }
 

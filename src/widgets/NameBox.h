@@ -3,7 +3,7 @@
 // start far more than showing a name needs (no caret, selection, scrolling or editing here).
 // It draws as a read-only text editor does: its text in the Text colour on the Base colour,
 // inside a margin, wrapped at word boundaries or, for a word longer than a line, anywhere, and
-// cut at the bottom edge.
+// cut at the bottom edge. Its accessible name is its text.
 #pragma once
 
 #include <QFrame>

@@ -1,6 +1,7 @@
 // The name box under a thumbnail, drawn: where its text goes and in which colours.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QTextEdit>
@@ -117,4 +118,18 @@ TEST(NameBox, drawsEveryNameAsTheReadOnlyTextEditorDid)
             const QImage drawnByBox = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
             EXPECT_EQ(drawnByBox, drawnByEditor) << name << (enabled ? "" : ", disabled");
         }
+}
+
+TEST(NameBox, screenReadersReadTheNameItShows)
+{
+    NameBox box;
+    const auto readName = [&box] {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&box);
+        return read ? read->text(QAccessible::Name) : QStringLiteral("(nothing to read)");
+    };
+    EXPECT_EQ(readName(), QString());
+    for (const QString& name : {QStringLiteral("e1.jpg"), QStringLiteral("Élysée 2024.jpg"), QString()}) {
+        box.setPlainText(name);
+        EXPECT_EQ(readName(), name);
+    }
 }
