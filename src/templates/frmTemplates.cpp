@@ -110,9 +110,26 @@ void frmTemplates::createControls()
     connect(lvTemplates, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (filling_ || column != 0)
             return;
-        // The reload deletes the item: it runs once the item's own signal has returned.
+        // The reload deletes the item: it runs once the item's own signal has returned, and the
+        // click that ticked it has reached the list. The reload clears the selection: the row
+        // selected before stays selected, with the Edit button as a click on it leaves it.
         QMetaObject::invokeMethod(
-            this, [this, name = item->text(0), ticked = item->checkState(0) == Qt::Checked] { checkTemplate(name, ticked); },
+            this,
+            [this, name = item->text(0), ticked = item->checkState(0) == Qt::Checked] {
+                const QTreeWidgetItem* selected = selectedRow();
+                const QString selectedName = selected ? selected->text(0) : QString();
+                const bool editable = cmdEditTemplate->isEnabled();
+                checkTemplate(name, ticked);
+                for (int i = 0; selected && i < lvTemplates->topLevelItemCount(); ++i) {
+                    if (QTreeWidgetItem* row = lvTemplates->topLevelItem(i); row->text(0) == selectedName) {
+                        lvTemplates->setCurrentItem(row);
+                        row->setSelected(true);
+                        if (editable)
+                            lvTemplates_ItemClick(row);
+                        break;
+                    }
+                }
+            },
             Qt::QueuedConnection);
     });
 }

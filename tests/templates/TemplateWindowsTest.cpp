@@ -2,6 +2,7 @@
 // and template in use, the batch run over real files and rows (confirmation, Stop, closing,
 // files left out, failures), the templates list, and the quick caption through to the run.
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -525,7 +528,7 @@ TEST_F(TemplateWindowsTest, theListAddsRenamesTicksAndRemovesTemplatesByTheirExa
     }
     EXPECT_EQ(templateRows("Name"), QStringList({"Sport", "axb", "a_b", "Photographer's"}));
     Tick(list, "a_b", true);
-    EXPECT_EQ(ListRows(list), QStringList({"[ ] Photographer's 12/24/2011", "[ ] Sport 12/24/2011",
+    EXPECT_EQ(ListRows(list), QStringList({"[ ] Photographer's 12/24/2011 *", "[ ] Sport 12/24/2011",
                                            "[x] a_b 12/24/2011", "[ ] axb 12/24/2011"}));
     EXPECT_EQ(list->lblStatus->text(), "Template in use: a_b");
     EXPECT_EQ(list->lblStatus->palette().color(QPalette::WindowText), Blue);
@@ -558,6 +561,50 @@ TEST_F(TemplateWindowsTest, theListAddsRenamesTicksAndRemovesTemplatesByTheirExa
     ui.answerBox(MsgResult::Yes);
     list->lvTemplates_KeyDown(Qt::Key_Delete);
     EXPECT_EQ(templateRows("Name"), QStringList({"Sport", "axb"}));
+}
+
+TEST_F(TemplateWindowsTest, aTemplateTickedWithTheMouseStaysSelectedAndEditable)
+{
+    onTemplates("insert into Templates (Name) values('News'); insert into Templates (Name) values('Sport');");
+    w->mnuDefineTemplates->trigger();
+    frmTemplates* list = frmTemplates::instance();
+    ASSERT_TRUE(list && list->isVisible());
+    QTreeWidget* view = list->lvTemplates;
+    // The first column of a row, and its check box there, in the viewport.
+    const auto nameCell = [view](const QString& name) {
+        const QRect row = view->visualItemRect(ListRow(frmTemplates::instance(), name));
+        return QRect(view->columnViewportPosition(0), row.top(), view->columnWidth(0), row.height());
+    };
+    const auto checkBox = [view, &nameCell](const QString& name) {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = nameCell(name);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = name;
+        return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
+    };
+    const auto click = [view](const QPoint& where) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, where);
+        QCoreApplication::processEvents();
+        QTest::qWait(QApplication::doubleClickInterval() + 50); // the next click is no double-click
+    };
+    const auto expectSelectedAndEditable = [list](const QString& name) {
+        EXPECT_EQ(list->lvTemplates->selectedItems(), QList<QTreeWidgetItem*>{ListRow(list, name)});
+        EXPECT_TRUE(list->cmdEditTemplate->isEnabled());
+        EXPECT_EQ(list->cmdEditTemplate->text(), "Edit template\n" + name);
+    };
+
+    click(nameCell("Sport").center());
+    click(checkBox("Sport"));
+    EXPECT_EQ(templateRows(), QStringList({"News|", "Sport|1"}));
+    EXPECT_EQ(ListRow(list, "Sport")->checkState(0), Qt::Checked);
+    expectSelectedAndEditable("Sport");
+
+    // Another row's box, ticked straight away: the row selected stays so.
+    click(checkBox("News"));
+    EXPECT_EQ(templateRows(), QStringList({"News|1", "Sport|"}));
+    EXPECT_EQ(list->lblStatus->text(), "Template in use: News");
+    expectSelectedAndEditable("Sport");
 }
 
 TEST_F(TemplateWindowsTest, theListDisablesTheMainWindowAndClosingRefreshesTheApplier)
