@@ -133,9 +133,14 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     const QString quotedPath = QLatin1Char('\'') + cataloguePath + QLatin1Char('\'');
     ExecuteReporting(db, QStringLiteral("begin transaction LOADTRANSLATIONS;"), result,
                      QLatin1String("Cannot begin transaction LOADTRANSLATIONS ") + quotedPath);
+    // The boxes wait until the transaction has ended: its locks must not outlast the load.
+    HeldFailureBoxes boxes;
     auto endTransaction = [&] {
-        ExecuteReporting(db, QStringLiteral("end transaction LOADTRANSLATIONS;"), result,
-                         QLatin1String("Cannot end transaction LOADTRANSLATIONS ") + quotedPath);
+        if (SQLITE_ExecuteDB(db, QStringLiteral("end transaction LOADTRANSLATIONS;"), result) != 0) {
+            boxes.hold(QLatin1String("Cannot end transaction LOADTRANSLATIONS ") + quotedPath, result.DbErrorText);
+            RollBackOpenTransaction(db);
+        }
+        boxes.show();
     };
     // The count runs with the lines read, so a failed insert leaves the lines up to it counted.
     state.TranslationCount = list->hasHeader ? 1 : 0;
@@ -143,7 +148,8 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
         ++state.TranslationCount;
         const QString sql = QLatin1String("insert into Translations values(") + SqlQuoted(pair.word1) +
                             QLatin1Char(',') + SqlQuoted(pair.word2) + QLatin1String(");");
-        if (!ExecuteReporting(db, sql, result, QStringLiteral("Cannot add data to Translations"))) {
+        if (SQLITE_ExecuteDB(db, sql, result) != 0) {
+            boxes.hold(QStringLiteral("Cannot add data to Translations"), result.DbErrorText);
             endTransaction();
             return TranslationCheckBox::Show;
         }

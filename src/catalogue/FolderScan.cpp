@@ -240,12 +240,15 @@ ScanOutcome FolderScan::run(const ScanSettings& settings)
                     scanTickedRow(db.get(), row);
             }
             if (!failed_)
-                failed_ = !ExecuteReporting(db.get(), QStringLiteral("end transaction SCAN;"), result,
-                                            QLatin1String("Cannot end transaction SCAN ") + quotedPath);
-            // A commit refused for a lock leaves the transaction open: undo it now rather than
-            // leave it to the close. Its own failure has nothing more to tell the user.
-            if (failed_ && !sqlite3_get_autocommit(db.get()))
-                SQLITE_ExecuteDB(db.get(), QStringLiteral("rollback transaction SCAN;"), result);
+                execute(db.get(), QStringLiteral("end transaction SCAN;"), result,
+                        QLatin1String("Cannot end transaction SCAN ") + quotedPath);
+            // A commit refused for any reason leaves the transaction open with its locks: it is
+            // undone before the boxes, which wait for no one.
+            if (!sqlite3_get_autocommit(db.get())) {
+                failed_ = true;
+                RollBackOpenTransaction(db.get());
+            }
+            heldBoxes_.show();
             if (failed_)
                 outcome = ScanOutcome::Failed;
         } else {
@@ -282,9 +285,16 @@ bool FolderScan::execute(sqlite3* db, const QString& sql, SqlResult& result, con
     const int rc = SQLITE_ExecuteDB(db, sql, result);
     if (rc == 0)
         return true;
-    ReportDbError(failureText, result.DbErrorText);
-    if (IsLockFailure(qint16(rc)) || sqlite3_get_autocommit(db))
+    // No box while the transaction holds its locks: one left open would keep every other
+    // workstation waiting for as long as the box stays.
+    if (IsLockFailure(qint16(rc)) || sqlite3_get_autocommit(db)) {
         failed_ = true;
+        RollBackOpenTransaction(db);
+        heldBoxes_.show();
+        ReportDbError(failureText, result.DbErrorText);
+    } else {
+        heldBoxes_.hold(failureText, result.DbErrorText);
+    }
     return false;
 }
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "catalogue/SqliteAccess.h"
+
 struct sqlite3;
 struct ImageMetadata;
 struct MetadataField;
@@ -98,9 +100,10 @@ private:
     void scanFile(sqlite3* db, const ScannedFile& file);
     void addProgressLine(const QString& line);
     void removeLeftoverWriteTemporaries(const QList<QFileInfo>& temporaries);
-    // Runs a statement of the scan; a failure shows its box. A failure that leaves the catalogue
-    // locked or the transaction undone also ends the scan: going on would show a box per file
-    // and store nothing.
+    // Runs a statement of the scan. A failure that leaves the catalogue locked or the transaction
+    // undone ends the scan (going on would show a box per file and store nothing): the
+    // transaction is rolled back, then the boxes are shown. Any other failure lets the scan go
+    // on, and its box is held until the transaction has ended.
     bool execute(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
     // True once the Cancel button or a close request (through the busy guard) asked to stop, or
     // the scan failed.
@@ -110,6 +113,7 @@ private:
     ScanSettings settings_;
     bool ScanCancelled = false;
     bool failed_ = false;
+    HeldFailureBoxes heldBoxes_;
     qint32 ScanFileCount = 0;
     qint32 ImageTotal = 0;
     qint32 UnreachableNameCount = 0;

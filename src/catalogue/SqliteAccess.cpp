@@ -3,6 +3,7 @@
 #include "catalogue/SqliteAccess.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 #include "platform/UiServices.h"
 
@@ -49,10 +50,9 @@ int& busyTimeout()
     static int milliseconds = DefaultBusyTimeoutMs;
     return milliseconds;
 }
+} // namespace
 
-// The engine's text; a lock names its file, since the user must know which of the catalogue,
-// the templates or a keyword catalogue another workstation holds.
-QString engineText(sqlite3* db)
+QString EngineErrorText(sqlite3* db)
 {
     QString text = QString::fromUtf8(sqlite3_errmsg(db));
     const int code = sqlite3_errcode(db) & 0xff;
@@ -61,7 +61,6 @@ QString engineText(sqlite3* db)
         text += QLatin1String(" (") + QString::fromUtf8(file) + QLatin1Char(')');
     return text;
 }
-} // namespace
 
 void SetBusyTimeoutMs(int milliseconds) { busyTimeout() = milliseconds; }
 int BusyTimeoutMs() { return busyTimeout(); }
@@ -86,7 +85,7 @@ DbHandle SQLITE_OpenDB(const QString& path, QString& errorText, DbOpenMode mode)
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     DbHandle db(raw);
     if (rc != SQLITE_OK) {
-        errorText = db ? engineText(db.get()) : QString::fromUtf8(sqlite3_errstr(rc));
+        errorText = db ? EngineErrorText(db.get()) : QString::fromUtf8(sqlite3_errstr(rc));
         return DbHandle();
     }
     sqlite3_busy_timeout(db.get(), busyTimeout());
@@ -119,7 +118,7 @@ qint16 SQLITE_ExecuteDB(sqlite3* db, const QString& sql, SqlResult& result)
         int rc = sqlite3_prepare_v2(db, next, static_cast<int>(end - next), &raw, &tail);
         StatementHandle statement(raw);
         if (rc != SQLITE_OK)
-            return fail(rc, engineText(db));
+            return fail(rc, EngineErrorText(db));
         next = tail;
         if (!statement) // only blanks or a comment were left
             continue;
@@ -144,7 +143,7 @@ qint16 SQLITE_ExecuteDB(sqlite3* db, const QString& sql, SqlResult& result)
             ++result.ResultRowCount;
         }
         if (rc != SQLITE_DONE)
-            return fail(rc, engineText(db));
+            return fail(rc, EngineErrorText(db));
     }
     return 0;
 }
@@ -166,9 +165,29 @@ QString SqlQuoted(const QString& value)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+void RollBackOpenTransaction(sqlite3* db)
+{
+    // A commit refused for a lock leaves its transaction open and its locks held; the rollback's
+    // own failure has nothing more to tell.
+    if (db && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "rollback;", nullptr, nullptr, nullptr);
+}
+
 void ReportDbError(const QString& failureText, const QString& engineText)
 {
     ShowMessage(failureText + QLatin1String("\r\n") + engineText, MsgIcon::Error);
+}
+
+void HeldFailureBoxes::hold(const QString& failureText, const QString& engineText)
+{
+    texts_.append(failureText + QLatin1String("\r\n") + engineText);
+}
+
+void HeldFailureBoxes::show()
+{
+    const QStringList texts = std::exchange(texts_, QStringList());
+    for (const QString& text : texts)
+        ShowMessage(text, MsgIcon::Error);
 }
 
 DbHandle OpenDatabaseReporting(const QString& path, SqlResult& result, DbOpenMode mode)
@@ -183,6 +202,15 @@ bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const 
 {
     if (SQLITE_ExecuteDB(db, sql, result) == 0)
         return true;
+    ReportDbError(failureText, result.DbErrorText);
+    return false;
+}
+
+bool ExecuteOrRollBackReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText)
+{
+    if (SQLITE_ExecuteDB(db, sql, result) == 0)
+        return true;
+    RollBackOpenTransaction(db);
     ReportDbError(failureText, result.DbErrorText);
     return false;
 }

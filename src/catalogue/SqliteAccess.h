@@ -79,9 +79,31 @@ void SetConnectionSetup(ConnectionSetup setup);
 // statement passes through here.
 QString SqlQuoted(const QString& value);
 
+// The engine's text for the last failure on db. A lock names its file: the user must know which
+// of the catalogue, the templates or a keyword catalogue another workstation holds.
+QString EngineErrorText(sqlite3* db);
+// Undoes the transaction that a failure left open on db, if any, releasing every lock it held.
+// A box about a failed statement of a transaction comes after this: another workstation must
+// not wait behind a box that nobody answers.
+void RollBackOpenTransaction(sqlite3* db);
+
 // Opens with the standard box on failure: "Cannot open '" + path + "'", CR LF, the engine's text.
 DbHandle OpenDatabaseReporting(const QString& path, SqlResult& result, DbOpenMode mode = DbOpenMode::ReadWrite);
 // Executes; on failure shows failureText, CR LF, the engine's text, and returns false.
 bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
+// Executes a statement of a transaction; on failure rolls the transaction back first, then shows
+// the standard box, and returns false.
+bool ExecuteOrRollBackReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
+// The boxes of statements that failed inside a transaction that goes on: held until the
+// transaction has ended (committed or rolled back), then shown in the order of the failures.
+class HeldFailureBoxes {
+public:
+    void hold(const QString& failureText, const QString& engineText);
+    // Shows the held boxes and forgets them.
+    void show();
+
+private:
+    QStringList texts_;
+};
 // The standard error box: fixed text, CR LF, the engine's error text.
 void ReportDbError(const QString& failureText, const QString& engineText);

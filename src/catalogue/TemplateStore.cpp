@@ -5,8 +5,6 @@
 #include "catalogue/SqliteAccess.h"
 #include "platform/Clock.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 QString Today() { return Clock::instance().shortDateText(Clock::instance().today()); }
@@ -18,8 +16,8 @@ QString NameTaken(const QString& name)
 }
 
 // Runs the statements in turn on the database, each only after the one before succeeded. After
-// a failure an open transaction is rolled back, so that statements run between "begin;" and
-// "commit;" change all or nothing.
+// a failure an open transaction is rolled back before the box, so that statements run between
+// "begin;" and "commit;" change all or nothing, and no lock waits on the box.
 bool RunInTurn(const QString& path, std::initializer_list<std::pair<QString, const char*>> statements)
 {
     SqlResult r;
@@ -27,11 +25,8 @@ bool RunInTurn(const QString& path, std::initializer_list<std::pair<QString, con
     if (!db)
         return false;
     for (const auto& [sql, failure] : statements) {
-        if (!ExecuteReporting(db.get(), sql, r, QLatin1String(failure))) {
-            if (!sqlite3_get_autocommit(db.get()))
-                SQLITE_ExecuteDB(db.get(), QStringLiteral("rollback;"), r);
+        if (!ExecuteOrRollBackReporting(db.get(), sql, r, QLatin1String(failure)))
             return false;
-        }
     }
     return true;
 }

@@ -113,9 +113,12 @@ QString tooltipOf(const QStringList& row, const ColumnPositions& at)
 }
 
 // Prepares the one statement and steps its rows into the view and the result set. Returns an
-// empty text on success, else the reason shown after "Cannot get data".
-QString executeGuarded(sqlite3* db, const QString& sql, FreeQueryView& view, ResultSet& rs, ColumnPositions& at)
+// empty text on success, else the reason shown after "Cannot get data". capped tells that the
+// reading stopped at the cap.
+QString executeGuarded(sqlite3* db, const QString& sql, FreeQueryView& view, ResultSet& rs, ColumnPositions& at,
+                       bool& capped)
 {
+    capped = false;
     // Kept while the statement lives, so that a preparation made again during stepping (after
     // a schema change) is checked too.
     struct AuthorizerScope {
@@ -163,8 +166,8 @@ QString executeGuarded(sqlite3* db, const QString& sql, FreeQueryView& view, Res
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (taken == FreeQueryRowCap) {
-            ShowMessage(Txt(QStringLiteral("Messages/TooMuchResults")).replace(u'#', QStringLiteral("32000")),
-                        MsgIcon::Error);
+            // Its box comes once the statement has let the catalogue go.
+            capped = true;
             rc = SQLITE_DONE;
             break;
         }
@@ -247,8 +250,12 @@ FreeQueryOutcome RunFreeQuery(const QString& typed, FreeQueryView& queryView, Se
 
     ColumnPositions at;
     ResultSet& rs = session.results;
-    const QString failure = executeGuarded(db.get(), sql, queryView, rs, at);
+    bool capped = false;
+    const QString failure = executeGuarded(db.get(), sql, queryView, rs, at, capped);
     SQLITE_CloseDB(db);
+    if (capped)
+        ShowMessage(Txt(QStringLiteral("Messages/TooMuchResults")).replace(u'#', QStringLiteral("32000")),
+                    MsgIcon::Error);
 
     FreeQueryOutcome outcome = FreeQueryOutcome::Shown;
     if (!failure.isEmpty()) {

@@ -18,10 +18,12 @@ const QColor Red(255, 0, 0);
 
 QString TermsFailure() { return QStringLiteral("Cannot get data from table Terms"); }
 
+// A failure inside a transaction rolls it back before its box: the keyword catalogue may be
+// shared, and its locks must not wait on the box.
 bool Execute(const QString& sql)
 {
     SqlResult result;
-    return ExecuteReporting(KCDatabaseHandle.get(), sql, result, TermsFailure());
+    return ExecuteOrRollBackReporting(KCDatabaseHandle.get(), sql, result, TermsFailure());
 }
 
 // One named transaction on the open catalogue. A failed begin stops the operation before any
@@ -31,11 +33,8 @@ public:
     explicit NamedTransaction(const char* name) : name_(QLatin1String(name)) {}
     ~NamedTransaction()
     {
-        if (open_) {
-            SqlResult result;
-            SQLITE_ExecuteDB(KCDatabaseHandle.get(), QLatin1String("rollback transaction ") + name_ + QLatin1Char(';'),
-                             result);
-        }
+        if (open_)
+            RollBackOpenTransaction(KCDatabaseHandle.get());
     }
     NamedTransaction(const NamedTransaction&) = delete;
     NamedTransaction& operator=(const NamedTransaction&) = delete;
@@ -50,8 +49,8 @@ public:
     bool end()
     {
         SqlResult result;
-        if (!ExecuteReporting(KCDatabaseHandle.get(), QLatin1String("end transaction ") + name_ + QLatin1Char(';'),
-                              result, QLatin1String("Cannot end transaction ") + name_))
+        if (!ExecuteOrRollBackReporting(KCDatabaseHandle.get(), QLatin1String("end transaction ") + name_ + QLatin1Char(';'),
+                                        result, QLatin1String("Cannot end transaction ") + name_))
             return false;
         open_ = false;
         return true;

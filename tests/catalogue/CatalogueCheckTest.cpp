@@ -7,6 +7,7 @@
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/LanguageTexts.h"
+#include "support/HeldLock.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 
@@ -122,10 +123,14 @@ TEST_F(CatalogueCheckTest, failedInsertEndsTheTransactionAndKeepsEarlierRows)
                                "begin select raise(abort, 'refused'); end;",
                                r),
               0);
+    // The box comes once the transaction has ended: another workstation writes meanwhile.
+    QString whileShown = "no box";
+    const BeforeMessageBox probe([&] { whileShown = WriteFromAnotherConnection(path); });
     ui.answerBox(MsgResult::Ok);
     EXPECT_EQ(CheckCatalogueAndLoadTranslations(db.get(), path), TranslationCheckBox::Show);
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_EQ(ui.boxes()[0].text, "Cannot add data to Translations\r\nrefused");
+    EXPECT_EQ(whileShown, "");
     EXPECT_EQ(pairs(), (QList<QStringList>{{"cat", "chat"}}));
     EXPECT_FALSE(TranslationList().TranslationsLoaded);
     EXPECT_EQ(TranslationList().TranslationCount, 3);

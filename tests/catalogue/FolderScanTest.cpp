@@ -608,6 +608,40 @@ TEST_F(FolderScanTest, anotherInstanceReadingDuringTheCommitIsWaitedForOrFailsTh
     EXPECT_EQ(sql("select Files from Folders;").value(0, 1), "2");
 }
 
+// Whatever failed, the scan lets the catalogue go before its box shows: another workstation can
+// read and write it while the box waits for an answer.
+TEST_F(FolderScanTest, anotherWorkstationCanReadAndWriteWhileAFailedScansBoxShows)
+{
+    put("a.txt", "a");
+    put("bad.txt", "b");
+    listFolder(root);
+    ShortBusyTimeout shortWait;
+    std::unique_ptr<HeldLock> reader;
+    QStringList whileShown;
+    const BeforeMessageBox probe([&] {
+        reader.reset(); // the reading that refused the commit ends meanwhile
+        whileShown << ReadFromAnotherConnection(catalogue) + " | " + WriteFromAnotherConnection(catalogue);
+    });
+    // The commit refused for another workstation's reading: the scan fails.
+    view.onProgress = [&](const QString& line) {
+        if (line.startsWith(root + "bad.txt"))
+            reader = std::make_unique<HeldLock>(catalogue, HeldLock::Read, std::chrono::milliseconds(1500));
+    };
+    ui.answerBox(MsgResult::Ok);
+    EXPECT_EQ(scan(), ScanOutcome::Failed);
+    // A file refused by the catalogue: the scan goes on and stores the others.
+    view.onProgress = nullptr;
+    sql("create trigger noinsert before insert on Images when new.File='bad.txt' "
+        "begin select raise(abort,'no insert'); end;");
+    ui.answerBox(MsgResult::Ok);
+    EXPECT_EQ(scan(), ScanOutcome::Scanned);
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot end transaction SCAN")) << ui.boxes()[0].text.toStdString();
+    EXPECT_EQ(ui.boxes()[1].text, "Cannot add data\r\nno insert");
+    EXPECT_EQ(whileShown, QStringList({" | ", " | "}));
+    EXPECT_EQ(images().keys(), QStringList{"a.txt"});
+}
+
 // A write lock that outlasts the wait before the scan's first statement: one box, no walk.
 TEST_F(FolderScanTest, catalogueLockedForLongEndsTheScanAtItsFirstStatement)
 {

@@ -140,7 +140,8 @@ TEST_F(CatalogueWindowScanTest, closingDuringAScanIsRefusedAndStopsIt)
 }
 
 // Another workstation reading the catalogue through the commit, past the wait: one box, the
-// status says the scan failed, and the folder's row is as it was.
+// status says the scan failed, and the folder's row is as it was. The scan has let the
+// catalogue go before the box shows: others read and write it while it waits.
 TEST_F(CatalogueWindowScanTest, aScanWhoseCommitIsRefusedSaysItFailed)
 {
     const QString photos = makeFolder("photos");
@@ -157,10 +158,16 @@ TEST_F(CatalogueWindowScanTest, aScanWhoseCommitIsRefusedSaysItFailed)
     QTimer::singleShot(0, &w, [&] {
         reader = std::make_unique<HeldLock>(catalogue, HeldLock::Read, std::chrono::milliseconds(1500));
     });
+    QString whileShown = "no box";
+    const BeforeMessageBox probe([&] {
+        reader.reset();
+        whileShown = ReadFromAnotherConnection(catalogue) + " | " + WriteFromAnotherConnection(catalogue);
+    });
     ui.answerBox(MsgResult::Ok);
     QTest::mouseClick(w.cmdScan, Qt::LeftButton);
     reader.reset();
 
+    EXPECT_EQ(whileShown, " | ");
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot end transaction SCAN '" + catalogue + "'\r\n"));
     EXPECT_TRUE(w.lblStatus->text().startsWith(" ScanFailed ElapsedTime ")) << w.lblStatus->text().toStdString();

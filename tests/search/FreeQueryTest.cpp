@@ -8,6 +8,7 @@
 #include "search/FreeQuery.h"
 #include "search/HeadlessFreeQueryView.h"
 #include "search/SearchCatalogue.h"
+#include "support/HeldLock.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
@@ -230,10 +231,15 @@ TEST_F(FreeQueryRun, aResultStopsAfter31999Rows)
     exec("create table Many (Folder, File); "
          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 32005) "
          "insert into Many select '/m/', 'f' || i || '.jpg' from n;");
+    // The box comes once the statement has let the catalogue go: another workstation writes
+    // while it shows.
+    QString whileShown = "no box";
+    const BeforeMessageBox probe([&] { whileShown = WriteFromAnotherConnection(session.catalogueDbPath); });
     ui.answerBox(MsgResult::Ok);
     EXPECT_EQ(run("select Folder, File from Many"), FreeQueryOutcome::Shown);
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_EQ(ui.boxes()[0].text, "Too many results: the list stops at 32000.");
+    EXPECT_EQ(whileShown, "");
     EXPECT_EQ(view.rows.size(), 31999);
     EXPECT_EQ(session.results.ResultCount, 31999);
     EXPECT_EQ(session.results.ResultFiles.last(), "f31999.jpg");

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <chrono>
+#include <string>
 #include <sqlite3.h>
 #include <thread>
 
@@ -44,6 +45,39 @@ private:
     bool taken_ = false;
     std::thread thread_;
 };
+
+// What another workstation can do on the database at this moment, on a connection of its own
+// that waits no longer than a short busy timeout: "" when it could, else the engine's text. The
+// write stores the version number the file already holds, so the file keeps its content.
+inline QString ReadFromAnotherConnection(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 200);
+    const int rc = sqlite3_exec(db, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
+    const QString text = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close_v2(db);
+    return text;
+}
+
+inline QString WriteFromAnotherConnection(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 200);
+    sqlite3_stmt* version = nullptr;
+    int rc = sqlite3_prepare_v2(db, "pragma user_version;", -1, &version, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(version);
+    const int kept = rc == SQLITE_ROW ? sqlite3_column_int(version, 0) : 0;
+    sqlite3_finalize(version);
+    if (rc == SQLITE_ROW)
+        rc = sqlite3_exec(db, ("pragma user_version = " + std::to_string(kept) + ";").c_str(), nullptr, nullptr,
+                          nullptr);
+    const QString text = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close_v2(db);
+    return text;
+}
 
 class ShortBusyTimeout {
 public:

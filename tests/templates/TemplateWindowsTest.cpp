@@ -32,6 +32,7 @@
 #include "mainwindow/ResultsFixture.h"
 #include "mainwindow/TemplateWindowsLink.h"
 #include "platform/Clock.h"
+#include "common/ProgramPaths.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
 #include "support/ScannedRow.h"
@@ -535,11 +536,17 @@ TEST_F(TemplateWindowsTest, theListAddsRenamesTicksAndRemovesTemplatesByTheirExa
     Tick(list, "Photographer's", true);
     EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's|1"}));
 
-    // A tick changes the template in use whole or not at all.
+    // A tick changes the template in use whole or not at all; its box comes once the change is
+    // undone, so another workstation writes the templates meanwhile.
     onTemplates("create trigger refuse before update of Status on Templates when new.Status = '1' "
                 "begin select raise(fail, 'refused'); end;");
     ui.answerBox(MsgResult::Ok);
-    Tick(list, "Sport", true);
+    {
+        QString whileShown = "no box";
+        const BeforeMessageBox probe([&] { whileShown = WriteFromAnotherConnection(ProgramPaths::templatesDbPath()); });
+        Tick(list, "Sport", true);
+        EXPECT_EQ(whileShown, "");
+    }
     EXPECT_EQ(ui.boxes().last().text, "Cannot update data\r\nrefused");
     EXPECT_EQ(templateRows(), QStringList({"Sport|", "axb|", "a_b|", "Photographer's|1"}));
     EXPECT_EQ(list->lblStatus->text(), "Template in use: Photographer's");

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/HeldLock.h"
 #include "support/QtPrinters.h"
 #include "vocabularies/KeywordCatalogFixture.h"
 
@@ -274,8 +275,15 @@ TEST_F(KeywordCatalogEditTest, aFailedNewNameIsRolledBackAndTheLabelKeepsItsText
         else
             SQLITE_ExecuteDB(KCDatabaseHandle.get(), QStringLiteral("begin;"), r);
         script->err.clear();
+        // The transaction is rolled back before the box: another workstation writes meanwhile.
+        QString whileShown;
+        const BeforeMessageBox probe([&] {
+            if (c.setup)
+                whileShown = WriteFromAnotherConnection(catalog(sample));
+        });
         const QStringList out = run(S({"rename Organisms > Animals > Birds | Fowl", "dump"}));
         EXPECT_EQ(errors(), QStringList(box(c.box)));
+        EXPECT_EQ(whileShown, QString());
         if (!c.setup)
             SQLITE_ExecuteDB(KCDatabaseHandle.get(), QStringLiteral("rollback;"), r);
         EXPECT_EQ(rows(sample), table);
