@@ -98,7 +98,7 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     SqlResult& result = MainSqlResult();
     if (!ExecuteReporting(db, QStringLiteral("pragma table_info(Images);"), result,
                           QStringLiteral("Cannot check table info from Images")))
-        return TranslationCheckBox::Unchanged;
+        return TranslationCheckBox::Failed;
     if (result.ResultRowCount != ImagesColumnCount) {
         ShowMessage(TxtWithLineBreaks(QStringLiteral("Messages/VersionError")), MsgIcon::Error);
         return TranslationCheckBox::Unchanged;
@@ -119,7 +119,7 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     const bool unchanged = TableHoldsPairs(db, list ? list->pairs : QList<TranslationPair>{});
     if (!unchanged && !ExecuteReporting(db, QStringLiteral("delete from Translations;"), result,
                                         QStringLiteral("Cannot delete from Translations table")))
-        return TranslationCheckBox::Unchanged;
+        return TranslationCheckBox::Failed;
     if (!list)
         return TranslationCheckBox::Hide;
 

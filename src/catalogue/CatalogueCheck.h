@@ -18,6 +18,8 @@ TranslationListState& TranslationList();
 // What the main window does with its translation check box after a check.
 enum class TranslationCheckBox {
     Unchanged, // the check stopped before looking at the word list
+    Failed,    // as Unchanged, because a statement failed (its box was shown): the catalogue
+               // cannot be used now, and the caller runs nothing more on it
     Hide,      // no word list: hide the box and move the whole-word box to its place
     Show       // the word list was found
 };

@@ -327,6 +327,8 @@ private:
     void selectPopupImageAndShowMarked();
     void readWindowPlacement();
     void fillLanguageMenu();
+    // Settles the catalogue; sets catalogueFailedAtStart_ when a statement on it failed (its one
+    // box shown), after which nothing more of the start reads it.
     void checkCatalogueAtStartUp();
     void showCheckDatabaseNotice();
     void resetMetadataView();
@@ -344,6 +346,7 @@ private:
     QWidget* canvas_;
     std::unique_ptr<DeferredTextSizing> sizing_;
     bool loading_ = false;
+    bool catalogueFailedAtStart_ = false;
     bool unloaded_ = false;
     bool closePending_ = false;
     bool helpPanelStyled_ = false;

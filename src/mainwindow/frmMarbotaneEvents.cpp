@@ -62,7 +62,8 @@ void frmMarbotane::Form_Activate()
     rtfIPTC->setPlainText(TxtWithLineBreaks(QStringLiteral("Interface/CheckDatabase"))
                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     rtfIPTC->repaint();
-    if (DbHandle db = OpenCatalogueForCount()) {
+    // A catalogue the start could not use has had its box: counting would wait for a second.
+    if (DbHandle db = catalogueFailedAtStart_ ? DbHandle() : OpenCatalogueForCount()) {
         UpdateSelectionCount(db.get());
         SQLITE_CloseDB(db);
     }

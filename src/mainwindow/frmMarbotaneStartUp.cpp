@@ -267,6 +267,7 @@ void frmMarbotane::showCheckDatabaseNotice()
 void frmMarbotane::checkCatalogueAtStartUp()
 {
     UiServices::instance().setWaitCursor(true);
+    catalogueFailedAtStart_ = false;
 
     bool catalogueChosen = true;
     const std::optional<QString> lastDb = ReadLastDB();
@@ -298,9 +299,16 @@ void frmMarbotane::checkCatalogueAtStartUp()
     if (!db) {
         ShowMessage(QStringLiteral("Cannot open '") + CatalogueDbPath + QStringLiteral("'\r\n") + errorText,
                     MsgIcon::Error);
+        catalogueFailedAtStart_ = true;
         return;
     }
+    // A catalogue that another workstation keeps locked fails the first statement, and every
+    // later one would wait as long again for another box: the start stops at the first.
     const TranslationCheckBox translation = CheckCatalogueAndLoadTranslations(db.get(), CatalogueDbPath);
+    if (translation == TranslationCheckBox::Failed) {
+        catalogueFailedAtStart_ = true;
+        return;
+    }
     ShowTranslationCheckBox(translation);
     // Counting the marked images at the first activation then reads only the marked rows.
     EnsureMarkedImagesIndex(db.get());
@@ -309,6 +317,7 @@ void frmMarbotane::checkCatalogueAtStartUp()
         if (SQLITE_ExecuteDB(db.get(), statement, sql) == 0)
             return true;
         ShowMessage(failure + QStringLiteral("\r\n") + sql.DbErrorText, MsgIcon::Error);
+        catalogueFailedAtStart_ = true;
         return false;
     };
     bool prepared = run(QStringLiteral("PRAGMA default_temp_store = MEMORY;"),

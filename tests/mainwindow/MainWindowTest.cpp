@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 #include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
@@ -33,6 +34,7 @@
 #include "mainwindow/frmMarbotane.h"
 #include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
+#include "search/UnicodeSqlFunctions.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 #include "widgets/ClickLabel.h"
@@ -193,6 +195,52 @@ TEST_F(MainWindowTest, whileTheCatalogueIsCheckedTheShownWindowIsDisabledAndShow
     // Once checked, the view is emptied and the window takes input again.
     EXPECT_TRUE(w.rtfIPTC->toPlainText().isEmpty());
     EXPECT_TRUE(w.isEnabled());
+}
+
+// Another workstation holding the catalogue through the whole start: the start stops at the
+// first statement that meets the lock, with one box naming the catalogue, and the first
+// activation does not ask again. Each statement that meets the lock is one busy wait; here it
+// gives up at once instead of waiting.
+TEST_F(MainWindowTest, aCatalogueLockedByAnotherWorkstationGivesOneBoxAfterOneWait)
+{
+    struct WaitCountingUi : ScriptedUi {
+        int waits = 0;
+        // The catalogue check begins under the wait cursor, after the start installed its own
+        // connection setup: from then on every connection counts its waits.
+        void setWaitCursor(bool on) override
+        {
+            if (on)
+                SetConnectionSetup([this](sqlite3* db) {
+                    RegisterUnicodeSqlFunctions(db);
+                    sqlite3_busy_handler(db, [](void* self, int attempt) {
+                        if (attempt == 0)
+                            ++static_cast<WaitCountingUi*>(self)->waits;
+                        return 0;
+                    }, this);
+                });
+            ScriptedUi::setWaitCursor(on);
+        }
+        ~WaitCountingUi() override { InstallUnicodeSqlFunctions(); }
+    } counting;
+    createCatalogue({QStringLiteral("insert into Images (Folder, File, CheckMark) values ('/p/', 'a.jpg', 'x');")});
+    const QString catalogue = folder.file(QStringLiteral("Images.db"));
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(catalogue.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    counting.answerBox(MsgResult::Ok);
+    frmMarbotane& w = start();
+    FirstActivation = true;
+    w.Form_Activate();
+    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+
+    ASSERT_EQ(counting.boxes().size(), 1);
+    EXPECT_EQ(counting.boxes()[0].text,
+              QStringLiteral("Cannot check table info from Images\r\ndatabase is locked (") + catalogue + u')');
+    EXPECT_EQ(counting.waits, 1);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(counting.waitCursor());
 }
 
 TEST_F(MainWindowTest, theCountAddsTheLeadingNumberOfEveryFolder)
