@@ -163,7 +163,7 @@ bool Group(sqlite3* db, DuplicateMode mode, SearchSession& s, QString& errorText
     sqlite3_stmt* raw = nullptr;
     const QByteArray sql = s.SqlText.toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
-        errorText = QString::fromUtf8(sqlite3_errmsg(db));
+        errorText = EngineErrorText(db);
         return false;
     }
     StatementHandle st(raw);
@@ -172,7 +172,7 @@ bool Group(sqlite3* db, DuplicateMode mode, SearchSession& s, QString& errorText
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
         grouping.row();
     if (rc != SQLITE_DONE) {
-        errorText = QString::fromUtf8(sqlite3_errmsg(db));
+        errorText = EngineErrorText(db);
         s.results.clear();
         return false;
     }

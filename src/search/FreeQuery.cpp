@@ -141,8 +141,7 @@ QString executeGuarded(sqlite3* db, const QString& sql, FreeQueryView& view, Res
     if (prepared != SQLITE_OK) {
         if (guard.deniedFunction)
             return QStringLiteral("the function fts3_tokenizer is not allowed");
-        return guard.denied ? QStringLiteral("the statement would change the catalogue")
-                            : QString::fromUtf8(sqlite3_errmsg(db));
+        return guard.denied ? QStringLiteral("the statement would change the catalogue") : EngineErrorText(db);
     }
     if (!onlyBlanksAndComments(tail, end))
         return QStringLiteral("only one statement can be run at a time");
@@ -185,7 +184,7 @@ QString executeGuarded(sqlite3* db, const QString& sql, FreeQueryView& view, Res
         ++taken;
     }
     if (rc != SQLITE_DONE)
-        return QString::fromUtf8(sqlite3_errmsg(db));
+        return EngineErrorText(db);
     rs.clear();
     rs.ResultFolders = std::move(folders);
     rs.ResultFiles = std::move(files);

@@ -109,7 +109,7 @@ bool StepIntoResultSet(sqlite3* db, const QString& sql, ResultSet& rs, QString& 
     sqlite3_stmt* raw = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) {
-        errorText = QString::fromUtf8(sqlite3_errmsg(db));
+        errorText = EngineErrorText(db);
         return false;
     }
     StatementHandle st(raw);
@@ -122,7 +122,7 @@ bool StepIntoResultSet(sqlite3* db, const QString& sql, ResultSet& rs, QString& 
         rs.ResultCheckMarks << marks.take(st.get(), 2);
     }
     if (rc != SQLITE_DONE) {
-        errorText = QString::fromUtf8(sqlite3_errmsg(db));
+        errorText = EngineErrorText(db);
         rs.clear();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "platform/ProfileFile.h"
 #include "search/SearchCatalogue.h"
 #include "search/frmSQLQuery.h"
+#include "support/HeldLock.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
@@ -110,6 +111,23 @@ TEST_F(QueryWindow, aStatementAfterBlanksLeavesRunDisabledYetEnterRunsIt)
     EXPECT_EQ(w->lvSQLOutput->model()->columnCount(), 3);
     EXPECT_EQ(w->lvSQLOutput->model()->headerData(2, Qt::Horizontal).toString(), "Caption");
     EXPECT_TRUE(w->lvSQLOutput->isVisible());
+}
+
+// Another workstation holding the catalogue past the wait: the box names the catalogue, as the
+// search's does.
+TEST_F(QueryWindow, aCatalogueLockedByAnotherWorkstationIsNamedInTheBox)
+{
+    open().show();
+    ShortBusyTimeout shortWait;
+    HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(writer.taken());
+    w->txtSQL->setPlainText("select Folder, File from Images");
+    ui.answerBox(MsgResult::Ok);
+    QTest::mouseClick(w->cmdExecute, Qt::LeftButton);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot get data\r\ndatabase is locked (" + CatalogueDbPath + ")");
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(w->lblStatus->text(), "0 images displayed");
 }
 
 TEST_F(QueryWindow, savedQueriesComeBackExactlyOnTheNextOpening)
