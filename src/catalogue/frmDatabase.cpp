@@ -101,11 +101,6 @@ protected:
     }
 };
 
-QPointer<frmDatabase>& openWindow()
-{
-    static QPointer<frmDatabase> window;
-    return window;
-}
 } // namespace
 
 bool IsForbiddenFolder(const QString& folder)
@@ -164,16 +159,14 @@ frmDatabase::~frmDatabase() = default;
 
 frmDatabase* frmDatabase::Open(QWidget* owner, const CatalogueWindowHost& host)
 {
-    QPointer<frmDatabase>& window = openWindow();
-    if (!window) {
-        window = new frmDatabase(owner, host);
+    return OneWindow<frmDatabase>::show([owner, &host] {
+        auto* window = new frmDatabase(owner, host);
         window->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    ShowInFront(window);
-    return window;
+        return window;
+    });
 }
 
-frmDatabase* frmDatabase::instance() { return openWindow(); }
+frmDatabase* frmDatabase::instance() { return OneWindow<frmDatabase>::open(); }
 
 void frmDatabase::createControls()
 {

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -31,12 +30,6 @@
 #include "widgets/cTooltip.h"
 
 namespace {
-
-QPointer<frmEditIPTC>& theWindow()
-{
-    static QPointer<frmEditIPTC> window;
-    return window;
-}
 
 enum class Kind { Frame, Label, FieldLabel, Link, Box, MultiBox, Rich, List, DropDown, Check, Option, Button, SmallButton, Picture, ClickPicture, Calendar, Tree, Placeholder };
 
@@ -243,14 +236,14 @@ void Place(QWidget* w, int left, int top, int width, int height, bool hidden)
 
 } // namespace
 
-frmEditIPTC* frmEditIPTC::instance() { return theWindow(); }
+frmEditIPTC* frmEditIPTC::instance() { return OneWindow<frmEditIPTC>::open(); }
 
 frmEditIPTC::frmEditIPTC(QWidget* owner)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       owner_(owner)
 {
-    theWindow() = this;
+    OneWindow<frmEditIPTC>::hold(this);
     InstallEditorVocabularySide();
     setObjectName(QStringLiteral("frmEditIPTC"));
     setAttribute(Qt::WA_DeleteOnClose, true);
@@ -286,8 +279,7 @@ frmEditIPTC::~frmEditIPTC()
     // Fields losing the focus while the window is torn down must not reach its handlers.
     delete focusWatcher_;
     delete listWatcher_;
-    if (theWindow() == this)
-        theWindow() = nullptr;
+    OneWindow<frmEditIPTC>::release(this);
 }
 
 void frmEditIPTC::Register(const QString& name, int index, QObject* object)

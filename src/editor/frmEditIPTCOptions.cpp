@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include "catalogue/TemplateStore.h"
@@ -36,31 +35,24 @@ constexpr int RightLeft = 5220;
 constexpr int RightWidth = 5040;
 constexpr int Indent = 360;
 
-QPointer<frmEditIPTCOptions>& theDialog()
-{
-    static QPointer<frmEditIPTCOptions> dialog;
-    return dialog;
-}
-
 } // namespace
 
-frmEditIPTCOptions* frmEditIPTCOptions::instance() { return theDialog(); }
+frmEditIPTCOptions* frmEditIPTCOptions::instance() { return OneWindow<frmEditIPTCOptions>::open(); }
 
 frmEditIPTCOptions* frmEditIPTCOptions::Open(QWidget* owner)
 {
-    frmEditIPTCOptions* dialog = theDialog();
-    if (!dialog) {
-        dialog = new frmEditIPTCOptions(owner);
-        dialog->setAttribute(Qt::WA_DeleteOnClose, true);
-        dialog->Form_Load();
-    }
-    ShowInFront(dialog);
-    return dialog;
+    return OneWindow<frmEditIPTCOptions>::show(
+        [owner] {
+            auto* dialog = new frmEditIPTCOptions(owner);
+            dialog->setAttribute(Qt::WA_DeleteOnClose, true);
+            return dialog;
+        },
+        &frmEditIPTCOptions::Form_Load);
 }
 
 frmEditIPTCOptions::frmEditIPTCOptions(QWidget* owner) : QDialog(owner)
 {
-    theDialog() = this;
+    OneWindow<frmEditIPTCOptions>::hold(this);
     StartFixedDialog(this, {.name = "frmEditIPTCOptions", .widthTwips = WindowWidth, .heightTwips = WindowHeight,
                             .caption = QStringLiteral("Edit IPTC options")});
     createControls();

@@ -41,12 +41,6 @@
 
 namespace {
 
-frmMarbotane*& theWindow()
-{
-    static frmMarbotane* window = nullptr;
-    return window;
-}
-
 const char* const UnwiredProperty = "marbotaneUnwired";
 
 QPixmap Picture(const char* name) { return WindowPicture(name); }
@@ -123,14 +117,14 @@ void SetColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 
 } // namespace
 
-frmMarbotane* frmMarbotane::instance() { return theWindow(); }
+frmMarbotane* frmMarbotane::instance() { return OneWindow<frmMarbotane>::open(); }
 
 frmMarbotane::frmMarbotane(QWidget* parent) : frmMarbotane(FontsLater{}, parent) { FinishWithFonts(); }
 
 frmMarbotane::frmMarbotane(FontsLater, QWidget* parent)
     : QMainWindow(parent), sizing_(std::make_unique<DeferredTextSizing>())
 {
-    theWindow() = this;
+    OneWindow<frmMarbotane>::hold(this);
     setObjectName(QStringLiteral("frmMarbotane"));
     setWindowIcon(QIcon(Picture("Marbotane")));
     setWindowTitle(QStringLiteral("Marbotane"));
@@ -169,8 +163,7 @@ std::span<const char* const> frmMarbotane::PicturesOfTheBuild()
 
 frmMarbotane::~frmMarbotane()
 {
-    if (theWindow() == this)
-        theWindow() = nullptr;
+    OneWindow<frmMarbotane>::release(this);
 }
 
 void frmMarbotane::buildControls()

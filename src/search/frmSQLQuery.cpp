@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -92,12 +91,6 @@ const QString SqlQueriesSection = QStringLiteral("SQLQueries");
 constexpr int StatementRole = Qt::UserRole;
 constexpr int LastQueryNumber = 32000;
 
-QPointer<frmSQLQuery>& openWindow()
-{
-    static QPointer<frmSQLQuery> window;
-    return window;
-}
-
 template <typename T>
 T* named(T* widget, const char* name)
 {
@@ -130,9 +123,8 @@ frmSQLQuery::~frmSQLQuery()
 
 frmSQLQuery* frmSQLQuery::Open(QWidget* owner, std::unique_ptr<SearchView> mainView)
 {
-    QPointer<frmSQLQuery>& window = openWindow();
-    if (!window) {
-        window = new frmSQLQuery(owner, std::move(mainView));
+    return OneWindow<frmSQLQuery>::show([owner, &mainView] {
+        auto* window = new frmSQLQuery(owner, std::move(mainView));
         window->setAttribute(Qt::WA_DeleteOnClose);
         // Centred on the screen, whatever the owner's place.
         if (QScreen* screen = window->screen()) {
@@ -140,12 +132,11 @@ frmSQLQuery* frmSQLQuery::Open(QWidget* owner, std::unique_ptr<SearchView> mainV
             frame.moveCenter(screen->availableGeometry().center());
             window->move(frame.topLeft());
         }
-    }
-    ShowInFront(window);
-    return window;
+        return window;
+    });
 }
 
-frmSQLQuery* frmSQLQuery::instance() { return openWindow(); }
+frmSQLQuery* frmSQLQuery::instance() { return OneWindow<frmSQLQuery>::open(); }
 
 void frmSQLQuery::createControls()
 {

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,12 +32,6 @@ constexpr int WindowWidth = 6915;
 constexpr int WindowHeight = 6735;
 const QString Configuration = QStringLiteral("Configuration");
 
-QPointer<frmApplyTemplate>& OpenApplier()
-{
-    static QPointer<frmApplyTemplate> window;
-    return window;
-}
-
 } // namespace
 
 frmApplyTemplate::frmApplyTemplate(QWidget* owner) : QDialog(nullptr)
@@ -50,20 +43,14 @@ frmApplyTemplate::frmApplyTemplate(QWidget* owner) : QDialog(nullptr)
 
 frmApplyTemplate::~frmApplyTemplate() = default;
 
-frmApplyTemplate* frmApplyTemplate::instance() { return OpenApplier().data(); }
+frmApplyTemplate* frmApplyTemplate::instance() { return OneWindow<frmApplyTemplate>::open(); }
 
 frmApplyTemplate* frmApplyTemplate::Open(QWidget* owner)
 {
-    frmApplyTemplate* window = instance();
-    if (window) {
-        window->RefreshFromResult();
-    } else {
-        window = new frmApplyTemplate(owner);
-        OpenApplier() = window;
-        window->Form_Load();
-    }
-    ShowInFront(window);
-    return window;
+    if (frmApplyTemplate* open = instance())
+        open->RefreshFromResult();
+    return OneWindow<frmApplyTemplate>::show([owner] { return new frmApplyTemplate(owner); },
+                                             &frmApplyTemplate::Form_Load);
 }
 
 frmApplyTemplate* frmApplyTemplate::OpenForQuickTemplate(QWidget* owner)

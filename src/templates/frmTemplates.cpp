@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -35,12 +34,6 @@ constexpr int DateColumnWidth = 1800;
 const QColor Red(255, 0, 0);
 const QColor Blue(0, 0, 255);
 
-QPointer<frmTemplates>& OpenList()
-{
-    static QPointer<frmTemplates> window;
-    return window;
-}
-
 TemplateListStore Store() { return TemplateListStore(ProgramPaths::templatesDbPath()); }
 
 } // namespace
@@ -55,18 +48,11 @@ frmTemplates::frmTemplates(QWidget* owner) : QDialog(nullptr)
 
 frmTemplates::~frmTemplates() = default;
 
-frmTemplates* frmTemplates::instance() { return OpenList().data(); }
+frmTemplates* frmTemplates::instance() { return OneWindow<frmTemplates>::open(); }
 
 frmTemplates* frmTemplates::Open(QWidget* owner)
 {
-    frmTemplates* window = instance();
-    if (!window) {
-        window = new frmTemplates(owner);
-        OpenList() = window;
-        window->Form_Load();
-    }
-    ShowInFront(window);
-    return window;
+    return OneWindow<frmTemplates>::show([owner] { return new frmTemplates(owner); }, &frmTemplates::Form_Load);
 }
 
 void frmTemplates::createControls()

@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -28,12 +27,6 @@ constexpr int WindowWidth = 5550;
 constexpr int WindowHeight = 5730;
 constexpr int ListWidth = 3600;
 constexpr int CountColumnWidth = 800;
-
-QPointer<frmSelections>& openWindow()
-{
-    static QPointer<frmSelections> window;
-    return window;
-}
 
 
 } // namespace
@@ -67,16 +60,14 @@ frmSelections::~frmSelections() = default;
 
 frmSelections* frmSelections::Open(QWidget* owner)
 {
-    QPointer<frmSelections>& window = openWindow();
-    if (!window) {
-        window = new frmSelections(owner);
+    return OneWindow<frmSelections>::show([owner] {
+        auto* window = new frmSelections(owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    ShowInFront(window);
-    return window;
+        return window;
+    });
 }
 
-frmSelections* frmSelections::instance() { return openWindow(); }
+frmSelections* frmSelections::instance() { return OneWindow<frmSelections>::open(); }
 
 void frmSelections::createControls()
 {

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -40,12 +39,6 @@ constexpr int ListHeight = 3675;
 constexpr int CountWidth = 1500;
 const QColor Red(255, 0, 0);
 const QColor DarkBlue(0, 0, 128);
-
-QPointer<frmStatistics>& openWindow()
-{
-    static QPointer<frmStatistics> window;
-    return window;
-}
 
 // An entry of a word list: the count columns compare as numbers, the words as the program's
 // lists compare texts (case ignored).
@@ -109,12 +102,14 @@ frmStatistics* frmStatistics::Open(QWidget* owner)
     StatisticsOpen = false;
     if (const ResultToolsHost& host = ResultTools(); host.enableAnalysisCommands)
         host.enableAnalysisCommands(false);
-    QPointer<frmStatistics>& window = openWindow();
     // A window closed a moment ago waits for its deletion: a new one takes its place.
-    if (!window || window->unloaded_) {
-        window = new frmStatistics(owner);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    if (frmStatistics* closed = instance(); closed && closed->unloaded_)
+        OneWindow<frmStatistics>::release(closed);
+    frmStatistics* window = OneWindow<frmStatistics>::openOrMake([owner] {
+        auto* made = new frmStatistics(owner);
+        made->setAttribute(Qt::WA_DeleteOnClose);
+        return made;
+    });
     const bool wasActive = window->isVisible() && window->isActiveWindow();
     ShowInFront(window);
     // An active window gets no new activation, so it analyses here.
@@ -123,7 +118,7 @@ frmStatistics* frmStatistics::Open(QWidget* owner)
     return window;
 }
 
-frmStatistics* frmStatistics::instance() { return openWindow(); }
+frmStatistics* frmStatistics::instance() { return OneWindow<frmStatistics>::open(); }
 
 void frmStatistics::makeList(int Index)
 {

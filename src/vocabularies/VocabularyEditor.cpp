@@ -3,7 +3,6 @@
 #include <QComboBox>
 
 #include "search/ResultSet.h"
-#include "widgets/WindowKit.h"
 
 qint16 CurrentField = 0;
 qint16 SelectedTgm = 1;
@@ -43,7 +42,8 @@ void RecordSearch(QComboBox* box, const QString& text)
     box->setEditText(text);
 }
 
-void BringForward(QWidget* window)
+QWidget* VocabularyEditorWindow()
 {
-    ShowInFront(window);
+    VocabularyEditor* editor = VocabularyEditorSide();
+    return editor ? editor->window() : nullptr;
 }

@@ -76,9 +76,9 @@ void SetVocabularyEditor(VocabularyEditor* editor);
 // that is empty after trimming is dropped (empty pieces elsewhere stay, and are never shown).
 QStringList FieldCodes(const QString& text);
 
-// What the chooser and the browser share: a search box's list, recording a search in it
-// (newest first, at most ten, a repeated text moved to the top), and bringing an open window
-// forward.
+// What the chooser and the browser share: a search box's list, and recording a search in it
+// (newest first, at most ten, a repeated text moved to the top).
 QStringList ComboItems(const QComboBox* box);
 void RecordSearch(QComboBox* box, const QString& text);
-void BringForward(QWidget* window);
+// The editor's window, which owns the vocabulary windows; nullptr without an editor side.
+QWidget* VocabularyEditorWindow();

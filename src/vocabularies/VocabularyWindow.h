@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QWidget>
 
 #include "vocabularies/VocabularyEditor.h"
@@ -47,15 +46,3 @@ protected:
 private:
     bool unloaded_ = false;
 };
-
-// Brings the open window forward, or makes one owned by the editor's window and loads it.
-template <class Window, class... Args>
-void ShowVocabularyWindow(QPointer<Window>& open, Args... args)
-{
-    if (open)
-        return BringForward(open);
-    VocabularyEditor* editor = VocabularyEditorSide();
-    open = new Window(editor ? editor->window() : nullptr, args...);
-    open->Form_Load();
-    open->show();
-}

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTextEdit>
@@ -24,10 +23,10 @@
 #include "vocabularies/PopupLists.h"
 #include "vocabularies/VocabularyEditor.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
 #include "widgets/WindowKit.h"
 
 namespace {
-QPointer<frmCodes> theChooser;
 constexpr int TagRole = Qt::UserRole + 1;
 const QColor TickedBackground(255, 255, 0);
 const QString CodesWindow = QStringLiteral("CodesWindow");
@@ -42,15 +41,18 @@ bool SetIfPositive(int value, const std::function<void(int)>& set)
 }
 } // namespace
 
-frmCodes* frmCodes::instance() { return theChooser.data(); }
+frmCodes* frmCodes::instance() { return OneWindow<frmCodes>::open(); }
 
 QString frmCodes::NodeTag(const QTreeWidgetItem* node) { return node ? node->data(0, TagRole).toString() : QString(); }
 
 frmCodes::frmCodes(QWidget* owner, qint16 chooserCase)
-    : VocabularyWindow(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), case_(chooserCase)
+    : VocabularyWindow(owner), case_(chooserCase)
 {
-    setObjectName(QStringLiteral("frmCodes"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Placed and sized as it was last closed, as the load step reads it; captioned with the field.
+    StartFixedDialog(this, {.name = "frmCodes", .widthTwips = 7005, .heightTwips = 7230, .centred = false,
+                            .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowCloseButtonHint,
+                            .deleteOnClose = true, .resizable = true});
     treeCodes = new QTreeWidget(this);
     treeCodes->setObjectName(QStringLiteral("treeCodes"));
     treeCodes->setHeaderHidden(true);
@@ -97,7 +99,6 @@ frmCodes::frmCodes(QWidget* owner, qint16 chooserCase)
     PlaceTwips(cmdSearch, 2520, 6720, 1332, 432);
     PlaceTwips(cmdOK, 4260, 6720, 1332, 432);
     PlaceTwips(cmdCancel, 5640, 6720, 1332, 432);
-    resize(Twips(7005), Twips(7230));
     setMinimumSize(Twips(4500), Twips(3000));
 
     connect(treeCodes, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
@@ -467,5 +468,6 @@ void frmCodes::SaveOnUnload()
 void OpenCodeChooser(qint16 currentField)
 {
     CurrentField = currentField;
-    ShowVocabularyWindow(theChooser, currentField);
+    OneWindow<frmCodes>::show([currentField] { return new frmCodes(VocabularyEditorWindow(), currentField); },
+                              &frmCodes::Form_Load, FirstShow::Plain);
 }

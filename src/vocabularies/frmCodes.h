@@ -62,7 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend void ShowVocabularyWindow<frmCodes, qint16>(QPointer<frmCodes>& open, qint16 arg);
+    friend void OpenCodeChooser(qint16 currentField);
     frmCodes(QWidget* owner, qint16 chooserCase);
     void BuildTree(QStringList& codes);
     QTreeWidgetItem* AddNode(const QString& key, const QString& text, const QString& tag, QTreeWidgetItem* parent);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -18,27 +17,26 @@
 #include "vocabularies/PopupLists.h"
 #include "vocabularies/VocabularyEditor.h"
 #include "vocabularies/frmPopupList.h"
+#include "widgets/DialogKit.h"
 #include "widgets/WindowKit.h"
 
 namespace {
-QPointer<frmEditPopupList> theEditor;
 constexpr int FormWidth = 7575, FormHeight = 5300;
 } // namespace
 
 frmEditPopupList* frmEditPopupList::instance(bool create)
 {
-    if (!theEditor && create) {
-        VocabularyEditor* editor = VocabularyEditorSide();
-        theEditor = new frmEditPopupList(editor ? editor->window() : nullptr);
-        theEditor->Form_Load();
-    }
-    return theEditor.data();
+    if (!create)
+        return OneWindow<frmEditPopupList>::open();
+    return OneWindow<frmEditPopupList>::openOrMake([] { return new frmEditPopupList(VocabularyEditorWindow()); },
+                                                   &frmEditPopupList::Form_Load);
 }
 
-frmEditPopupList::frmEditPopupList(QWidget* owner)
-    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmEditPopupList::frmEditPopupList(QWidget* owner) : QWidget(owner)
 {
-    setObjectName(QStringLiteral("frmEditPopupList"));
+    // Centred as each opening shows it, captioned with the field; kept once closed.
+    StartFixedDialog(this, {.name = "frmEditPopupList", .widthTwips = FormWidth, .heightTwips = FormHeight,
+                            .centred = false, .flags = DialogFlags});
     auto button = [this](const char* name) {
         auto* b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
@@ -86,7 +84,6 @@ frmEditPopupList::frmEditPopupList(QWidget* owner)
     PlaceTwips(cmdDown, col + w - 1080, 1995, 1080, 375);
     PlaceTwips(cmdOK, col, 4200, w, 432);
     PlaceTwips(cmdCancel, col, 4740, w, 432);
-    setFixedSize(Twips(FormWidth), Twips(FormHeight));
     for (QPushButton* b : {cmdReplaceItem, cmdRemoveItem, cmdUp, cmdDown})
         b->setEnabled(false);
 

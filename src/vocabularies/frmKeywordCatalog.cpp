@@ -37,12 +37,6 @@
 
 namespace {
 
-frmKeywordCatalog*& theWindow()
-{
-    static frmKeywordCatalog* window = nullptr;
-    return window;
-}
-
 // The design, in twips of the window's inner area.
 constexpr int InnerWidth = 9945;
 constexpr int InnerHeight = 9210;
@@ -247,34 +241,31 @@ void KcTreeView::dropEvent(QDropEvent* event)
 
 // ---- the window ----
 
-frmKeywordCatalog::frmKeywordCatalog(QWidget* owner)
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint),
-      owner_(owner)
+frmKeywordCatalog::frmKeywordCatalog(QWidget* owner) : QDialog(nullptr), owner_(owner)
 {
-    theWindow() = this;
-    setObjectName(QStringLiteral("frmKeywordCatalog"));
-    setWindowTitle(QStringLiteral("Keyword Catalog"));
+    OneWindow<frmKeywordCatalog>::hold(this);
+    // Not a Qt child of its opener: the editor disables the main window, and this window must
+    // stay usable then. Placed and sized as it was last closed, as the load step reads it. Deleted
+    // on close only when modeless: a modal one is deleted by its opener.
+    StartFixedDialog(this, {.name = "frmKeywordCatalog", .widthTwips = InnerWidth, .heightTwips = InnerHeight,
+                            .caption = QStringLiteral("Keyword Catalog"), .centred = false,
+                            .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint,
+                            .besideOwner = owner, .resizable = true});
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(Twips(InnerWidth), Twips(InnerHeight));
     createControls();
     connectHandlers();
     Form_Resize();
-    // Not a Qt child of its opener: the editor disables the main window, and this window must
-    // stay usable then.
-    if (owner)
-        SetTransientOwner(this, owner);
 }
 
 frmKeywordCatalog::~frmKeywordCatalog()
 {
     if (!unloaded_)
         closeCatalog();
-    if (theWindow() == this)
-        theWindow() = nullptr;
+    OneWindow<frmKeywordCatalog>::release(this);
 }
 
-frmKeywordCatalog* frmKeywordCatalog::instance() { return theWindow(); }
+frmKeywordCatalog* frmKeywordCatalog::instance() { return OneWindow<frmKeywordCatalog>::open(); }
 
 frmKeywordCatalog* frmKeywordCatalog::Open(KeywordCatalogOpener opener, QWidget* owner)
 {

@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 
 #include "common/LanguageTexts.h"
@@ -19,18 +18,15 @@
 #include "widgets/WindowKit.h"
 
 namespace {
-QPointer<frmPopupList> theList;
 constexpr int ListWidth = 1935, ListHeight = 4245, LinkStrip = 285;
 } // namespace
 
 frmPopupList* frmPopupList::instance(bool create)
 {
-    if (!theList && create) {
-        VocabularyEditor* editor = VocabularyEditorSide();
-        theList = new frmPopupList(editor ? editor->window() : nullptr);
-        theList->Form_Load();
-    }
-    return theList.data();
+    if (!create)
+        return OneWindow<frmPopupList>::open();
+    return OneWindow<frmPopupList>::openOrMake([] { return new frmPopupList(VocabularyEditorWindow()); },
+                                               &frmPopupList::Form_Load);
 }
 
 frmPopupList::frmPopupList(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeView>
@@ -27,13 +26,13 @@
 #include "vocabularies/NewsCodes.h"
 #include "vocabularies/VocabularyEditor.h"
 #include "widgets/ClickLabel.h"
+#include "widgets/DialogKit.h"
 #include "widgets/RichText.h"
 #include "widgets/WindowKit.h"
 
 XmlNode CurrentTgmRoot;
 
 namespace {
-QPointer<frmTreeTGM> theBrowser;
 constexpr int TagRole = TgmTermModel::TagRole;
 const QString TgmWindow = QStringLiteral("TGMWindow");
 const QString TgmSearch = QStringLiteral("TGMSearch");
@@ -125,7 +124,7 @@ TgmItem ReadItem(const XmlNode& item)
 }
 } // namespace
 
-frmTreeTGM* frmTreeTGM::instance() { return theBrowser.data(); }
+frmTreeTGM* frmTreeTGM::instance() { return OneWindow<frmTreeTGM>::open(); }
 QString frmTreeTGM::NodeTag(const QModelIndex& node) { return node.data(TagRole).toString(); }
 bool frmTreeTGM::IsGrey(const QModelIndex& node) { return node.data(TgmTermModel::GreyRole).toBool(); }
 bool frmTreeTGM::IsTicked(const QModelIndex& node) { return node.data(Qt::CheckStateRole).toInt() == Qt::Checked; }
@@ -142,10 +141,11 @@ QString frmTreeTGM::NodeTerm(const QModelIndex& node)
 }
 
 frmTreeTGM::frmTreeTGM(QWidget* owner, qint16 tgm)
-    : VocabularyWindow(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), tgm_(tgm)
+    : VocabularyWindow(owner), tgm_(tgm)
 {
-    setObjectName(QStringLiteral("frmTreeTGM"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Placed where it was last closed, as the load step reads it; captioned with the editor's link.
+    StartFixedDialog(this, {.name = "frmTreeTGM", .widthTwips = 9900, .heightTwips = 9390, .centred = false,
+                            .flags = DialogFlags, .deleteOnClose = true});
     auto tree = [this](const char* name) {
         auto* t = new QTreeWidget(this);
         t->setObjectName(QLatin1String(name));
@@ -225,7 +225,6 @@ frmTreeTGM::frmTreeTGM(QWidget* owner, qint16 tgm)
     PlaceTwips(cmdOK, 7080, 8540, 1332, 432);
     PlaceTwips(cmdCancel, 8505, 8540, 1332, 432);
     PlaceTwips(lblTGMLoCLink, 60, 9060, 9780, 240);
-    setFixedSize(Twips(9900), Twips(9390));
 
     treeTGM->viewport()->installEventFilter(this);
     connect(treeTGMSections, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { treeTGMSections_NodeClick(n); });
@@ -592,5 +591,6 @@ void frmTreeTGM::SaveOnUnload()
 void OpenTgmBrowser(qint16 selectedTgm)
 {
     SelectedTgm = selectedTgm;
-    ShowVocabularyWindow(theBrowser, selectedTgm);
+    OneWindow<frmTreeTGM>::show([selectedTgm] { return new frmTreeTGM(VocabularyEditorWindow(), selectedTgm); },
+                                &frmTreeTGM::Form_Load, FirstShow::Plain);
 }

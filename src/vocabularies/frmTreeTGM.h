@@ -80,7 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend void ShowVocabularyWindow<frmTreeTGM, qint16>(QPointer<frmTreeTGM>& open, qint16 arg);
+    friend void OpenTgmBrowser(qint16 selectedTgm);
     frmTreeTGM(QWidget* owner, qint16 tgm);
     void AddTermNode(const XmlNode& item, bool highlight, TgmTermModel::Builder& built, int* target);
     // Shows the built nodes in place of the current ones, every term expanded.

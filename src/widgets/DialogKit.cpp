@@ -1,7 +1,6 @@
 #include "widgets/DialogKit.h"
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -126,21 +125,24 @@ void CentreOnScreen(QWidget* window)
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-void StartFixedDialog(QDialog* dialog, const FixedDialog& look)
+void StartFixedDialog(QWidget* window, const FixedDialog& look)
 {
-    dialog->setObjectName(QLatin1String(look.name));
-    dialog->setWindowFlags(look.flags);
-    dialog->setFixedSize(Twips(look.widthTwips), Twips(look.heightTwips));
+    window->setObjectName(QLatin1String(look.name));
+    window->setWindowFlags(look.flags);
+    if (look.resizable)
+        window->resize(Twips(look.widthTwips), Twips(look.heightTwips));
+    else
+        window->setFixedSize(Twips(look.widthTwips), Twips(look.heightTwips));
     if (!look.caption.isEmpty())
-        dialog->setWindowTitle(look.caption);
+        window->setWindowTitle(look.caption);
     if (look.captionKey)
-        SetWindowCaption(dialog, look.captionKey);
+        SetWindowCaption(window, look.captionKey);
     if (look.centred)
-        CentreOnScreen(dialog);
+        CentreOnScreen(window);
     if (look.deleteOnClose)
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        window->setAttribute(Qt::WA_DeleteOnClose);
     if (look.besideOwner)
-        SetTransientOwner(dialog, look.besideOwner);
+        SetTransientOwner(window, look.besideOwner);
 }
 
 void SetWindowCaption(QWidget* window, const char* key)

@@ -13,7 +13,6 @@
 
 class ClickLabel;
 class QColor;
-class QDialog;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -21,9 +20,11 @@ class QPushButton;
 class QTreeWidget;
 class QWidget;
 
-// A fixed dialog border with a close box and no minimise or maximise box.
-inline constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+// A dialog border with a close box and no minimise or maximise box.
+inline constexpr Qt::WindowFlags DialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+// The same, fixed in size.
+inline constexpr Qt::WindowFlags FixedDialogFlags = DialogFlags | Qt::MSWindowsFixedSizeDialogHint;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                         int height);
@@ -45,10 +46,11 @@ void SetBackColour(QWidget* control, const QColor& colour);
 // Puts a window in the middle of the primary screen.
 void CentreOnScreen(QWidget* window);
 
-// How a fixed dialog begins; its constructor names only what differs from the usual.
+// How a fixed dialog, or another window of the program, begins; its constructor names only what
+// differs from the usual.
 struct FixedDialog {
     const char* name;
-    // The inner size, in twips.
+    // The inner size, in twips: fixed, or where a resizable window starts.
     int widthTwips;
     int heightTwips;
     // The design caption (none when empty), and the language text that replaces it where the
@@ -63,9 +65,11 @@ struct FixedDialog {
     // A top-level window kept above this owner (SetTransientOwner) rather than its Qt child,
     // for a dialog that disables the window which may own its owner.
     QWidget* besideOwner = nullptr;
+    // The user may change its size (the window sets its least size itself).
+    bool resizable = false;
 };
-// Names the dialog, gives it its border, its fixed size, its caption and its place.
-void StartFixedDialog(QDialog* dialog, const FixedDialog& look);
+// Names the window, gives it its border, its size, its caption and its place.
+void StartFixedDialog(QWidget* window, const FixedDialog& look);
 
 // Makes a dialog from the arguments and runs it modal, through UiServices (so a test drives it).
 template <class Dialog, class... Args> void RunModal(Args&&... args)

@@ -2,7 +2,8 @@
 // expects. Geometry is kept in twips at a fixed 15 twips to a pixel (never read from the screen);
 // controls that share a name and differ by index live in a ControlArray; Enabled and Visible mean
 // a control's own flag, whatever its parents; and an OptionGroup is a set of option buttons that
-// may have none selected and reports a change of selection once.
+// may have none selected and reports a change of selection once; OneWindow holds the one open
+// window of a kind.
 #pragma once
 
 #include <QButtonGroup>
@@ -13,7 +14,9 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <utility>
 
 
 inline constexpr int TwipsPerPixel = 15;
@@ -141,6 +144,72 @@ void SetTransientOwner(QWidget* window, QWidget* owner);
 
 // Shows a window, or brings an open one, in front of the others with the focus.
 void ShowInFront(QWidget* window);
+
+// How a window made by OneWindow::show first appears: in front with the focus, or shown as the
+// window system places new windows (a chooser opened beside the field being typed in).
+enum class FirstShow { InFront, Plain };
+
+// The one open window of a kind. Opening the kind again brings the open window forward instead of
+// making a second; once that window is gone (closed and deleted, or deleted with its owner) the
+// next opening makes a new one. Every kind has its own holder, shared by the whole program.
+template <class Window>
+class OneWindow {
+public:
+    // The open window of the kind, or nullptr.
+    static Window* open() { return held().data(); }
+    // Makes the window the open one of its kind: for a window that is the open one from its
+    // constructor on.
+    static void hold(Window* window) { held() = window; }
+    // The window is no longer the open one (it is being torn down, or closed and waiting for
+    // its deletion); another window of the kind is left as it is.
+    static void release(const Window* window)
+    {
+        if (held().data() == window)
+            held() = nullptr;
+    }
+    // The open window; or a new one: build() makes it, it becomes the open one, and then
+    // load(window) runs, so that its load step already finds it as the open one.
+    template <class Build, class Load>
+    static Window* openOrMake(Build&& build, Load&& load)
+    {
+        if (Window* window = open())
+            return window;
+        Window* window = std::forward<Build>(build)();
+        hold(window);
+        std::invoke(std::forward<Load>(load), window);
+        return window;
+    }
+    template <class Build>
+    static Window* openOrMake(Build&& build)
+    {
+        return openOrMake(std::forward<Build>(build), [](Window*) {});
+    }
+    // Brings the open window in front with the focus; or makes one as openOrMake does and shows
+    // it as first says.
+    template <class Build, class Load>
+    static Window* show(Build&& build, Load&& load, FirstShow first = FirstShow::InFront)
+    {
+        const bool wasOpen = open() != nullptr;
+        Window* window = openOrMake(std::forward<Build>(build), std::forward<Load>(load));
+        if (wasOpen || first == FirstShow::InFront)
+            ShowInFront(window);
+        else
+            window->show();
+        return window;
+    }
+    template <class Build>
+    static Window* show(Build&& build)
+    {
+        return show(std::forward<Build>(build), [](Window*) {});
+    }
+
+private:
+    static QPointer<Window>& held()
+    {
+        static QPointer<Window> window;
+        return window;
+    }
+};
 
 // The free text that the program keeps on a control (its Tag): the editor's panels and tree
 // nodes are found by it, template fields carry their directives in it.

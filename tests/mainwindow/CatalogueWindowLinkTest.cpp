@@ -1,7 +1,8 @@
 // The main window and the catalogue window together: the start-up opens the catalogue window
 // when the last catalogue is gone, the File item and the link open it, and what it changes
-// (total, help panel, catalogue label) shows in the main window; closing the main window
-// during a scan lets the scan stop and commit first.
+// (total, help panel, catalogue label) shows in the main window; the link keeps one catalogue
+// window open at a time; closing the main window during a scan lets the scan stop and commit
+// first.
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -116,6 +117,34 @@ TEST_F(CatalogueWindowLinkTest, theCatalogueWindowKeepsTheMainWindowsCountersAnd
 
     w->cmdOK_Click();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(CatalogueWindowLinkTest, theLinkKeepsOneCatalogueWindowBringsItForwardAndAfterExitMakesANewOne)
+{
+    CreateCatalogueDatabase(ProgramPaths::defaultCatalogueDbPath());
+    frmMarbotane& main = start();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::mouseClick(main.lblDatabase, Qt::LeftButton);
+    const QPointer<frmDatabase> first = frmDatabase::instance();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+
+    // With the main window in front again, the link brings the open window back with the focus.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::mouseClick(main.lblDatabase, Qt::LeftButton);
+    EXPECT_EQ(frmDatabase::instance(), first);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first));
+
+    // Exit deletes it; the link then makes a new one.
+    QTest::mouseClick(first->cmdOK, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(frmDatabase::instance(), nullptr);
+    QTest::mouseClick(main.lblDatabase, Qt::LeftButton);
+    ASSERT_NE(frmDatabase::instance(), nullptr);
+    EXPECT_TRUE(frmDatabase::instance()->isVisible());
 }
 
 TEST_F(CatalogueWindowLinkTest, closingTheMainWindowDuringAScanStopsItCommitsAndThenCloses)

@@ -1,8 +1,11 @@
-// Twips, control arrays, own Enabled/Visible flags and option groups, on real widgets.
+// Twips, control arrays, own Enabled/Visible flags, option groups and the one open window of a
+// kind, on real widgets.
 #include <gtest/gtest.h>
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -113,4 +116,97 @@ TEST(WindowKit, optionGroupAllowsNoneAndReportsOnlyChanges)
 
     EXPECT_EQ(changes, (QList<int>{1, 2, 0}));
     EXPECT_TRUE(other->isChecked());
+}
+
+namespace {
+
+// Two kinds of window, each opened by a button of its owner as a user opens it; closing one
+// deletes it. The load step records whether it already found its window as the open one.
+struct NotesWindow : QWidget {
+    using QWidget::QWidget;
+    bool heldWhenLoaded = false;
+};
+struct ListWindow : QWidget {
+    using QWidget::QWidget;
+    bool heldWhenLoaded = false;
+};
+
+template <class Kind>
+QPushButton* Opener(QWidget* owner, int top)
+{
+    auto* button = new QPushButton(QStringLiteral("Open"), owner);
+    button->setGeometry(0, top, 80, 24);
+    QObject::connect(button, &QPushButton::clicked, owner, [owner] {
+        OneWindow<Kind>::show(
+            [owner] {
+                auto* window = new Kind(owner, Qt::Window);
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                return window;
+            },
+            [](Kind* window) { window->heldWhenLoaded = OneWindow<Kind>::open() == window; });
+    });
+    return button;
+}
+
+} // namespace
+
+TEST(OneWindow, keepsOneWindowPerKindBringsItForwardAndMakesANewOneOnceClosed)
+{
+    QWidget owner;
+    QPushButton* openNotes = Opener<NotesWindow>(&owner, 0);
+    QPushButton* openList = Opener<ListWindow>(&owner, 30);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_EQ(OneWindow<NotesWindow>::open(), nullptr);
+
+    QTest::mouseClick(openNotes, Qt::LeftButton);
+    const QPointer<NotesWindow> notes = OneWindow<NotesWindow>::open();
+    ASSERT_FALSE(notes.isNull());
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_TRUE(notes->heldWhenLoaded);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(notes));
+
+    // Another kind has its own window.
+    QTest::mouseClick(openList, Qt::LeftButton);
+    const QPointer<ListWindow> list = OneWindow<ListWindow>::open();
+    ASSERT_FALSE(list.isNull());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(list));
+    EXPECT_EQ(OneWindow<NotesWindow>::open(), notes);
+
+    // Opening again brings the open window forward with the focus; no second one is made.
+    QTest::mouseClick(openNotes, Qt::LeftButton);
+    EXPECT_EQ(OneWindow<NotesWindow>::open(), notes);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(notes));
+
+    // Closed, it is deleted and no longer the open one; the next opening makes a new one.
+    notes->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(notes.isNull());
+    EXPECT_EQ(OneWindow<NotesWindow>::open(), nullptr);
+    EXPECT_EQ(OneWindow<ListWindow>::open(), list);
+    QTest::mouseClick(openNotes, Qt::LeftButton);
+    NotesWindow* reopened = OneWindow<NotesWindow>::open();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_TRUE(reopened->heldWhenLoaded);
+}
+
+TEST(OneWindow, aReleasedWindowLeavesTheNextOpeningToANewOne)
+{
+    QWidget owner;
+    QPushButton* openNotes = Opener<NotesWindow>(&owner, 0);
+    owner.show();
+    QTest::mouseClick(openNotes, Qt::LeftButton);
+    const QPointer<NotesWindow> closing = OneWindow<NotesWindow>::open();
+    ASSERT_FALSE(closing.isNull());
+
+    // A window that stays alive a moment after it is done with gives up its place.
+    OneWindow<NotesWindow>::release(closing);
+    QTest::mouseClick(openNotes, Qt::LeftButton);
+    NotesWindow* made = OneWindow<NotesWindow>::open();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, closing.data());
+    // Releasing a window that is not the open one leaves the open one alone.
+    OneWindow<NotesWindow>::release(closing);
+    EXPECT_EQ(OneWindow<NotesWindow>::open(), made);
 }
