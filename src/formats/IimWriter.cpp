@@ -11,7 +11,7 @@
 
 namespace {
 
-const QByteArray kPhotoshopId("Photoshop 3.0\0", 14);
+const QByteArray kPhotoshopId(PhotoshopIdentifier.data(), qsizetype(PhotoshopIdentifier.size()));
 const QByteArray kResourceSignature("8BIM");
 constexpr quint16 kIimResource = 0x0404;
 constexpr quint16 kIptcDigestResource = 0x0425;
@@ -141,6 +141,37 @@ void AppendFieldDatasets(IimDatasetList& datasets, const ImageMetadata& md, cons
         AppendIIMDataset(datasets, dataset.value, customCut, dataset.number);
 }
 
+qsizetype PhotoshopBlockSegmentCount(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first)
+{
+    // A segment whose resources are whole on their own is a block of its own, as such files have
+    // always been read and kept; only a resource that runs on joins the segments after it.
+    const JpegSegment& start = segments[first];
+    if (start.cut || ParsePhotoshopResources(bytes.bytes(start.payloadOffset, start.payloadSize)))
+        return 1;
+    qsizetype count = 1;
+    for (qsizetype i = first + 1; i < segments.size(); ++i) {
+        const JpegSegment& next = segments[i];
+        if (segments[i - 1].cut || next.cut || next.marker != JpegApp13
+            || !bytes.slice(next.payloadOffset, next.payloadSize).matches(0, PhotoshopIdentifier))
+            break;
+        ++count;
+        // The fewest segments that join into a well-formed block.
+        if (ParsePhotoshopResources(JoinedPhotoshopPayload(bytes, segments, first, count)))
+            return count;
+    }
+    return 1;
+}
+
+QByteArray JoinedPhotoshopPayload(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first,
+                                  qsizetype count)
+{
+    QByteArray payload = bytes.bytes(segments[first].payloadOffset, segments[first].payloadSize);
+    const qint64 skip = qint64(PhotoshopIdentifier.size());
+    for (qsizetype i = first + 1; i < first + count; ++i)
+        payload.append(bytes.bytes(segments[i].payloadOffset + skip, segments[i].payloadSize - skip));
+    return payload;
+}
+
 std::optional<QList<PhotoshopResource>> ParsePhotoshopResources(const QByteArray& payload)
 {
     if (!payload.startsWith(kPhotoshopId))
@@ -195,29 +226,32 @@ std::optional<QByteArray> BuildApp13Segment(const QByteArray& datasets, const QB
 {
     if (datasets.isEmpty() && keptResources.isEmpty())
         return QByteArray();
-    QByteArray payload = kPhotoshopId;
+    QByteArray resources;
     if (!datasets.isEmpty()) {
         const qsizetype padded = datasets.size() + (datasets.size() & 1);
         if (padded > MaxIimStreamLength)
             return std::nullopt;
-        payload.append(kResourceSignature);
-        payload.append(WordToBytes(kIimResource));
-        payload.append(2, '\0'); // empty name and its pad byte
-        payload.append(2, '\0'); // high half of the 32-bit size
-        payload.append(WordToBytes(qint32(padded)));
-        payload.append(datasets);
+        resources.append(kResourceSignature);
+        resources.append(WordToBytes(kIimResource));
+        resources.append(2, '\0'); // empty name and its pad byte
+        resources.append(2, '\0'); // high half of the 32-bit size
+        resources.append(WordToBytes(qint32(padded)));
+        resources.append(datasets);
         if (datasets.size() & 1)
-            payload.append('\0');
+            resources.append('\0');
     }
-    payload.append(keptResources);
-    const qsizetype length = payload.size() + 2;
-    if (length > 0xFFFF)
-        return std::nullopt;
-    QByteArray segment;
-    segment.reserve(length + 2);
-    segment.append(char(0xFF));
-    segment.append(char(0xED));
-    segment.append(WordToBytes(qint32(length)));
-    segment.append(payload);
-    return segment;
+    resources.append(keptResources);
+    // Each segment holds at most what its 16-bit length leaves beside the identifier.
+    constexpr qsizetype chunkMax = 0xFFFF - 2 - qsizetype(PhotoshopIdentifier.size());
+    QByteArray segments;
+    segments.reserve(resources.size() + (resources.size() / chunkMax + 1) * (4 + kPhotoshopId.size()));
+    for (qsizetype at = 0; at < resources.size(); at += chunkMax) {
+        const qsizetype chunk = std::min(chunkMax, resources.size() - at);
+        segments.append(char(0xFF));
+        segments.append(char(0xED));
+        segments.append(WordToBytes(qint32(2 + kPhotoshopId.size() + chunk)));
+        segments.append(kPhotoshopId);
+        segments.append(resources.constData() + at, chunk);
+    }
+    return segments;
 }

@@ -4,11 +4,14 @@
 // file's old block (resolution, ICC profile, clipping paths...) can be carried into the new one.
 #pragma once
 
+#include "formats/JpegSegments.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string_view>
 
 struct ImageMetadata;
 
@@ -92,6 +95,19 @@ struct PhotoshopResource {
     QByteArray raw;
 };
 
+// What the payload of every APP13 segment of a Photoshop block starts with, its NUL included.
+inline constexpr std::string_view PhotoshopIdentifier{"Photoshop 3.0\0", 14};
+
+// How many APP13 segments the Photoshop block that starts in segments[first] spans: a block too
+// large for one segment goes on in the APP13 segments right after it, each starting with the
+// identifier again, as exiftool and Photoshop split it. 1 when the first segment's resources are
+// whole on their own, or when no run of following segments makes the block whole.
+qsizetype PhotoshopBlockSegmentCount(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first);
+// The payload of such a block as one stream: the first segment's payload, then each following
+// segment's payload without its identifier.
+QByteArray JoinedPhotoshopPayload(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first,
+                                  qsizetype count);
+
 // Splits the payload of an APP13 segment (from "Photoshop 3.0" on) into its resources.
 // Returns nothing when the payload is not a well-formed resource block (wrong identifier,
 // a resource running past the end, a signature other than "8BIM"); trailing zero bytes
@@ -105,7 +121,8 @@ QByteArray KeptPhotoshopResources(const QList<PhotoshopResource>& resources);
 // Largest total of padded datasets that fits one APP13 segment with no other resource.
 inline constexpr int MaxIimStreamLength = 65506;
 
-// Wraps the datasets (and the kept resources after them) into a whole APP13 segment, marker
-// included. Empty datasets and nothing kept give an empty segment (nothing is written). Returns
-// nothing when the segment would not fit its 16-bit length field.
+// Wraps the datasets (and the kept resources after them) into APP13 segments, markers included:
+// one segment when the block fits, else as many as it needs, each starting with the identifier
+// and all but the last full. Empty datasets and nothing kept give nothing to write. Returns
+// nothing when the datasets exceed MaxIimStreamLength.
 std::optional<QByteArray> BuildApp13Segment(const QByteArray& datasets, const QByteArray& keptResources = QByteArray());

@@ -30,17 +30,31 @@ const QByteArray kPacketEnd("<?xpacket end=");
 OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<JpegSegment>& segments)
 {
     static const QByteArray iimSignature("8BIM\x04\x04", 6);
-    for (const JpegSegment& s : segments) {
-        if (s.marker != JpegApp13 || s.cut || s.length < 2)
+    auto holdsIim = [](const QList<PhotoshopResource>& resources) {
+        return std::any_of(resources.begin(), resources.end(), [](const PhotoshopResource& r) { return r.id == 0x0404; });
+    };
+    const ByteReader bytes(image);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const JpegSegment& s = segments[i];
+        if (s.marker != JpegApp13 || s.cut || s.length < 2 || !bytes.slice(s.payloadOffset, s.payloadSize).matches(0, "Photo"))
             continue;
+        if (const qsizetype count = PhotoshopBlockSegmentCount(bytes, segments, i); count > 1) {
+            const JpegSegment& last = segments[i + count - 1];
+            const QByteArray joined = JoinedPhotoshopPayload(bytes, segments, i, count);
+            const auto resources = last.cut ? std::nullopt : ParsePhotoshopResources(joined);
+            if (resources && holdsIim(*resources))
+                return {{s.offset, last.offset + 2 + last.length - s.offset}, KeptPhotoshopResources(*resources),
+                        IimBlockDeclaresUtf8(joined)};
+            if (resources) {
+                i += count - 1;
+                continue;
+            }
+            // Segments that do not join into one block are taken one by one.
+        }
         const QByteArray payload = image.mid(s.payloadOffset, s.payloadSize);
-        if (!payload.startsWith("Photo"))
-            continue;
         const auto resources = ParsePhotoshopResources(payload);
         if (resources) {
-            const bool holdsIim = std::any_of(resources->begin(), resources->end(),
-                                              [](const PhotoshopResource& r) { return r.id == 0x0404; });
-            if (holdsIim)
+            if (holdsIim(*resources))
                 return {{s.offset, 2 + s.length}, KeptPhotoshopResources(*resources), IimBlockDeclaresUtf8(payload)};
         } else if (payload.contains(iimSignature)) {
             // A block that cannot be taken apart is replaced whole.
@@ -48,6 +62,17 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
         }
     }
     return {};
+}
+
+QString JpegRewriteRefusal(const QByteArray& image, const JpegLayout& layout)
+{
+    if (image.isEmpty())
+        return QStringLiteral("The file is empty.");
+    if (!HasJpegSignature(ByteReader(image)))
+        return QStringLiteral("The file holds no JPEG image.");
+    if (layout.end != JpegLayout::End::StartOfScan && layout.end != JpegLayout::End::EndOfImage)
+        return QStringLiteral("The JPEG markers are damaged before the image data.");
+    return QString();
 }
 
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments)

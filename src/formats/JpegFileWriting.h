@@ -20,8 +20,10 @@ struct Span {
     bool found() const { return offset >= 0; }
 };
 
-// The old Photoshop block: the first top-level APP13 "Photoshop 3.0" segment that holds the
-// IIM resource 0x0404. Its other resources are carried over when they parse cleanly.
+// The old Photoshop block: the first top-level APP13 "Photoshop 3.0" block that holds the IIM
+// resource 0x0404, with the APP13 segments that continue it (see PhotoshopBlockSegmentCount)
+// when they join into one well-formed block; else the first such segment alone. Its other
+// resources are carried over, whole and in order, when they parse cleanly.
 struct OldPhotoshopBlock {
     Span span;
     QByteArray keptResources;
@@ -29,6 +31,11 @@ struct OldPhotoshopBlock {
     bool utf8 = false;
 };
 OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<JpegSegment>& segments);
+
+// Why the bytes of a file cannot be rewritten, or an empty text when they can (layout: the walk
+// of its markers). Both writers keep what follows the metadata as it is, so they take only a
+// JPEG image whose marker segments are whole up to its image data.
+QString JpegRewriteRefusal(const QByteArray& image, const JpegLayout& layout);
 
 // The old XMP segment: the first top-level APP1 that holds an XMP packet, wrapped or not (an
 // extended-XMP segment is none; see IsXmpPayload). Gives the packet up to its trailer ("?>"

@@ -227,15 +227,20 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     md.IsJpegFile = image.size() >= 2 && uchar(image[0]) == 0xFF && uchar(image[1]) == 0xD8;
     md.XmpFound = false;
 
-    // Only JPEG content is ever written; an empty file has nothing to preview either.
-    if (flagWrite && !md.IsJpegFile) {
-        ShowWriteError(fileOut, image.isEmpty() ? "The file is empty." : "The file holds no JPEG image.");
-        return false;
+    // Only JPEG content whose markers are whole is ever written; an empty file has nothing to
+    // preview either.
+    const JpegLayout layout = md.IsJpegFile ? WalkJpegSegments(ByteReader(image)) : JpegLayout();
+    if (flagWrite) {
+        const QString refusal = JpegRewriteRefusal(image, layout);
+        if (!refusal.isEmpty()) {
+            ShowWriteError(fileOut, refusal);
+            return false;
+        }
     }
     if (image.isEmpty())
         return false;
 
-    const QList<JpegSegment> segments = md.IsJpegFile ? WalkJpegSegments(ByteReader(image)).segments : QList<JpegSegment>();
+    const QList<JpegSegment>& segments = layout.segments;
     const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, segments);
 
     // Editor fields into the value set, row by row of the field table.

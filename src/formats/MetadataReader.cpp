@@ -5,6 +5,7 @@
 #include "common/Settings.h"
 #include "common/TextHelpers.h"
 #include "formats/ExtendedXmp.h"
+#include "formats/IimWriter.h"
 #include "formats/JpegSegments.h"
 #include "formats/MetadataField.h"
 #include "formats/Utf8.h"
@@ -493,17 +494,20 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
     md.JpegFrameSize = JpegFrameSize(bytes, layout);
 
     bool iimRead = false;
-    for (const JpegSegment& s : layout.segments) {
-        if (iimRead || s.marker != JpegApp13)
+    for (qsizetype i = 0; i < layout.segments.size() && !iimRead; ++i) {
+        const JpegSegment& s = layout.segments[i];
+        if (s.marker != JpegApp13 || !bytes.slice(s.payloadOffset, s.payloadSize).matches(0, "Photo"))
             continue;
-        const ByteReader segment = bytes.slice(s.payloadOffset, s.payloadSize);
-        if (!segment.matches(0, "Photo"))
-            continue;
-        const qint64 q = segment.find(IimResource, 0, segment.size());
+        // A block over several segments is read joined; one segment where it lies.
+        const qsizetype count = PhotoshopBlockSegmentCount(bytes, layout.segments, i);
+        const QByteArray joined = count > 1 ? JoinedPhotoshopPayload(bytes, layout.segments, i, count) : QByteArray();
+        const ByteReader block = count > 1 ? ByteReader(joined) : bytes.slice(s.payloadOffset, s.payloadSize);
+        const qint64 q = block.find(IimResource, 0, block.size());
         if (q >= 0) {
-            readIimResource(segment, q, md, batch);
+            readIimResource(block, q, md, batch);
             iimRead = true;
         }
+        i += count - 1;
     }
 
     for (const JpegSegment& s : layout.segments) {

@@ -280,20 +280,10 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
                           QByteArray& newContent, TemplateApplyResult& result)
 {
     md = ImageMetadata();
-    if (image.isEmpty()) {
-        result.reason = QStringLiteral("The file is empty.");
+    const JpegLayout layout = WalkJpegSegments(ByteReader(image));
+    result.reason = JpegRewriteRefusal(image, layout);
+    if (!result.reason.isEmpty())
         return false;
-    }
-    const ByteReader bytes(image);
-    if (!bytes.matches(0, "\xFF\xD8\xFF")) {
-        result.reason = QStringLiteral("The file holds no JPEG image.");
-        return false;
-    }
-    const JpegLayout layout = WalkJpegSegments(bytes);
-    if (layout.end != JpegLayout::End::StartOfScan && layout.end != JpegLayout::End::EndOfImage) {
-        result.reason = QStringLiteral("The JPEG markers are damaged before the image data.");
-        return false;
-    }
     md.IsJpegFile = true;
 
     XmlDocument document;

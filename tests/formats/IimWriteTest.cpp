@@ -173,5 +173,11 @@ TEST(IimWriter, segmentThatWouldWrapItsLengthIsRefused)
     ASSERT_TRUE(largest.has_value());
     EXPECT_EQ(largest->mid(2, 2), Hex("fffe"));
     EXPECT_FALSE(BuildApp13Segment(QByteArray(MaxIimStreamLength + 1, 'x')).has_value());
-    EXPECT_FALSE(BuildApp13Segment(QByteArray(100, 'x'), QByteArray(65500, 'k')).has_value());
+    // Kept resources beside the IIM that outgrow one segment go on in a second one.
+    const auto split = BuildApp13Segment(QByteArray(100, 'x'), QByteArray(65500, 'k'));
+    ASSERT_TRUE(split.has_value());
+    EXPECT_EQ(split->mid(2, 2), Hex("ffff"));
+    const QByteArray second = split->mid(2 + 0xFFFF);
+    EXPECT_EQ(second.left(2), Hex("ffed"));
+    EXPECT_TRUE(second.mid(4).startsWith(QByteArray("Photoshop 3.0\0", 14)));
 }

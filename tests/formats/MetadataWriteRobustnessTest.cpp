@@ -59,13 +59,17 @@ protected:
     QString rewrite(const QString& name, const QByteArray& input, bool packetIntact = true)
     {
         const QString path = folder.write("out/" + name, input);
+        // Only a JPEG whose markers are whole up to its image data is written; any other is
+        // refused with a box and left as it was.
         const bool jpeg = input.size() >= 2 && uchar(input[0]) == 0xFF && uchar(input[1]) == 0xD8;
+        const JpegLayout layout = jpeg ? WalkJpegSegments(ByteReader(input)) : JpegLayout();
+        const bool whole = layout.end == JpegLayout::End::StartOfScan || layout.end == JpegLayout::End::EndOfImage;
         ScriptedUi ui;
-        if (!jpeg)
+        if (!whole)
             ui.answerBox(MsgResult::Ok);
         ImageMetadata md;
         const bool written = RewriteJpegMetadata(path, path, true, values, options, md);
-        EXPECT_EQ(written, jpeg) << name.toStdString();
+        EXPECT_EQ(written, whole) << name.toStdString();
         if (!written) {
             EXPECT_EQ(folder.read("out/" + name), input) << name.toStdString();
             return QString();
