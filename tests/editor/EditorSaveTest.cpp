@@ -24,6 +24,7 @@
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
 #include "platform/Clock.h"
+#include "support/FileOwner.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
 #include "support/ScannedRow.h"
@@ -224,18 +225,14 @@ TEST_F(EditorSaveTest, aSaveKeepsTheOwnerGroupAndModeOfTheFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a file another owner";
-    const QByteArray name = QFile::encodeName(addImage());
-    ASSERT_EQ(::chown(name.constData(), 1234, 4321), 0);
-    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    const QString path = addImage();
+    const Owner owner{1234, 4321, 0640};
+    GiveTo(path, owner);
     frmEditIPTC& w = open();
     w.txtIPTC[25]->setText("Floods");
     QTest::mouseClick(w.cmdOK, Qt::LeftButton);
     EXPECT_EQ(dataset(folder.read("a.jpg"), 105), "Floods");
-    struct stat after {};
-    ASSERT_EQ(::stat(name.constData(), &after), 0);
-    EXPECT_EQ(after.st_uid, 1234u);
-    EXPECT_EQ(after.st_gid, 4321u);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(OwnerOf(path), owner);
 }
 
 // The row a save leaves is the one a scan of the file just written stores, column for column.

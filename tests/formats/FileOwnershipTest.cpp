@@ -8,6 +8,7 @@
 #include "formats/JpegRewrite.h"
 #include "formats/JpegRotation.h"
 #include "platform/Clock.h"
+#include "support/FileOwner.h"
 #include "support/JpegBuilder.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
@@ -24,33 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Owner {
-    uid_t uid;
-    gid_t gid;
-    mode_t mode;
-    bool operator==(const Owner&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Owner& o)
-{
-    return out << o.uid << ':' << o.gid << " 0" << std::oct << o.mode << std::dec;
-}
-
-Owner OwnerOf(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {uid_t(-1), gid_t(-1), 0};
-    return {info.st_uid, info.st_gid, info.st_mode & 07777};
-}
-
-void GiveTo(const QString& path, const Owner& owner)
-{
-    const QByteArray name = QFile::encodeName(path);
-    ASSERT_EQ(::chown(name.constData(), owner.uid, owner.gid), 0);
-    ASSERT_EQ(::chmod(name.constData(), owner.mode), 0);
-}
 
 // Runs write in a child process as user `uid` with primary group `uid` and the supplementary
 // groups given; true when it succeeded.

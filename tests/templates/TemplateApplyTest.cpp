@@ -9,6 +9,7 @@
 #include "formats/XmlDocument.h"
 #include "platform/Clock.h"
 #include "platform/ThumbStore.h"
+#include "support/FileOwner.h"
 #include "support/JpegBuilder.h"
 #include "support/TempProgramFolder.h"
 #include "templates/TemplateApply.h"
@@ -549,17 +550,12 @@ TEST_F(TemplateApply, theBatchKeepsTheOwnerAndGroupOfTheFile)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a file another owner";
     const QString path = folder.write("x.jpg", JpegBuilder().build());
-    const QByteArray name = QFile::encodeName(path);
-    ASSERT_EQ(::chown(name.constData(), 1234, 4321), 0);
-    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    const Owner owner{1234, 4321, 0640};
+    GiveTo(path, owner);
     result = ApplyTemplateToFile(path, TemplateRowOf({{"ObjectName", "x"}}), TemplateApplyMode::OverwriteAll, {}, {},
                                  options, md);
     EXPECT_TRUE(result.written) << result.reason.toStdString();
-    struct stat after {};
-    ASSERT_EQ(::stat(name.constData(), &after), 0);
-    EXPECT_EQ(after.st_uid, 1234u);
-    EXPECT_EQ(after.st_gid, 4321u);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(OwnerOf(path), owner);
 }
 
 TEST_F(TemplateApply, theBatchKeepsTheFileModeBitsExactly)
