@@ -9,6 +9,7 @@
 #include "common/TextHelpers.h"
 #include "formats/CustomDatasetNumber.h"
 #include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
@@ -125,6 +126,8 @@ QString ImageSaveStatement(const ImageMetadata& asRead, const QString& folder, c
 QString WrittenImageStatement(const QString& folder, const QString& file, const QString& revisionDate,
                               const QString& revisionTime)
 {
+    // The read is the program's own, no access: the file keeps the access time the save left.
+    const AccessTimeKept accessTime(folder + file);
     ImageMetadata asRead;
     XmlDocument document;
     ReadImageMetadata(folder + file, asRead, document);

@@ -38,7 +38,7 @@ QString ImageSaveStatement(const ImageMetadata& asRead, const QString& folder, c
                            const QString& revisionDate, const QString& revisionTime);
 // The same for the image file at folder + file as it is now, read as the scan reads it: the row
 // a writer leaves is the one a scan of the file just written would store. Empty when no JPEG
-// content could be read there; the row is then left as it was.
+// content could be read there; the row is then left as it was. The file keeps its access time.
 QString WrittenImageStatement(const QString& folder, const QString& file, const QString& revisionDate,
                               const QString& revisionTime);
 

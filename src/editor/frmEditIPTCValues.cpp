@@ -20,6 +20,7 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "editor/EditorText.h"
+#include "formats/JpegFileWriting.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "platform/Clock.h"
@@ -226,7 +227,12 @@ void frmEditIPTC::ReadImageFile()
     FileExtension = FileExtensionAsFound.toUpper();
     FileBaseName = dot < 0 ? QString() : EditedImageFile.left(dot);
     ImageMetadata& metadata = CurrentImageMetadata();
-    ReadImageMetadata(EditedImageFolder + EditedImageFile, metadata);
+    {
+        // Opening the editor is no access of the file: a save that keeps the file's times keeps
+        // the access time it had before.
+        const AccessTimeKept accessTime(EditedImageFolder + EditedImageFile);
+        ReadImageMetadata(EditedImageFolder + EditedImageFile, metadata);
+    }
     // Only JPEG content is ever written.
     if (metadata.SupportIptcValue != QLatin1String("1")) {
         WithholdSave();

@@ -20,6 +20,7 @@
 #include "common/EditorSession.h"
 #include "editor/EditorText.h"
 #include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
 #include "widgets/ClickLabel.h"
@@ -95,6 +96,7 @@ void frmEditIPTC::RememberShownTimes()
     ImageMetadata raw;
     const ImageMetadata& shown = CurrentImageMetadata();
     if (!shown.ReleaseTime.isEmpty() || !shown.CreatedTime.isEmpty()) {
+        const AccessTimeKept accessTime(EditedImageFolder + EditedImageFile); // see ReadImageFile
         QFile file(EditedImageFolder + EditedImageFile);
         if (file.open(QIODevice::ReadOnly)) {
             XmlDocument document;

@@ -170,30 +170,68 @@ int CreateWriteTemporary(const QString& target, bool replacing, QString& tempora
     return -1;
 }
 
-bool WriteAll(int fd, const QList<QByteArrayView>& pieces)
+bool WriteAll(int fd, QByteArrayView piece)
 {
-    for (const QByteArrayView piece : pieces) {
-        const char* at = piece.data();
-        qsizetype left = piece.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, at, size_t(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            at += n;
-            left -= n;
-        }
+    const char* at = piece.data();
+    qsizetype left = piece.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        left -= n;
     }
     return true;
 }
 
+// The rename lives in the folder's own data: until that reaches the disk, a power cut can bring
+// the old file back. A folder that cannot be flushed (some network file systems refuse it)
+// leaves the write done all the same: the new file is in its place.
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (synced && WriteHooks().folderSynced)
+        WriteHooks().folderSynced(folder);
+}
+
 } // namespace
 
-bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason)
+struct ReplacingFile::Private {
+    QString path;
+    QString target;
+    QString temporary; // until it is renamed or removed
+    struct stat old {};
+    bool replacing = false;
+    int fd = -1;
+
+    void abandon()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (!temporary.isEmpty())
+            ::unlink(QFile::encodeName(temporary).constData());
+        temporary.clear();
+    }
+};
+
+ReplacingFile::ReplacingFile(const QString& path) : d_(std::make_unique<Private>())
 {
-    const QString target = WriteTarget(path);
-    const QFileInfo existing(target);
+    d_->path = path;
+}
+
+ReplacingFile::~ReplacingFile() { d_->abandon(); }
+
+bool ReplacingFile::open(QString& reason)
+{
+    d_->target = WriteTarget(d_->path);
+    const QFileInfo existing(d_->target);
     if (existing.isDir()) {
         reason = QStringLiteral("Filename refers to a directory");
         return false;
@@ -201,39 +239,78 @@ bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QS
     // Replacing the file needs only the right to write its folder: a file that this user may
     // not write stays as it is.
     if (existing.exists() && !existing.isWritable()) {
-        reason = QStringLiteral("Existing file %1 is not writable").arg(target);
+        reason = QStringLiteral("Existing file %1 is not writable").arg(d_->target);
         return false;
     }
-    struct stat old {};
-    const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    QString temporary;
-    const int fd = CreateWriteTemporary(target, replacing, temporary);
-    if (fd < 0) {
+    d_->replacing = ::stat(QFile::encodeName(d_->target).constData(), &d_->old) == 0;
+    d_->fd = CreateWriteTemporary(d_->target, d_->replacing, d_->temporary);
+    if (d_->fd < 0) {
         reason = SystemReason(errno);
+        d_->temporary.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::write(QByteArrayView piece, QString& reason)
+{
+    errno = d_->fd < 0 ? EBADF : 0;
+    if (d_->fd >= 0 && WriteAll(d_->fd, piece))
+        return true;
+    reason = SystemReason(errno != 0 ? errno : ENOSPC);
+    d_->abandon();
+    return false;
+}
+
+bool ReplacingFile::commit(QString& reason)
+{
+    if (d_->fd < 0) {
+        reason = SystemReason(EBADF);
         return false;
     }
     // The owner and mode are given last: a write by anyone but root clears the set-group bit.
-    errno = 0;
-    bool done = WriteAll(fd, pieces);
-    if (!done)
-        reason = SystemReason(errno != 0 ? errno : ENOSPC);
-    done = done && (!replacing || KeepOwnerGroupAndMode(fd, old, reason));
-    if (done && ::fsync(fd) != 0) {
+    bool done = !d_->replacing || KeepOwnerGroupAndMode(d_->fd, d_->old, reason);
+    if (done && ::fsync(d_->fd) != 0) {
         reason = SystemReason(errno);
         done = false;
     }
-    if (::close(fd) != 0 && done) {
+    if (::close(d_->fd) != 0 && done) {
         reason = SystemReason(errno);
         done = false;
     }
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    if (done && ::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0) {
+    d_->fd = -1;
+    if (done && ::rename(QFile::encodeName(d_->temporary).constData(), QFile::encodeName(d_->target).constData()) != 0) {
         reason = SystemReason(errno);
         done = false;
     }
-    if (!done)
-        ::unlink(temporaryName.constData());
-    return done;
+    if (!done) {
+        d_->abandon();
+        return false;
+    }
+    d_->temporary.clear();
+    SyncFolder(QFileInfo(d_->target).absolutePath());
+    return true;
+}
+
+AccessTimeKept::AccessTimeKept(const QString& path) : path_(QFile::encodeName(path))
+{
+    struct stat now {};
+    known_ = ::stat(path_.constData(), &now) == 0;
+    seconds_ = now.st_atim.tv_sec;
+    nanoseconds_ = now.st_atim.tv_nsec;
+}
+
+AccessTimeKept::~AccessTimeKept()
+{
+    struct stat now {};
+    if (!known_ || ::stat(path_.constData(), &now) != 0
+        || (now.st_atim.tv_sec == seconds_ && now.st_atim.tv_nsec == nanoseconds_))
+        return;
+    struct timespec times[2] = {};
+    times[0].tv_sec = time_t(seconds_);
+    times[0].tv_nsec = nanoseconds_;
+    times[1].tv_nsec = UTIME_OMIT;
+    ::utimensat(AT_FDCWD, path_.constData(), times, 0);
 }
 #else
 namespace {
@@ -246,34 +323,74 @@ QString FailureReason(const QFileDevice& file, int error)
 
 } // namespace
 
-bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason)
+// QSaveFile writes a temporary file beside the target, flushes it to disk and renames it over
+// the target on commit; the original is never removed first.
+struct ReplacingFile::Private {
+    explicit Private(const QString& path) : file(path) {}
+    QSaveFile file;
+};
+
+ReplacingFile::ReplacingFile(const QString& path) : d_(std::make_unique<Private>(path)) {}
+
+ReplacingFile::~ReplacingFile() = default;
+
+bool ReplacingFile::open(QString& reason)
 {
-    // QSaveFile writes a temporary file beside the target, flushes it to disk and renames it
-    // over the target on commit; the original is never removed first.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
+    d_->file.setDirectWriteFallback(false);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = FailureReason(file, errno);
+    if (d_->file.open(QIODevice::WriteOnly))
+        return true;
+    reason = FailureReason(d_->file, errno);
+    return false;
+}
+
+bool ReplacingFile::write(QByteArrayView piece, QString& reason)
+{
+    errno = 0;
+    if (d_->file.isOpen() && d_->file.write(piece.data(), piece.size()) == piece.size())
+        return true;
+    reason = FailureReason(d_->file, errno);
+    d_->file.cancelWriting();
+    return false;
+}
+
+bool ReplacingFile::commit(QString& reason)
+{
+    errno = 0;
+    if (!d_->file.flush()) {
+        reason = FailureReason(d_->file, errno);
+        d_->file.cancelWriting();
         return false;
     }
     errno = 0;
-    bool written = true;
-    for (const QByteArrayView piece : pieces)
-        written = written && file.write(piece.data(), piece.size()) == piece.size();
-    if (!written || !file.flush()) {
-        reason = FailureReason(file, errno);
-        file.cancelWriting();
-        return false;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        reason = FailureReason(file, errno);
+    if (!d_->file.commit()) {
+        reason = FailureReason(d_->file, errno);
         return false;
     }
     return true;
 }
+
+AccessTimeKept::AccessTimeKept(const QString& path) : path_(QFile::encodeName(path)) {}
+
+AccessTimeKept::~AccessTimeKept() = default;
 #endif
+
+bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason)
+{
+    ReplacingFile file(path);
+    if (!file.open(reason))
+        return false;
+    for (const QByteArrayView piece : pieces)
+        if (!file.write(piece, reason))
+            return false;
+    return file.commit(reason);
+}
+
+FileWriteHooks& WriteHooks()
+{
+    static FileWriteHooks hooks;
+    return hooks;
+}
 
 QString WriteTemporaryPrefix(const QString& fileName)
 {

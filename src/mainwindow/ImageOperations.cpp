@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include "catalogue/FolderScan.h"
@@ -13,6 +12,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/TextHelpers.h"
+#include "formats/JpegFileWriting.h"
 #include "platform/RegularFile.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
@@ -148,38 +148,25 @@ bool CopyFileWhole(const QString& source, const QString& target, QString& reason
     QFile in(source);
     if (!OpenRegularFile(in, QIODevice::ReadOnly, reason))
         return false;
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        reason = out.errorString();
+    // The writers' temporary file: a copy cut short leaves a hidden file that no scan catalogues
+    // and that a later scan removes, never a half picture under a picture's name.
+    ReplacingFile out(target);
+    if (!out.open(reason))
         return false;
-    }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0) {
             reason = in.errorString();
-            out.cancelWriting();
             return false;
         }
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n) {
-            reason = out.errorString();
-            out.cancelWriting();
+        if (!out.write(QByteArrayView(buffer.constData(), n), reason))
             return false;
-        }
     }
-    // Written data is buffered: a full disk shows at the flush, which commit would not report.
-    if (!out.flush()) {
-        reason = out.errorString();
-        out.cancelWriting();
+    if (!out.commit(reason))
         return false;
-    }
-    if (!out.commit()) {
-        reason = out.errorString();
-        return false;
-    }
     QFile written(target);
     if (written.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         written.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
@@ -242,7 +229,10 @@ CopyOutcome CopyResultFiles(const ResultSet& results, const QString& destination
         const QString target = destinationFolder + name;
         QString reason;
         if (!CopyFileWhole(source, target, reason)) {
-            ++outcome.failed;
+            if (outcome.failed++ == 0) {
+                outcome.firstFailed = source;
+                outcome.firstFailedReason = reason;
+            }
             continue;
         }
         taken.insert(fold(name));

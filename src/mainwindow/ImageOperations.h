@@ -54,6 +54,8 @@ struct CopyOutcome {
     int withFile = 0; // entries that name a file
     int failed = 0;   // of those, copies that failed
     int renamed = 0;  // copies made under a new name, their own taken by another image of the run
+    QString firstFailed;       // the source of the first copy that failed
+    QString firstFailedReason; // and why
 };
 // Copies each entry's file (and its thumbnail) into the destination folder, replacing a file
 // that was there before only with a complete copy. A name that this run has already filled

@@ -218,7 +218,10 @@ void frmFolderSelected::cmdOK_Click()
         if (outcome.failed > 0)
             lines << Txt(QStringLiteral("Messages/ImagesNotCopied"))
                          .replace(QLatin1Char('#'), QString::number(outcome.failed))
-                         .replace(QLatin1Char('%'), QString::number(outcome.withFile));
+                         .replace(QLatin1Char('%'), QString::number(outcome.withFile))
+                  // The first that failed and why: the others mostly fail for the same reason.
+                  << Txt(QStringLiteral("Messages/CannotCopy")).replace(QLatin1Char('%'), outcome.firstFailed)
+                  << outcome.firstFailedReason;
         if (outcome.renamed > 0)
             lines << Txt(QStringLiteral("Messages/CopiedUnderNewName")).replace(QLatin1Char('#'), QString::number(outcome.renamed));
         if (!lines.isEmpty())

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtGui/qguiapplication_platform.h>
 
 #include "platform/TextTable.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +105,36 @@ bool RaiseX11Window(const QString& title)
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// The home trash of the freedesktop trash specification: $XDG_DATA_HOME/Trash (by default
+// $HOME/.local/share/Trash) with its files/ and info/, each missing folder on the way made with
+// mode 0700. Qt moves a file into files/ and info/ under the current folder when that trash is
+// missing, where no trash lists it: the folders are made first, or the move is refused.
+bool MakeHomeTrash(QString& reason)
+{
+    const QString trash = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                          + QStringLiteral("/Trash"));
+    QStringList folders;
+    for (QString folder = trash; QDir::isAbsolutePath(folder) && folder != QDir::rootPath();
+         folder = QFileInfo(folder).path())
+        folders.prepend(folder);
+    folders << trash + QStringLiteral("/files") << trash + QStringLiteral("/info");
+    for (const QString& folder : folders) {
+        const QByteArray name = QFile::encodeName(folder);
+        struct stat info {};
+        int error = 0;
+        if (::stat(name.constData(), &info) == 0)
+            error = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+        else if (errno != ENOENT || ::mkdir(name.constData(), 0700) != 0)
+            error = errno;
+        if (error != 0) {
+            reason = TableText(QStringLiteral("Messages/TrashFolderNotMade")).replace(QLatin1Char('%'), folder)
+                     + QStringLiteral("\r\n") + ErrnoText(error);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool DesktopShell::startProgram(const QString& program, const QStringList& arguments)
@@ -121,6 +153,8 @@ bool DesktopShell::moveToTrash(const QString& path, QString& reason)
                                           : QStringLiteral("Messages/FileDoesNotExist"));
         return false;
     }
+    if (!MakeHomeTrash(reason))
+        return false;
     QFile file(path);
     if (!file.moveToTrash()) {
         reason = file.errorString();

@@ -235,6 +235,31 @@ TEST_F(EditorSaveTest, aSaveKeepsTheOwnerGroupAndModeOfTheFile)
     EXPECT_EQ(OwnerOf(path), owner);
 }
 
+// "Keep the original date and time": the file keeps both its times through the save and the
+// read that gives the catalogue its row.
+TEST_F(EditorSaveTest, aSaveThatKeepsTheDateKeepsTheModificationAndAccessTimes)
+{
+    KeepCreationDate = true;
+    const QString path = addImage();
+    const QDateTime modified(QDate(2019, 7, 14), QTime(14, 30, 0, 250), QTimeZone::utc());
+    const QDateTime accessed = modified.addDays(3).addMSecs(125);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(accessed, QFileDevice::FileAccessTime));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    frmEditIPTC& w = open();
+    w.txtIPTC[25]->setText("Floods");
+    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(ui.boxes().isEmpty());
+    const QFileInfo info(path);
+    EXPECT_EQ(info.lastModified().toUTC(), modified);
+    EXPECT_EQ(info.lastRead().toUTC(), accessed);
+    EXPECT_EQ(imageRow()["Headline"], "Floods");
+    EXPECT_EQ(dataset(folder.read("a.jpg"), 105), "Floods"); // read last: a read is an access
+}
+
 // The row a save leaves is the one a scan of the file just written stores, column for column.
 TEST_F(EditorSaveTest, theRowASaveLeavesIsWhatAScanOfTheFileStores)
 {

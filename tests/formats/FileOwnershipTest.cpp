@@ -14,6 +14,8 @@
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 
+#include "WriteTestHelpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -63,21 +65,8 @@ TEST_F(FileOwnership, rootKeepsOwnerGroupAndModeThroughEveryWriter)
     ImageMetadata md;
     EditorFieldValues values;
     values.texts[25] = "Floods";
-    const std::pair<const char*, std::function<bool(const QString&)>> writers[] = {
-        {"editor's rewrite",
-         [&](const QString& path) { return RewriteJpegMetadata(path, path, true, values, RewriteOptions(), md); }},
-        {"rotation",
-         [](const QString& path) {
-             QSize size;
-             QString reason;
-             return RotateJpegFile(path, QuarterTurn::Clockwise, size, reason);
-         }},
-        {"whole-file write",
-         [](const QString& path) {
-             QString reason;
-             return WriteWholeFile(path, {QByteArrayView("new")}, reason);
-         }},
-    };
+    const RewriteOptions options;
+    const QList<WriteTest::InPlaceWriter> writers = WriteTest::InPlaceWriters(values, options, md);
     for (const auto& [name, write] : writers) {
         const QByteArray before = JpegBuilder(64, 48).build();
         const QString path = folder.write("pictures/a.jpg", before);

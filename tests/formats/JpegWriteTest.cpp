@@ -2,6 +2,7 @@
 // thumbnails, file times, and what preview mode leaves alone.
 #include "formats/IimWriter.h"
 #include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
 #include "formats/JpegRewrite.h"
 #include "formats/JpegSegments.h"
 #include "formats/MetadataReader.h"
@@ -376,6 +377,36 @@ TEST_F(JpegWriteTest, fileKeepsItsTimesAndPermissions)
     options.keepCreationDate = false;
     ASSERT_TRUE(write(path));
     EXPECT_GT(QFileInfo(path).lastModified().toUTC(), modified);
+}
+
+// A power cut after a save must not bring the old file back: every writer flushes the folder
+// once the new file stands under its name, and no sooner.
+TEST_F(JpegWriteTest, everyWriterFlushesTheFolderAfterTheRename)
+{
+    values.texts[25] = "Floods";
+    const QList<InPlaceWriter> writers = InPlaceWriters(values, options, md);
+    for (const auto& [name, writer] : writers) {
+        const QByteArray before = JpegBuilder(64, 48).build();
+        const QString path = folder.write("pictures/a.jpg", before);
+        struct Flush {
+            QString folder;
+            QByteArray content;
+            QStringList entries;
+        };
+        QList<Flush> flushes;
+        WriteHooks().folderSynced = [&](const QString& synced) {
+            flushes.append({synced, folder.read("pictures/a.jpg"),
+                            QDir(synced).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)});
+        };
+        const bool written = writer(path);
+        WriteHooks().folderSynced = nullptr;
+        ASSERT_TRUE(written) << name;
+        ASSERT_EQ(flushes.size(), 1) << name;
+        EXPECT_EQ(flushes[0].folder, folder.file("pictures")) << name;
+        EXPECT_NE(flushes[0].content, before) << name << ": flushed before the rename";
+        EXPECT_EQ(flushes[0].content, folder.read("pictures/a.jpg")) << name;
+        EXPECT_EQ(flushes[0].entries, QStringList{"a.jpg"}) << name;
+    }
 }
 
 TEST_F(JpegWriteTest, ourReaderReadsBackWhatWasWritten)

@@ -3,6 +3,10 @@
 #pragma once
 
 #include "formats/IimWriter.h"
+#include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
+#include "formats/JpegRewrite.h"
+#include "formats/JpegRotation.h"
 #include "formats/JpegSegments.h"
 #include "support/QtPrinters.h"
 
@@ -17,10 +21,34 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace WriteTest {
 
 inline QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+
+// The writers that replace a file in place, by name: the editor's rewrite (of these values),
+// the lossless rotation, and the plain whole-file write of the .xmp save and the backups.
+using InPlaceWriter = std::pair<const char*, std::function<bool(const QString& path)>>;
+inline QList<InPlaceWriter> InPlaceWriters(const EditorFieldValues& values, const RewriteOptions& options, ImageMetadata& md)
+{
+    return {
+        {"editor's rewrite",
+         [&values, &options, &md](const QString& path) { return RewriteJpegMetadata(path, path, true, values, options, md); }},
+        {"rotation",
+         [](const QString& path) {
+             QSize size;
+             QString reason;
+             return RotateJpegFile(path, QuarterTurn::Clockwise, size, reason);
+         }},
+        {"whole-file write",
+         [](const QString& path) {
+             QString reason;
+             return WriteWholeFile(path, {QByteArrayView("new")}, reason);
+         }},
+    };
+}
 
 struct Dataset {
     int number = 0;

@@ -119,6 +119,7 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         {"Messages/ImagesNotCopied", "#"},      {"Messages/ImagesNotCopied", "%"},
         {"Messages/CannotRotate", "%"},         {"Messages/MailProgramEnded", "#"},
         {"Messages/FopTimedOut", "#"},          {"Messages/FopFailed", "#"},
+        {"Messages/CannotCopy", "%"},           {"Messages/TrashFolderNotMade", "%"},
         {"Interface/PropertiesBytes", "#"}};
     const char* const colonFollowed[] = {
         "Interface/SearchFor", "Interface/SortedBy", "Interface/ImageLabel",

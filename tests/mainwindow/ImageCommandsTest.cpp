@@ -17,7 +17,11 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimeZone>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
@@ -52,6 +56,11 @@ public:
     {
         saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv(name, value);
+    }
+    void unset(const char* name)
+    {
+        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qunsetenv(name);
     }
     ~EnvironmentOverride()
     {
@@ -96,6 +105,8 @@ protected:
                  {"Messages/CannotMoveToTrash", "Cannot move '%' to the trash"},
                  {"Messages/FolderNotTrashed", "A folder is not moved to the trash"},
                  {"Messages/NotRegularFile", "This is not a regular file."},
+                 {"Messages/TrashFolderNotMade", "The trash folder '%' cannot be created"},
+                 {"Messages/CannotCopy", "Cannot copy '%'"},
                  {"Messages/ImagesNotCopied", "# of % images could not be copied"},
                  {"Messages/CannotRotate", "Cannot rotate '%'"},
                  {"Messages/CannotStartMail", "Cannot start the mail program"}})
@@ -318,6 +329,74 @@ TEST_F(ImageCommands, aDeclinedOrImpossibleDeleteChangesNothing)
     page->EmptySlot(0);
     w->Form_KeyDown(Qt::Key_Delete, Qt::NoModifier);
     EXPECT_EQ(ui.boxes().size(), 3);
+}
+
+// A new account has no ~/.local/share: the Delete key on a thumbnail makes the home trash as
+// the trash specification has it and moves the file there, or refuses when it cannot be made;
+// nothing lands in the program folder or the current folder, where no trash lists it.
+TEST_F(ImageCommands, theDeleteKeyMakesAMissingHomeTrashOrRefusesTheMove)
+{
+    QTemporaryDir scratch;
+    folder.write(QStringLiteral("not a folder"), "a file");
+    const struct {
+        const char* what;
+        QString home;
+        bool trashed;
+    } cases[] = {
+        {"an empty home", scratch.path(), true},
+        {"a home under a regular file", folder.file(QStringLiteral("not a folder/home")), false},
+    };
+    const QString dir = subfolder(QStringLiteral("pictures"));
+    const auto listings = [&] {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               + QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    w->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvironmentOverride environment;
+        environment.set("HOME", QFile::encodeName(c.home));
+        environment.unset("XDG_DATA_HOME");
+        const QString path = addJpeg(dir, QStringLiteral("doomed.jpg"));
+        showResults({{dir, "doomed.jpg"}});
+        const QStringList before = listings();
+        ui.clearRecords();
+        w->activateWindow();
+        QApplication::processEvents();
+        QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
+        ASSERT_EQ(w->CurrentSlot(), 0);
+        ui.answerBox(MsgResult::Yes);
+        if (!c.trashed)
+            ui.answerBox(MsgResult::Ok);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+        QTest::keyClick(focus, Qt::Key_Delete);
+
+        EXPECT_EQ(listings(), before);
+        const QString trash = c.home + QStringLiteral("/.local/share/Trash");
+        if (c.trashed) {
+            EXPECT_EQ(ui.boxes().size(), 1);
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/doomed.jpg")));
+            EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/doomed.jpg.trashinfo")));
+            for (const QString& made : {c.home + QStringLiteral("/.local"), c.home + QStringLiteral("/.local/share"), trash,
+                                        trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
+                struct stat info {};
+                ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &info), 0) << made.toStdString();
+                EXPECT_EQ(info.st_mode & 07777, 0700u) << made.toStdString();
+            }
+            EXPECT_EQ(rowValue(QStringLiteral("File"), dir, QStringLiteral("doomed.jpg")), QStringLiteral("<no row>"));
+            EXPECT_FALSE(page->SlotHoldsImage(0));
+        } else {
+            ASSERT_EQ(ui.boxes().size(), 2);
+            EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
+            EXPECT_EQ(ui.boxes()[1].text, QStringLiteral("Cannot move '") + path + QStringLiteral("' to the trash\r\n")
+                                              + QStringLiteral("The trash folder '") + folder.file(QStringLiteral("not a folder"))
+                                              + QStringLiteral("' cannot be created\r\nNot a directory"));
+            EXPECT_TRUE(QFile::exists(path));
+            EXPECT_EQ(rowValue(QStringLiteral("File"), dir, QStringLiteral("doomed.jpg")), QStringLiteral("doomed.jpg"));
+            EXPECT_TRUE(page->SlotHoldsImage(0));
+        }
+    }
 }
 
 // ---- rename ----
@@ -711,7 +790,7 @@ std::function<void(QDialog&)> CopyInto(const QString& destination, bool copy = t
 
 // The boxes of the trash and of the copy speak the chosen language, as the shipped language
 // files word them: the Delete key on a thumbnail asks, a folder in place of the file is refused
-// with the trash's reason, and a copy whose source is gone says how many failed.
+// with the trash's reason, and a copy whose source is a folder says how many failed, which and why.
 TEST_F(ImageCommands, trashAndCopyBoxesSpeakTheChosenLanguage)
 {
     for (const char* file : {"English.xml", "French.xml"}) {
@@ -735,10 +814,11 @@ TEST_F(ImageCommands, trashAndCopyBoxesSpeakTheChosenLanguage)
     } cases[] = {
         {"French", "Mettre ce fichier à la corbeille ?\r\n" + path,
          "Impossible de mettre « " + path + " » à la corbeille\r\nUn dossier n'est pas mis à la corbeille",
-         "Images qui n'ont pas pu être copiées : 1 sur 1"},
+         "Images qui n'ont pas pu être copiées : 1 sur 1\r\nImpossible de copier « " + path
+             + " »\r\nCe n'est pas un fichier ordinaire."},
         {"English", "Move this file to the trash?\r\n" + path,
          "Cannot move '" + path + "' to the trash\r\nA folder is not moved to the trash",
-         "1 of 1 images could not be copied"},
+         "1 of 1 images could not be copied\r\nCannot copy '" + path + "'\r\nThis is not a regular file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -799,7 +879,8 @@ TEST_F(ImageCommands, copyPutsEveryResultImageAndItsThumbnailInTheChosenFolder)
     ui.driveModal(CopyInto(two)).answerBox(MsgResult::Ok);
     w->mnuCopyImages_Click();
     ASSERT_EQ(ui.boxes().size(), 1);
-    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("1 of 3 images could not be copied"));
+    EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("1 of 3 images could not be copied\r\nCannot copy '") + one
+                                      + QStringLiteral("same.jpg'\r\nNo such file or directory"));
     EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Warning);
     EXPECT_EQ(FileBytes(two + QStringLiteral("same.jpg")), own);
     EXPECT_FALSE(QFile::exists(two + QStringLiteral("same (2).jpg")));
@@ -895,6 +976,92 @@ TEST_F(ImageCommands, aCopyThatCannotCompleteLeavesTheEarlierFileWhole)
     EXPECT_FALSE(CopyFileWhole(source, folder.file(QStringLiteral("small/big.jpg")), reason));
     EXPECT_EQ(folder.read(QStringLiteral("small/big.jpg")), earlier);
     EXPECT_EQ(QDir(folder.file(QStringLiteral("small"))).entryList(QDir::Files | QDir::Hidden), QStringList{"big.jpg"});
+}
+
+// The copy's box names the first image that could not be copied and why: a read-only folder
+// and a full disk, each for real on a small file system of its own.
+TEST_F(ImageCommands, aFailedCopyNamesTheFirstImageAndTheReason)
+{
+    const QString dir = subfolder(QStringLiteral("pictures"));
+    QList<Entry> entries;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        const QString source = addJpeg(dir, QLatin1String(name));
+        QFile grow(source);
+        ASSERT_TRUE(grow.open(QIODevice::Append));
+        grow.write(QByteArray(20000, '\0'));
+        entries << Entry{dir, QLatin1String(name)};
+    }
+    frmMarbotane::EnableCommand(w->mnuCopyImages, true); // as a search does
+    const struct {
+        const char* what;
+        bool readOnly;
+        const char* reason;
+    } cases[] = {
+        {"a read-only folder", true, "Read-only file system"},
+        {"a full disk", false, "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dest = folder.file(QLatin1String(c.readOnly ? "read-only" : "full")) + QLatin1Char('/');
+        SmallFileSystem small(dest, "8k");
+        if (!small.mounted())
+            GTEST_SKIP() << "no right to mount a small file system";
+        ASSERT_TRUE(!c.readOnly || small.makeReadOnly());
+        showResults(entries);
+        ui.clearRecords();
+        ui.driveModal(CopyInto(dest)).answerBox(MsgResult::Ok);
+        w->mnuCopyImages->trigger();
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(ui.boxes()[0].text, QStringLiteral("2 of 2 images could not be copied\r\nCannot copy '") + dir
+                                          + QStringLiteral("a.jpg'\r\n") + QLatin1String(c.reason));
+        EXPECT_TRUE(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// A copy killed half-way (here by the file-size limit, whose signal ends the process) leaves
+// only the writers' hidden temporary file: the next scan catalogues nothing of it, and removes
+// it once it is old.
+TEST_F(ImageCommands, aCopyKilledHalfWayLeavesNothingTheScanCatalogues)
+{
+    const QString source = addJpeg(folder.path(), QStringLiteral("big.jpg"));
+    {
+        QFile grow(source);
+        ASSERT_TRUE(grow.open(QIODevice::Append));
+        grow.write(QByteArray(300000, '\0'));
+    }
+    const QString dest = subfolder(QStringLiteral("catalogued"));
+    constexpr rlim_t Written = 100000;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit small{Written, Written};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        QString reason;
+        CopyFileWhole(source, dest + QStringLiteral("big.jpg"), reason);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the copy was not killed half-way";
+
+    const QFileInfoList left = QDir(dest).entryInfoList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    const QString temporary = left[0].fileName();
+    EXPECT_TRUE(temporary.startsWith(QStringLiteral(".big.jpg.marbotane-"))) << temporary.toStdString();
+    EXPECT_EQ(left[0].size(), qint64(Written));
+    EXPECT_TRUE(ScannedRow(dest, temporary).isEmpty());
+    EXPECT_TRUE(ScannedRow(dest, QStringLiteral("big.jpg")).isEmpty());
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList{temporary}) << "too young to be removed";
+    {
+        QFile old(left[0].filePath());
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200), QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(ScannedRow(dest, temporary).isEmpty());
+    EXPECT_TRUE(QDir(dest).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ImageCommands, theCopyWindowOpensOnTheLastFolderAndKeepsARootAsItIs)

@@ -4,6 +4,7 @@
 #include "catalogue/Schemas.h"
 #include "common/LanguageTexts.h"
 #include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
 #include "formats/JpegSegments.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
@@ -472,6 +473,27 @@ TEST_F(TemplateApply, keepsFileTimesAndMakesThumbnails)
     const QImage thumb = ThumbStore::readImage(path);
     EXPECT_EQ(thumb.width(), 420);
     EXPECT_EQ(thumb.height(), 300);
+}
+
+// A power cut after a batch item must not bring the old file back: the folder is flushed once
+// the new file stands under its name.
+TEST_F(TemplateApply, eachFileFlushesItsFolderAfterTheRename)
+{
+    const QByteArray before = JpegBuilder().build();
+    const QString path = folder.write("batch/t.jpg", before);
+    QStringList synced;
+    QList<QByteArray> contents;
+    WriteHooks().folderSynced = [&](const QString& folderSynced) {
+        synced << folderSynced;
+        contents << folder.read("batch/t.jpg");
+    };
+    result = ApplyTemplateToFile(path, TemplateRowOf({{"ObjectName", "x"}}), TemplateApplyMode::FillEmpty, {}, {}, options, md);
+    WriteHooks().folderSynced = nullptr;
+    ASSERT_TRUE(result.written) << result.reason.toStdString();
+    EXPECT_EQ(synced, QStringList{folder.file("batch")});
+    ASSERT_EQ(contents.size(), 1);
+    EXPECT_NE(contents[0], before);
+    EXPECT_EQ(contents[0], folder.read("batch/t.jpg"));
 }
 
 TEST(TemplateLists, subjectTermsFollowTheVocabularyOrder)

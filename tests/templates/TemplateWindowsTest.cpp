@@ -342,6 +342,33 @@ TEST_F(TemplateWindowsTest, eachRowARunLeavesIsWhatAScanOfTheFileStores)
     }
 }
 
+// "Keep the original date and time": each file of a run keeps both its times through the write
+// and the read that gives the catalogue its row.
+TEST_F(TemplateWindowsTest, aRunThatKeepsTheDateKeepsTheModificationAndAccessTimes)
+{
+    KeepCreationDate = true;
+    addImage("a.jpg", "first");
+    const QDateTime modified(QDate(2019, 7, 14), QTime(14, 30, 0, 250), QTimeZone::utc());
+    const QDateTime accessed = modified.addDays(3).addMSecs(125);
+    {
+        QFile file(folder.file("a.jpg"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(accessed, QFileDevice::FileAccessTime));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    useTemplate("Headline", "'T','1','Floods'");
+    resultOf({"a.jpg"});
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+    frmApplyTemplate* a = openApplier();
+    QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+    ASSERT_TRUE(ui.boxes().isEmpty());
+    ASSERT_EQ(a->lblStatus->text(), "1 images processed");
+    ASSERT_EQ(queryColumn("select Headline from Images;"), QStringList{"Floods"});
+    const QFileInfo info(folder.file("a.jpg"));
+    EXPECT_EQ(info.lastModified().toUTC(), modified);
+    EXPECT_EQ(info.lastRead().toUTC(), accessed);
+}
+
 TEST_F(TemplateWindowsTest, stopAndClosingEndTheRunAfterTheCurrentImage)
 {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
