@@ -33,7 +33,8 @@ QString LanguageFilePath(const QString& language);
 // Reads the language file of CurrentLanguage into the text table and CurrentLanguageCode, puts
 // Qt's own texts (standard buttons and dialogs) into the language of that code, then runs the
 // hooks. A section that the file has replaces every text of that section (a key it
-// lacks becomes empty); a section it lacks, or a file that is missing or not well-formed, leaves
+// lacks takes the text of the English file, read once when first needed, else becomes empty);
+// a section it lacks, or a file that is missing or not well-formed, leaves
 // those texts as they were. Nothing is reported. The file is parsed without network access,
 // DTD loading or expansion of declared entities.
 void LoadLanguageFile();
