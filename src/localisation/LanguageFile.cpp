@@ -65,8 +65,10 @@ void appendText(const xmlNode* node, QString& out)
     }
 }
 
-// The texts of one section, in the order of its key table, and the places of the keys that the
-// section does not have (an element that is there but empty is a text, the empty one).
+// The texts of one section, in the order of its key table, and the places of the keys added
+// after the first language files that the section does not have (an element that is there but
+// empty is a text, the empty one). A key of the first files that the section lacks stays empty,
+// as it always has.
 struct SectionTexts {
     QStringList texts;
     QList<qsizetype> missing;
@@ -81,7 +83,7 @@ struct FileTexts {
     std::optional<SectionTexts> messagesTexts;
 };
 
-SectionTexts sectionTexts(const xmlNode* section, std::span<const char* const> keys)
+SectionTexts sectionTexts(const xmlNode* section, std::span<const char* const> keys, std::span<const bool> addedLater)
 {
     // The first element of each name, found in one pass over the section rather than one pass
     // per key (hundreds of keys).
@@ -94,11 +96,11 @@ SectionTexts sectionTexts(const xmlNode* section, std::span<const char* const> k
         }
     SectionTexts read;
     read.texts.reserve(qsizetype(keys.size()));
-    for (const char* key : keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
         QString text;
-        if (const xmlNode* element = elements.value(QByteArrayView(key)))
+        if (const xmlNode* element = elements.value(QByteArrayView(keys[i])))
             appendText(element, text);
-        else
+        else if (addedLater[i])
             read.missing << read.texts.size();
         read.texts << text;
     }
@@ -122,16 +124,16 @@ FileTexts readFile(const QString& path)
             read.code = fromXml(code);
             xmlFree(code);
         }
-        read.interfaceTexts = sectionTexts(interfaceSection, InterfaceKeys());
+        read.interfaceTexts = sectionTexts(interfaceSection, InterfaceKeys(), InterfaceKeyAddedLater);
     }
     if (const xmlNode* messages = firstChild(root, "Messages"))
-        read.messagesTexts = sectionTexts(messages, MessagesKeys());
+        read.messagesTexts = sectionTexts(messages, MessagesKeys(), MessagesKeyAddedLater);
     return read;
 }
 
-// A translation made before some keys existed lacks them: those texts are the English file's,
-// so that no caption or message is left blank. The English file is read once, when a first key
-// is missing, and kept; the English file itself lacks nothing to fill.
+// A translation made before some of the program's keys existed lacks them: those texts are the
+// English file's, so that no caption or message is left blank. The English file is read once,
+// when a first key is missing, and kept; the English file itself lacks nothing to fill.
 const FileTexts* englishTexts(const QString& chosenPath)
 {
     static std::optional<FileTexts> english;
