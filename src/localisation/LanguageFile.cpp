@@ -65,17 +65,25 @@ void appendText(const xmlNode* node, QString& out)
     }
 }
 
-// What a language file holds for the loader: each section that the file has, with the text of
-// every key of it in the order of its key table, and the language code. Made from plain data
-// only, so that a thread of its own can read it.
+// The texts of one section, in the order of its key table, and the places of the keys added
+// after the first language files that the section does not have (an element that is there but
+// empty is a text, the empty one). A key of the first files that the section lacks stays empty,
+// as it always has.
+struct SectionTexts {
+    QStringList texts;
+    QList<qsizetype> missing;
+};
+
+// What a language file holds for the loader: each section that the file has, and the language
+// code. Made from plain data only, so that a thread of its own can read it.
 struct FileTexts {
     QString path; // the file read
     std::optional<QString> code;
-    std::optional<QStringList> interfaceTexts;
-    std::optional<QStringList> messagesTexts;
+    std::optional<SectionTexts> interfaceTexts;
+    std::optional<SectionTexts> messagesTexts;
 };
 
-QStringList sectionTexts(const xmlNode* section, std::span<const char* const> keys)
+SectionTexts sectionTexts(const xmlNode* section, std::span<const char* const> keys, std::span<const bool> addedLater)
 {
     // The first element of each name, found in one pass over the section rather than one pass
     // per key (hundreds of keys).
@@ -86,15 +94,17 @@ QStringList sectionTexts(const xmlNode* section, std::span<const char* const> ke
             if (!elements.contains(name))
                 elements.insert(name, c);
         }
-    QStringList texts;
-    texts.reserve(qsizetype(keys.size()));
-    for (const char* key : keys) {
+    SectionTexts read;
+    read.texts.reserve(qsizetype(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i) {
         QString text;
-        if (const xmlNode* element = elements.value(QByteArrayView(key)))
+        if (const xmlNode* element = elements.value(QByteArrayView(keys[i])))
             appendText(element, text);
-        texts << text;
+        else if (addedLater[i])
+            read.missing << read.texts.size();
+        read.texts << text;
     }
-    return texts;
+    return read;
 }
 
 FileTexts readFile(const QString& path)
@@ -114,11 +124,38 @@ FileTexts readFile(const QString& path)
             read.code = fromXml(code);
             xmlFree(code);
         }
-        read.interfaceTexts = sectionTexts(interfaceSection, InterfaceKeys());
+        read.interfaceTexts = sectionTexts(interfaceSection, InterfaceKeys(), InterfaceKeyAddedLater);
     }
     if (const xmlNode* messages = firstChild(root, "Messages"))
-        read.messagesTexts = sectionTexts(messages, MessagesKeys());
+        read.messagesTexts = sectionTexts(messages, MessagesKeys(), MessagesKeyAddedLater);
     return read;
+}
+
+// A translation made before some of the program's keys existed lacks them: those texts are the
+// English file's, so that no caption or message is left blank. The English file is read once,
+// when a first key is missing, and kept; the English file itself lacks nothing to fill.
+const FileTexts* englishTexts(const QString& chosenPath)
+{
+    static std::optional<FileTexts> english;
+    const QString path = LanguageFilePath(QStringLiteral("English"));
+    if (path == chosenPath)
+        return nullptr;
+    if (!english || english->path != path)
+        english = readFile(path);
+    return &*english;
+}
+
+void fillMissingFromEnglish(const QString& chosenPath, SectionTexts& section,
+                            std::optional<SectionTexts> FileTexts::*sectionOf)
+{
+    if (section.missing.isEmpty())
+        return;
+    const FileTexts* english = englishTexts(chosenPath);
+    if (!english || !(english->*sectionOf))
+        return;
+    const SectionTexts& fallback = *(english->*sectionOf);
+    for (qsizetype i : section.missing)
+        section.texts[i] = fallback.texts.at(i);
 }
 
 // Each text into the table under its full name, the main window told of each.
@@ -202,15 +239,18 @@ void LoadLanguageFile()
     const QString path = LanguageFilePath(CurrentLanguage);
     // The file read ahead serves the first load only, and only when it is that same file.
     std::optional<FileTexts> ahead = LanguageFileReadAhead::Work::take();
-    const FileTexts read = ahead && ahead->path == path ? std::move(*ahead) : readFile(path);
+    FileTexts read = ahead && ahead->path == path ? std::move(*ahead) : readFile(path);
     if (read.interfaceTexts) {
         if (read.code)
             CurrentLanguageCode = *read.code;
-        setSection("Interface", InterfaceKeys(), *read.interfaceTexts);
+        fillMissingFromEnglish(path, *read.interfaceTexts, &FileTexts::interfaceTexts);
+        setSection("Interface", InterfaceKeys(), read.interfaceTexts->texts);
         FollowQtTranslations(CurrentLanguageCode);
     }
-    if (read.messagesTexts)
-        setSection("Messages", MessagesKeys(), *read.messagesTexts);
+    if (read.messagesTexts) {
+        fillMissingFromEnglish(path, *read.messagesTexts, &FileTexts::messagesTexts);
+        setSection("Messages", MessagesKeys(), read.messagesTexts->texts);
+    }
     if (hooks().refillFieldLists)
         hooks().refillFieldLists();
     if (hooks().loadVocabularies)

@@ -32,8 +32,9 @@ QString LanguageFilePath(const QString& language);
 
 // Reads the language file of CurrentLanguage into the text table and CurrentLanguageCode, puts
 // Qt's own texts (standard buttons and dialogs) into the language of that code, then runs the
-// hooks. A section that the file has replaces every text of that section (a key it
-// lacks becomes empty); a section it lacks, or a file that is missing or not well-formed, leaves
+// hooks. A section that the file has replaces every text of that section (a key it lacks
+// becomes empty, but one added after the first language files takes the text of the English
+// file, read once when first needed); a section it lacks, or a file that is missing or not well-formed, leaves
 // those texts as they were. Nothing is reported. The file is parsed without network access,
 // DTD loading or expansion of declared entities.
 void LoadLanguageFile();

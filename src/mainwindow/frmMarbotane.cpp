@@ -146,6 +146,9 @@ void frmMarbotane::FinishWithFonts()
     installInputFilters();
     InstallLanguageHooks();
     applyFonts();
+    // The keys give the bar a style of its own, and a new style lays the bar out, which loads
+    // fonts: not before they are ready, or the start reads them a second time.
+    InstallMenuBarKeys(menuBar());
     sizing_->measure();
     sizing_.reset();
     // Inner size at design, below the menu bar.
@@ -552,7 +555,6 @@ void frmMarbotane::buildMenus()
     for (QMenu* menu :
         { mnuFile, mnuConfiguration, mnuTemplates, mnuSelectedImages, mnuTools, mnuLanguages, mnuHelpHelp })
         bar->addMenu(menu);
-    InstallMenuBarKeys(bar);
 
     // The two popup menus never stand on the bar.
     mnuIPTCPopup = Menu(this, "mnuIPTCPopup", QStringLiteral("IPTCPopup"));

@@ -92,6 +92,47 @@ TEST_F(LanguageFileTest, aSectionThatIsThereReplacesEveryTextOfIt)
     EXPECT_EQ(CurrentLanguageCode, QStringLiteral("fr"));
 }
 
+// A translation older than some of the program's keys: each key added after the first language
+// files that its section lacks takes the English file's text; a key of the first files that it
+// lacks stays empty, as does a key written empty or one that neither file has; a section the
+// translation lacks is left as it was, and English itself lacks nothing to fill.
+TEST_F(LanguageFileTest, aLaterKeyTheSectionLacksTakesTheEnglishText)
+{
+    folder.write(QStringLiteral("Marbotane-Language/English.xml"),
+                 "<L LanguageCode=\"en\"><Interface><Cancel>Cancel</Cancel><File>File</File><SpellClose>Close</SpellClose>"
+                 "<SpellChange>Change</SpellChange><PropertiesName>Name:</PropertiesName></Interface>"
+                 "<Messages><UnknownDatabase>Unknown catalogue:</UnknownDatabase>"
+                 "<CannotRotate>Cannot rotate '%'</CannotRotate></Messages></L>");
+    QStringList told;
+    SetLanguageLoadHooks({[&](const QString& key) {
+                              if (key == QLatin1String("Interface/SpellClose"))
+                                  told << Txt(key);
+                          },
+                          {}, {}});
+    fillOld();
+    load("<r LanguageCode=\"fr\"><Interface><Cancel>Annuler</Cancel><SpellChange></SpellChange></Interface></r>");
+    EXPECT_EQ(Txt("Interface/Cancel"), QStringLiteral("Annuler"));
+    EXPECT_EQ(Txt("Interface/SpellClose"), QStringLiteral("Close"));
+    EXPECT_EQ(Txt("Interface/PropertiesName"), QStringLiteral("Name:"));
+    EXPECT_EQ(Txt("Interface/SpellChange"), QString()) << "written empty";
+    EXPECT_EQ(Txt("Interface/File"), QString()) << "a key of the first files";
+    EXPECT_EQ(Txt("Interface/PropertiesState"), QString()) << "in neither file";
+    EXPECT_EQ(Txt("Messages/UnknownDatabase"), QStringLiteral("old"));
+    EXPECT_EQ(CurrentLanguageCode, QStringLiteral("fr"));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Close")}) << "the caption is set from the English text";
+
+    load("<r><Messages><UnknownDatabase>Catalogue introuvable :</UnknownDatabase></Messages></r>");
+    EXPECT_EQ(Txt("Messages/UnknownDatabase"), QStringLiteral("Catalogue introuvable :"));
+    EXPECT_EQ(Txt("Messages/CannotRotate"), QStringLiteral("Cannot rotate '%'"));
+
+    fillOld();
+    CurrentLanguage = QStringLiteral("english");
+    LoadLanguageFile();
+    EXPECT_EQ(Txt("Interface/SpellClose"), QStringLiteral("Close"));
+    EXPECT_EQ(Txt("Interface/PropertiesState"), QString());
+    EXPECT_EQ(CurrentLanguageCode, QStringLiteral("en"));
+}
+
 TEST_F(LanguageFileTest, aSectionOrFileThatIsMissingLeavesTheTextsAsTheyWere)
 {
     struct Case {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -746,6 +747,70 @@ TEST_F(ImageCommands, whileALongOperationRunsNoCommandTouchesFileOrCatalogue)
     EXPECT_EQ(FileBytes(path), bytes);
     EXPECT_EQ(rowValue(QStringLiteral("CheckMark"), dir, QStringLiteral("a.jpg")), QString());
     EXPECT_TRUE(shell.mails.isEmpty());
+}
+
+// A user's translation made before the trash, the file checks and the rotation had their texts
+// lacks their keys: the Delete key's question and refusal and a failed rotation's box show the
+// English texts, not blanks, while the texts the translation has stay in its language.
+TEST_F(ImageCommands, aTranslationWithoutTheNewerKeysShowsTheirEnglishTexts)
+{
+    const auto shipped = [](const char* file) {
+        QFile f(QStringLiteral(MARBOTANE_SOURCE_DIR "/data/Marbotane-Language/") + QLatin1String(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        return QString::fromUtf8(f.readAll());
+    };
+    folder.write(QStringLiteral("Marbotane-Language/English.xml"), shipped("English.xml").toUtf8());
+    QString french = shipped("French.xml");
+    for (const char* key : {"MoveToTrash", "CannotMoveToTrash", "NoFileNamed", "FolderNotTrashed", "FileDoesNotExist",
+                            "NotRegularFile", "ImagesNotCopied", "CannotRotate", "CannotStartMail", "MailProgramEnded",
+                            "FopTimedOut", "FopFailed", "LeftoversRemoved"}) {
+        const qsizetype before = french.size();
+        french.remove(QRegularExpression(QStringLiteral("\\s*<%1>[^<]*</%1>").arg(QLatin1String(key))));
+        ASSERT_LT(french.size(), before) << key;
+    }
+    folder.write(QStringLiteral("Marbotane-Language/French.xml"), french.toUtf8());
+    // English again at the end, so that Qt's own texts are English for the tests that follow.
+    const struct Restore {
+        ~Restore()
+        {
+            CurrentLanguage = QStringLiteral("English");
+            LoadLanguageFile();
+            LanguageTexts::clear();
+        }
+    } restore;
+    CurrentLanguage = QStringLiteral("French");
+    LoadLanguageFile();
+    EXPECT_EQ(Txt(QStringLiteral("Messages/UnknownDatabase")), QStringLiteral("Ce catalogue est introuvable :"));
+
+    const QString dir = subfolder(QStringLiteral("pictures"));
+    const QString folderNamedLikeAPicture = dir + QStringLiteral("it's.jpg");
+    QDir().mkpath(folderNamedLikeAPicture);
+    const QString pipe = dir + QStringLiteral("x.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    addImages({Row{{QStringLiteral("Folder"), dir}, {QStringLiteral("File"), QStringLiteral("it's.jpg")}},
+               Row{{QStringLiteral("Folder"), dir}, {QStringLiteral("File"), QStringLiteral("x.jpg")}}});
+    showResults({{dir, "it's.jpg"}, {dir, "x.jpg"}});
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->isActiveWindow());
+    QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
+    ASSERT_EQ(w->CurrentSlot(), 0);
+    ui.clearRecords();
+    ui.answerBox(MsgResult::Yes).answerBox(MsgResult::Ok);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Delete);
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[0].text, "Move this file to the trash?\r\n" + folderNamedLikeAPicture);
+    EXPECT_EQ(ui.boxes()[1].text,
+              "Cannot move '" + folderNamedLikeAPicture + "' to the trash\r\nA folder is not moved to the trash");
+
+    ui.clearRecords();
+    ui.dismissMenu();
+    QTest::mouseClick(w->ImageThumb[1], Qt::RightButton);
+    ui.answerBox(MsgResult::Ok);
+    w->mnuPopupRotateAngle[1]->trigger();
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot rotate '" + pipe + "'\r\nThis is not a regular file.");
 }
 
 TEST_F(ImageCommands, aDeletedFileLeavesTheGridEvenWhenTheCatalogueCannotBeOpened)
