@@ -494,12 +494,13 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
     md.JpegFrameSize = JpegFrameSize(bytes, layout);
 
     bool iimRead = false;
+    PhotoshopBlockWalk blocks(bytes, layout.segments);
     for (qsizetype i = 0; i < layout.segments.size() && !iimRead; ++i) {
         const JpegSegment& s = layout.segments[i];
         if (s.marker != JpegApp13 || !bytes.slice(s.payloadOffset, s.payloadSize).matches(0, "Photo"))
             continue;
         // A block over several segments is read joined; one segment where it lies.
-        const qsizetype count = PhotoshopBlockSegmentCount(bytes, layout.segments, i);
+        const qsizetype count = blocks.segmentCount(i);
         const QByteArray joined = count > 1 ? JoinedPhotoshopPayload(bytes, layout.segments, i, count) : QByteArray();
         const ByteReader block = count > 1 ? ByteReader(joined) : bytes.slice(s.payloadOffset, s.payloadSize);
         const qint64 q = block.find(IimResource, 0, block.size());
