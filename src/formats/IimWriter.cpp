@@ -79,8 +79,7 @@ IimCharset IimDatasetList::charset() const
 {
     QStringList texts;
     for (const Entry& e : entries_)
-        if (!e.isKept)
-            texts << e.text;
+        texts << (e.isKept ? DecodeIimText(e.kept, oldBlockUtf8_) : e.text);
     return IimCharsetFor(texts, oldBlockUtf8_);
 }
 
@@ -93,13 +92,10 @@ QByteArray IimDatasetList::stream() const
     if (set == IimCharset::Utf8)
         stream = IimUtf8Declaration();
     for (const Entry& e : entries_) {
-        QByteArray bytes;
-        if (!e.isKept)
-            bytes = IimValueBytes(e.text, e.maxLength, set);
-        else if (set == IimCharset::Utf8 && !(oldBlockUtf8_ && IsValidUtf8(e.kept)))
-            bytes = IimValueBytes(DecodeIimText(e.kept, oldBlockUtf8_), 0xFFFF, set);
-        else
-            bytes = e.kept.left(0xFFFF);
+        // Kept bytes are read as the old block's values are read and written in the record's
+        // charset: the bytes they were, unless the charset changed under them.
+        const QByteArray bytes = e.isKept ? IimValueBytes(DecodeIimText(e.kept, oldBlockUtf8_), 0xFFFF, set)
+                                          : IimValueBytes(e.text, e.maxLength, set);
         stream.append(char(0x1C));
         stream.append(char(0x02));
         stream.append(char(e.dataset));

@@ -40,15 +40,16 @@ QByteArray IimUtf8Declaration();
 // taken, because the charset of the whole record depends on every value in it.
 class IimDatasetList {
 public:
-    // oldBlockUtf8: the block being replaced declared UTF-8; its kept bytes are UTF-8 then,
-    // Windows-1252 otherwise.
+    // oldBlockUtf8: the block being replaced declared UTF-8; its kept bytes are read as
+    // DecodeIimText reads them under that declaration.
     explicit IimDatasetList(bool oldBlockUtf8 = false) : oldBlockUtf8_(oldBlockUtf8) {}
 
     // One dataset holding the text cut to maxLength bytes; see AppendIIMDataset.
     void append(const QString& text, qint32 maxLength, qint32 dataset);
-    // One dataset whose bytes come from the old block as they stood; they are written as they
-    // are, or turned into UTF-8 when the record is UTF-8 and they are not (a Windows-1252 block,
-    // or Windows-1252 bytes under a UTF-8 declaration, read as DecodeIimText reads them).
+    // One dataset whose bytes come from the old block as they stood; its value counts in the
+    // charset of the record like the others. They are written as they are when the record's
+    // charset is the one they were read in, else turned into it (Windows-1252 bytes into a UTF-8
+    // record, UTF-8 of an undeclared block into a Windows-1252 record).
     void appendKept(qint32 dataset, const QByteArray& bytes);
 
     IimCharset charset() const;
