@@ -273,10 +273,18 @@ qsizetype PhotoshopBlockWalk::segmentCount(qsizetype first)
 QByteArray JoinedPhotoshopPayload(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first,
                                   qsizetype count)
 {
-    QByteArray payload = bytes.bytes(segments[first].payloadOffset, segments[first].payloadSize);
     const qint64 skip = qint64(PhotoshopIdentifier.size());
-    for (qsizetype i = first + 1; i < first + count; ++i)
-        payload.append(bytes.bytes(segments[i].payloadOffset + skip, segments[i].payloadSize - skip));
+    QList<ByteReader> pieces{bytes.slice(segments[first].payloadOffset, segments[first].payloadSize)};
+    qsizetype size = pieces.first().size();
+    for (qsizetype i = first + 1; i < first + count; ++i) {
+        pieces.append(bytes.slice(segments[i].payloadOffset + skip, segments[i].payloadSize - skip));
+        size += pieces.last().size();
+    }
+    // Copied once into a stream of its final size: a block may run over a thousand segments.
+    QByteArray payload;
+    payload.reserve(size);
+    for (const ByteReader& piece : std::as_const(pieces))
+        payload.append(piece.data(), piece.size());
     return payload;
 }
 

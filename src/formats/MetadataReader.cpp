@@ -461,10 +461,13 @@ public:
         if (map_)
             return ByteReader(reinterpret_cast<const char*>(map_), size_);
         if (buffer_.size() < n && !readError_) {
-            const qint64 want = n - buffer_.size();
-            const QByteArray more = file_.read(want);
-            buffer_ += more;
-            if (more.size() != want) {
+            // Read straight into the buffer: the header of a large JPEG file is read in pieces
+            // that double, and each piece is copied only once.
+            const qint64 have = buffer_.size();
+            buffer_.resize(n);
+            const qint64 got = file_.read(buffer_.data() + have, n - have);
+            buffer_.resize(have + std::max<qint64>(got, 0));
+            if (got != n - have) {
                 readError_ = true;
                 ShowMessage(QStringLiteral("Error reading file ..."), MsgIcon::Error);
             }
