@@ -79,8 +79,7 @@ IimCharset IimDatasetList::charset() const
 {
     QStringList texts;
     for (const Entry& e : entries_)
-        if (!e.isKept)
-            texts << e.text;
+        texts << (e.isKept ? DecodeIimText(e.kept, oldBlockUtf8_) : e.text);
     return IimCharsetFor(texts, oldBlockUtf8_);
 }
 
@@ -93,13 +92,10 @@ QByteArray IimDatasetList::stream() const
     if (set == IimCharset::Utf8)
         stream = IimUtf8Declaration();
     for (const Entry& e : entries_) {
-        QByteArray bytes;
-        if (!e.isKept)
-            bytes = IimValueBytes(e.text, e.maxLength, set);
-        else if (set == IimCharset::Utf8 && !(oldBlockUtf8_ && IsValidUtf8(e.kept)))
-            bytes = IimValueBytes(DecodeIimText(e.kept, oldBlockUtf8_), 0xFFFF, set);
-        else
-            bytes = e.kept.left(0xFFFF);
+        // Kept bytes are read as the old block's values are read and written in the record's
+        // charset: the bytes they were, unless the charset changed under them.
+        const QByteArray bytes = e.isKept ? IimValueBytes(DecodeIimText(e.kept, oldBlockUtf8_), 0xFFFF, set)
+                                          : IimValueBytes(e.text, e.maxLength, set);
         stream.append(char(0x1C));
         stream.append(char(0x02));
         stream.append(char(e.dataset));
@@ -141,34 +137,154 @@ void AppendFieldDatasets(IimDatasetList& datasets, const ImageMetadata& md, cons
         AppendIIMDataset(datasets, dataset.value, customCut, dataset.number);
 }
 
-qsizetype PhotoshopBlockSegmentCount(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first)
+PhotoshopBlockWalk::PhotoshopBlockWalk(const ByteReader& bytes, const QList<JpegSegment>& segments)
+    : bytes_(bytes), segments_(segments), parts_(segments.size())
 {
-    // A segment whose resources are whole on their own is a block of its own, as such files have
-    // always been read and kept; only a resource that runs on joins the segments after it.
-    const JpegSegment& start = segments[first];
-    if (start.cut || ParsePhotoshopResources(bytes.bytes(start.payloadOffset, start.payloadSize)))
-        return 1;
-    qsizetype count = 1;
-    for (qsizetype i = first + 1; i < segments.size(); ++i) {
-        const JpegSegment& next = segments[i];
-        if (segments[i - 1].cut || next.cut || next.marker != JpegApp13
-            || !bytes.slice(next.payloadOffset, next.payloadSize).matches(0, PhotoshopIdentifier))
-            break;
-        ++count;
-        // The fewest segments that join into a well-formed block.
-        if (ParsePhotoshopResources(JoinedPhotoshopPayload(bytes, segments, first, count)))
-            return count;
+    const qint64 identifier = qint64(PhotoshopIdentifier.size());
+    qint64 stream = 0;
+    for (qsizetype i = segments.size() - 1; i >= 0; --i) {
+        const JpegSegment& s = segments[i];
+        Part& part = parts_[i];
+        part.joinable = s.marker == JpegApp13 && !s.cut && bytes.slice(s.payloadOffset, s.payloadSize).matches(0, PhotoshopIdentifier);
+        if (part.joinable)
+            part.runLast = i + 1 < segments.size() && parts_[i + 1].joinable ? parts_[i + 1].runLast : i;
     }
-    return 1;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        Part& part = parts_[i];
+        part.start = part.end = stream;
+        if (part.joinable)
+            part.end = stream += segments[i].payloadSize - identifier;
+    }
+}
+
+qsizetype PhotoshopBlockWalk::partHolding(qint64 at, qsizetype from, qsizetype last) const
+{
+    // The first part of the run that ends after `at`; parts of no data end where they start.
+    const auto it = std::upper_bound(parts_.begin() + from, parts_.begin() + last + 1, at,
+                                     [](qint64 offset, const Part& part) { return offset < part.end; });
+    return qsizetype(it - parts_.begin());
+}
+
+quint8 PhotoshopBlockWalk::byteAt(qint64 at, qsizetype from, qsizetype last) const
+{
+    const qsizetype i = partHolding(at, from, last);
+    const JpegSegment& s = segments_[i];
+    return bytes_.u8(s.payloadOffset + qint64(PhotoshopIdentifier.size()) + at - parts_[i].start);
+}
+
+bool PhotoshopBlockWalk::zerosOnly(qint64 from, qint64 to, qsizetype first, qsizetype last)
+{
+    for (qsizetype i = partHolding(from, first, last); i <= last && parts_[i].start < to; ++i) {
+        Part& part = parts_[i];
+        if (part.lastNonZero == -2) {
+            const JpegSegment& s = segments_[i];
+            const qint64 data = s.payloadOffset + qint64(PhotoshopIdentifier.size());
+            qint64 at = part.end - part.start;
+            while (at > 0 && bytes_.u8(data + at - 1) == 0)
+                --at;
+            part.lastNonZero = at > 0 ? part.start + at - 1 : -1;
+        }
+        if (part.lastNonZero >= from)
+            return false;
+    }
+    return true;
+}
+
+qsizetype PhotoshopBlockWalk::segmentCount(qsizetype first)
+{
+    if (first < 0 || first >= parts_.size() || !parts_[first].joinable)
+        return 1;
+    const qsizetype last = parts_[first].runLast;
+    const qint64 runEnd = parts_[last].end;
+    // The block taken as the segments first..k, grown to the fewest that hold `needed` bytes of
+    // the stream; false when the run ends before.
+    qsizetype k = first;
+    auto grow = [&](qint64 needed) {
+        if (needed > runEnd)
+            return false;
+        k = partHolding(needed - 1, k, last);
+        return true;
+    };
+    // Each step checks what ParsePhotoshopResources checks, over the data the block holds so
+    // far; what it needs beyond it grows the block, which never makes it shorter.
+    QList<qint64> walked;
+    qsizetype blockLast = -1;
+    qint64 at = parts_[first].start;
+    for (;;) {
+        if (at == parts_[k].end) {
+            blockLast = k;
+            break;
+        }
+        if (at != parts_[first].start) {
+            // From a resource start the walk goes on the same whichever segment it began in.
+            if (!leadsNowhere_.isEmpty() && leadsNowhere_.testBit(at))
+                break;
+            walked.append(at);
+        }
+        bool whole = false, nowhere = false;
+        while (!whole && !nowhere) {
+            const qint64 held = parts_[k].end - at;
+            if (held < 4 || byteAt(at, first, last) != '8' || byteAt(at + 1, first, last) != 'B'
+                || byteAt(at + 2, first, last) != 'I' || byteAt(at + 3, first, last) != 'M') {
+                // Some writers pad the segment with zero bytes after the last resource.
+                if (zerosOnly(at, parts_[k].end, first, last)) {
+                    blockLast = k;
+                    break;
+                }
+                nowhere = held >= 4 || !grow(at + 4);
+                continue;
+            }
+            if (held < 7) {
+                nowhere = !grow(at + 7);
+                continue;
+            }
+            qint64 nameField = 1 + byteAt(at + 6, first, last);
+            nameField += nameField & 1;
+            const qint64 sizeAt = at + 6 + nameField;
+            if (parts_[k].end - sizeAt < 4) {
+                nowhere = !grow(sizeAt + 4);
+                continue;
+            }
+            const quint32 size = quint32(byteAt(sizeAt, first, last)) << 24 | quint32(byteAt(sizeAt + 1, first, last)) << 16
+                | quint32(byteAt(sizeAt + 2, first, last)) << 8 | quint32(byteAt(sizeAt + 3, first, last));
+            const qint64 dataAt = sizeAt + 4;
+            if (qint64(size) > parts_[k].end - dataAt) {
+                // A resource that claims more than the run holds cannot be whole.
+                nowhere = !grow(dataAt + qint64(size));
+                continue;
+            }
+            at = dataAt + qint64(size);
+            if ((size & 1) && at < parts_[k].end)
+                ++at; // pad byte; a last resource may lack it
+            whole = true;
+        }
+        if (!whole)
+            break;
+    }
+    if (blockLast < 0 && !walked.isEmpty()) {
+        if (leadsNowhere_.isEmpty())
+            leadsNowhere_.resize(parts_.last().end + 1);
+        for (const qint64 offset : std::as_const(walked))
+            leadsNowhere_.setBit(offset);
+    }
+    return blockLast < 0 ? 1 : blockLast - first + 1;
 }
 
 QByteArray JoinedPhotoshopPayload(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first,
                                   qsizetype count)
 {
-    QByteArray payload = bytes.bytes(segments[first].payloadOffset, segments[first].payloadSize);
     const qint64 skip = qint64(PhotoshopIdentifier.size());
-    for (qsizetype i = first + 1; i < first + count; ++i)
-        payload.append(bytes.bytes(segments[i].payloadOffset + skip, segments[i].payloadSize - skip));
+    QList<ByteReader> pieces{bytes.slice(segments[first].payloadOffset, segments[first].payloadSize)};
+    qsizetype size = pieces.first().size();
+    for (qsizetype i = first + 1; i < first + count; ++i) {
+        pieces.append(bytes.slice(segments[i].payloadOffset + skip, segments[i].payloadSize - skip));
+        size += pieces.last().size();
+    }
+    // Copied once into a stream of its final size: a block may run over a thousand segments.
+    QByteArray payload;
+    payload.reserve(size);
+    for (const ByteReader& piece : std::as_const(pieces))
+        payload.append(piece.data(), piece.size());
     return payload;
 }
 

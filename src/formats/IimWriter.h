@@ -6,6 +6,7 @@
 
 #include "formats/JpegSegments.h"
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -39,15 +40,16 @@ QByteArray IimUtf8Declaration();
 // taken, because the charset of the whole record depends on every value in it.
 class IimDatasetList {
 public:
-    // oldBlockUtf8: the block being replaced declared UTF-8; its kept bytes are UTF-8 then,
-    // Windows-1252 otherwise.
+    // oldBlockUtf8: the block being replaced declared UTF-8; its kept bytes are read as
+    // DecodeIimText reads them under that declaration.
     explicit IimDatasetList(bool oldBlockUtf8 = false) : oldBlockUtf8_(oldBlockUtf8) {}
 
     // One dataset holding the text cut to maxLength bytes; see AppendIIMDataset.
     void append(const QString& text, qint32 maxLength, qint32 dataset);
-    // One dataset whose bytes come from the old block as they stood; they are written as they
-    // are, or turned into UTF-8 when the record is UTF-8 and they are not (a Windows-1252 block,
-    // or Windows-1252 bytes under a UTF-8 declaration, read as DecodeIimText reads them).
+    // One dataset whose bytes come from the old block as they stood; its value counts in the
+    // charset of the record like the others. They are written as they are when the record's
+    // charset is the one they were read in, else turned into it (Windows-1252 bytes into a UTF-8
+    // record, UTF-8 of an undeclared block into a Windows-1252 record).
     void appendKept(qint32 dataset, const QByteArray& bytes);
 
     IimCharset charset() const;
@@ -98,11 +100,43 @@ struct PhotoshopResource {
 // What the payload of every APP13 segment of a Photoshop block starts with, its NUL included.
 inline constexpr std::string_view PhotoshopIdentifier{"Photoshop 3.0\0", 14};
 
-// How many APP13 segments the Photoshop block that starts in segments[first] spans: a block too
-// large for one segment goes on in the APP13 segments right after it, each starting with the
-// identifier again, as exiftool and Photoshop split it. 1 when the first segment's resources are
-// whole on their own, or when no run of following segments makes the block whole.
-qsizetype PhotoshopBlockSegmentCount(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first);
+// The Photoshop blocks among the segments of a JPEG file. A block too large for one segment goes
+// on in the APP13 segments right after it, each starting with the identifier again, as exiftool
+// and Photoshop split it. The resources are walked across the segment boundaries, and a walk
+// that meets a resource that cannot be whole stops there; a resource that another walk already
+// found leading to no block is not walked again, so that finding the blocks of a file costs
+// time in proportion to its size whichever segments they are asked from.
+class PhotoshopBlockWalk {
+public:
+    PhotoshopBlockWalk(const ByteReader& bytes, const QList<JpegSegment>& segments);
+    // How many segments the block that starts in segments[first] spans: 1 when the first
+    // segment's resources are whole on their own, or when no run of following segments makes the
+    // block whole; else the fewest segments that join into a well-formed block (see
+    // ParsePhotoshopResources).
+    qsizetype segmentCount(qsizetype first);
+
+private:
+    // A segment's data after the identifier, placed in one stream: the data of the segments of a
+    // run (APP13 segments that follow each other whole and each start with the identifier)
+    // follow each other there.
+    struct Part {
+        bool joinable = false;
+        qint64 start = 0;
+        qint64 end = 0;
+        qsizetype runLast = -1; // the last segment of its run
+        qint64 lastNonZero = -2; // stream offset of its last byte that is not zero; -1: none; -2: not looked at
+    };
+    quint8 byteAt(qint64 at, qsizetype from, qsizetype last) const;
+    bool zerosOnly(qint64 from, qint64 to, qsizetype first, qsizetype last);
+    qsizetype partHolding(qint64 at, qsizetype from, qsizetype last) const;
+
+    ByteReader bytes_;
+    QList<JpegSegment> segments_;
+    QList<Part> parts_;
+    // Resource starts from which a walk found no block (one bit per byte of the stream).
+    QBitArray leadsNowhere_;
+};
+
 // The payload of such a block as one stream: the first segment's payload, then each following
 // segment's payload without its identifier.
 QByteArray JoinedPhotoshopPayload(const ByteReader& bytes, const QList<JpegSegment>& segments, qsizetype first,

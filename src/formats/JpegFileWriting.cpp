@@ -34,11 +34,12 @@ OldPhotoshopBlock FindOldPhotoshopBlock(const QByteArray& image, const QList<Jpe
         return std::any_of(resources.begin(), resources.end(), [](const PhotoshopResource& r) { return r.id == 0x0404; });
     };
     const ByteReader bytes(image);
+    PhotoshopBlockWalk blocks(bytes, segments);
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const JpegSegment& s = segments[i];
         if (s.marker != JpegApp13 || s.cut || s.length < 2 || !bytes.slice(s.payloadOffset, s.payloadSize).matches(0, "Photo"))
             continue;
-        if (const qsizetype count = PhotoshopBlockSegmentCount(bytes, segments, i); count > 1) {
+        if (const qsizetype count = blocks.segmentCount(i); count > 1) {
             const JpegSegment& last = segments[i + count - 1];
             const QByteArray joined = JoinedPhotoshopPayload(bytes, segments, i, count);
             const auto resources = last.cut ? std::nullopt : ParsePhotoshopResources(joined);

@@ -24,7 +24,7 @@ struct Span {
 };
 
 // The old Photoshop block: the first top-level APP13 "Photoshop 3.0" block that holds the IIM
-// resource 0x0404, with the APP13 segments that continue it (see PhotoshopBlockSegmentCount)
+// resource 0x0404, with the APP13 segments that continue it (see PhotoshopBlockWalk)
 // when they join into one well-formed block; else the first such segment alone. Its other
 // resources are carried over, whole and in order, when they parse cleanly.
 struct OldPhotoshopBlock {

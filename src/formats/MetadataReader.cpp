@@ -461,10 +461,13 @@ public:
         if (map_)
             return ByteReader(reinterpret_cast<const char*>(map_), size_);
         if (buffer_.size() < n && !readError_) {
-            const qint64 want = n - buffer_.size();
-            const QByteArray more = file_.read(want);
-            buffer_ += more;
-            if (more.size() != want) {
+            // Read straight into the buffer: the header of a large JPEG file is read in pieces
+            // that double, and each piece is copied only once.
+            const qint64 have = buffer_.size();
+            buffer_.resize(n);
+            const qint64 got = file_.read(buffer_.data() + have, n - have);
+            buffer_.resize(have + std::max<qint64>(got, 0));
+            if (got != n - have) {
                 readError_ = true;
                 ShowMessage(QStringLiteral("Error reading file ..."), MsgIcon::Error);
             }
@@ -494,12 +497,13 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
     md.JpegFrameSize = JpegFrameSize(bytes, layout);
 
     bool iimRead = false;
+    PhotoshopBlockWalk blocks(bytes, layout.segments);
     for (qsizetype i = 0; i < layout.segments.size() && !iimRead; ++i) {
         const JpegSegment& s = layout.segments[i];
         if (s.marker != JpegApp13 || !bytes.slice(s.payloadOffset, s.payloadSize).matches(0, "Photo"))
             continue;
         // A block over several segments is read joined; one segment where it lies.
-        const qsizetype count = PhotoshopBlockSegmentCount(bytes, layout.segments, i);
+        const qsizetype count = blocks.segmentCount(i);
         const QByteArray joined = count > 1 ? JoinedPhotoshopPayload(bytes, layout.segments, i, count) : QByteArray();
         const ByteReader block = count > 1 ? ByteReader(joined) : bytes.slice(s.payloadOffset, s.payloadSize);
         const qint64 q = block.find(IimResource, 0, block.size());

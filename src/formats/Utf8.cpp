@@ -3,6 +3,8 @@
 
 #include "platform/Cp1252.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -138,6 +140,10 @@ QString DecodeIimText(const QByteArray& bytes, bool declaredUtf8)
         QString text = decodeUtf8(bytes, QString(), true, replaced);
         if (replaced == 0)
             return text;
+    } else if (std::any_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 0x80; }) && IsValidUtf8(bytes)) {
+        // Windows-1252 text seldom forms a valid multi-byte sequence, and ASCII reads the same
+        // either way.
+        return DecodeUtf8(bytes);
     }
     return Cp1252ToText(bytes);
 }

@@ -12,7 +12,9 @@
 QString DecodeUtf8(const QByteArray& bytes, const QString& replacement = QString());
 // An IIM value: UTF-8 when its block declared UTF-8 (1:90 ESC % G) and the bytes are UTF-8 as
 // DecodeUtf8 reads it without dropping any, else Windows-1252. Blocks that declare UTF-8 but
-// hold Windows-1252 bytes come from the field, and no letter of them is lost.
+// hold Windows-1252 bytes come from the field, and no letter of them is lost. In a block without
+// the declaration, which some programs write in UTF-8 all the same, a value that is standard
+// UTF-8 and holds a multi-byte sequence is UTF-8, as exiv2 reads it; any other Windows-1252.
 QString DecodeIimText(const QByteArray& bytes, bool declaredUtf8);
 // Standard UTF-8; a lone surrogate becomes U+FFFD.
 QByteArray EncodeUtf8(const QString& text);

@@ -80,7 +80,17 @@ TimeForms CreatedTimeForms(const QString& text)
     return forms;
 }
 
-// F25: a twin replaces its IIM value only when present and not empty.
+// An XMP time without a zone that gives the clock time of a 2:60 with one names the same
+// instant: many writers leave the zone out of XMP.
+bool NamesTheIimTimeWithoutItsZone(const QString& xmpTime, const QString& iimTime)
+{
+    const TimeForms xmp = CreatedTimeForms(xmpTime), iim = CreatedTimeForms(iimTime);
+    return !xmp.xmp.isEmpty() && xmp.iim.size() == 6 && !iim.xmp.isEmpty() && iim.iim.size() > 6
+        && iim.iim.startsWith(xmp.iim);
+}
+
+// F25: a twin replaces its IIM value only when present and not empty, and a time created
+// without a zone does not take the zone away from 2:60.
 void TakeXmpTwins(ImageMetadata& md, const BatchRead& read, QStringList& keywords, QStringList& categories)
 {
     for (int row = 0; row < IimFieldCount; ++row) {
@@ -92,6 +102,8 @@ void TakeXmpTwins(ImageMetadata& md, const BatchRead& read, QStringList& keyword
             continue;
         if (field.ValueMember == &ImageMetadata::CreatedDate)
             twin.remove(u'-');
+        if (field.ValueMember == &ImageMetadata::CreatedTime && NamesTheIimTimeWithoutItsZone(twin, md.CreatedTime))
+            continue;
         md.*(field.ValueMember) = twin;
     }
     if (!md.XmpKeywords.isEmpty())
@@ -304,10 +316,9 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
 
     const TemplateRow row(templateRow);
     const Merge merge(row, mode, fileName, folder);
-    // Times the template brings get the local zone, as the editor writes them; the image's own
-    // stay as they are.
+    // A release time the template brings gets the local zone, as the editor writes it; the
+    // image's own stays as it is.
     const QString readReleaseTime = md.ReleaseTime;
-    const QString readCreatedTime = md.CreatedTime;
     for (int r = 0; r < IimFieldCount; ++r) {
         const MetadataField& field = FieldAt(r);
         QString& value = md.*(field.ValueMember);
@@ -356,10 +367,11 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
 
     const bool customReplaced = MergeCustomDatasets(row, mode, md, result.skippedCustomValues);
 
-    // The time created: 2:60 in its IIM form, the packet and the catalogue in the XMP form.
+    // The time created: 2:60 in its IIM form, the packet and the catalogue in the XMP form. A
+    // time without a zone, from the template or the image, is local time and gets the offset in
+    // force then, as the editor writes it: 2:60 has its eleven characters.
     TimeForms time = CreatedTimeForms(md.CreatedTime);
-    if (md.CreatedTime != readCreatedTime)
-        time.iim = WithLocalZone(time.iim, md.CreatedDate);
+    time.iim = WithLocalZone(time.iim, md.CreatedDate);
     // The packet names the same instant as 2:60, zone included.
     if (const QString xmp = IIMTimeToXMPTime(time.iim); !xmp.isEmpty())
         time.xmp = xmp;

@@ -104,6 +104,23 @@ TEST(IimWriter, oldBlockInUtf8KeepsUtf8AndItsKeptBytes)
     EXPECT_EQ(changing.stream(), Hex("1c015a00031b2547 1c02f00005636166c3a9 1c021900 06e697a5e69cac"));
 }
 
+// A block without the declaration whose kept values some program wrote in UTF-8: each is written
+// in the charset the record takes, and a value beyond Windows-1252 takes the record to UTF-8.
+TEST(IimWriter, keptUtf8OfAnUndeclaredBlockIsWrittenInTheCharsetOfTheRecord)
+{
+    const QByteArray utf8 = QString::fromUtf8("château").toUtf8();
+    IimDatasetList latin;
+    latin.appendKept(240, utf8);
+    latin.appendKept(241, QByteArray("caf\xe9"));
+    EXPECT_EQ(latin.charset(), IimCharset::Windows1252);
+    EXPECT_EQ(latin.stream(), Hex("1c02f00007") + QByteArray("ch\xe2teau") + Hex("1c02f10004") + QByteArray("caf\xe9"));
+
+    IimDatasetList beyond;
+    beyond.appendKept(240, QString::fromUtf8("日本").toUtf8());
+    beyond.appendKept(241, QByteArray("caf\xe9"));
+    EXPECT_EQ(beyond.stream(), Hex("1c015a00031b2547 1c02f00006e697a5e69cac 1c02f10005636166c3a9"));
+}
+
 TEST(IimWriter, utf8CutCountsBytesAndNeverSplitsACharacter)
 {
     const struct {

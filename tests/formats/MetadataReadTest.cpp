@@ -76,7 +76,7 @@ TEST_F(MetadataRead, takesIimDatasetsIntoTheirMembers)
         {"value ends at a 0 byte", {{5, QByteArray("ab\0cd", 5)}}, &M::ObjectName, "ab"},
         {"Windows-1252 bytes", {{90, "\xE9t\xE9 \x80"}}, &M::City, "\u00e9t\u00e9 \u20ac"},
         {"UTF-8 when record 1 says so", {{90, "\x1B%G", 1}, {90, "Z\xC3\xBCrich"}}, &M::City, "Z\u00fcrich"},
-        {"UTF-8 bytes without the mark", {{90, "Z\xC3\xBCrich"}}, &M::City, "Z\u00c3\u00bcrich"},
+        {"UTF-8 bytes without the mark", {{90, "Z\xC3\xBCrich"}}, &M::City, "Z\u00fcrich"},
         {"other character sets of record 1", {{90, "\x1B-A", 1}, {90, "\xE9"}}, &M::City, "\u00e9"},
         {"line breaks and blanks", {{120, "  a\nb\r\rc  "}}, &M::Caption, "a\r\nb\r\nc"},
         {"contact and source", {{118, "c"}, {115, "s"}}, &M::Contact, "c"},

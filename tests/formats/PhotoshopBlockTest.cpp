@@ -102,12 +102,110 @@ QList<Fixture> Fixtures(QByteArray& thumbnailJpeg)
         {"iim across", SplitBlock(resolution + iim + large, {resolution.size() + 7}), large},
         // Each segment holds whole resources.
         {"whole resources", SplitBlock(iim + resolution + small, {iim.size()}), small},
+        // Two hundred small segments, the thumbnail crossing most of them.
+        {"200 segments", SplitBlock(resolution + iim + large, QList<qsizetype>(198, 700)), large},
     };
 }
 
-class PhotoshopBlock : public ProgramFolderTest {};
+class PhotoshopBlock : public ProgramFolderTest {
+protected:
+    // Gives the file the caption "New caption" through the editor's save (which writes the
+    // keywords it is given) or through the template batch.
+    void saveNewCaption(const QString& path, bool editor, const QByteArray& keywords = "[]")
+    {
+        ProgramRun r;
+        if (editor) {
+            folder.write("values.json", R"({"texts": {"30": "New caption"}, "keywords": )" + keywords + "}");
+            r = RunProgram(Tool("metadata_write"), {path, folder.file("values.json")});
+        } else {
+            folder.write("template.json", R"({"Caption": "New caption"})");
+            r = RunProgram(Tool("template_apply"), {"--mode", "1", folder.file("template.json"), path});
+        }
+        ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    }
+};
+
+// A JPEG file of APP13 segments holding these data after the identifier, or other segments.
+QByteArray App13File(const QList<QByteArray>& data)
+{
+    QByteArray file("\xFF\xD8", 2);
+    for (const QByteArray& d : data)
+        file += d.startsWith("\xFF") ? d : JpegBuilder::segment(0xED, kIdentifier + d);
+    return file + "\xFF\xD9";
+}
 
 } // namespace
+
+TEST(PhotoshopBlockWalk, joinsTheFewestSegmentsThatMakeEveryResourceWhole)
+{
+    const QByteArray r100 = JpegBuilder::imageResource(0x0409, QByteArray(100, 'r'));
+    const QByteArray r10 = JpegBuilder::imageResource(0x0409, QByteArray(10, 's'));
+    const QByteArray odd = JpegBuilder::imageResource(0x0409, QByteArray(11, 'o'));
+    QByteArray endless = JpegBuilder::imageResource(0x0409, QByteArray(30, 'e'));
+    endless.replace(8, 4, QByteArray::fromHex("7ffffff0")); // claims more than any file holds
+    const QByteArray app1 = JpegBuilder::segment(0xE1, "other");
+    const struct {
+        const char* name;
+        QList<QByteArray> data;
+        QList<qsizetype> counts; // from each segment on
+    } cases[] = {
+        {"whole resources", {r10, r10}, {1, 1}},
+        {"one crossing", {r100.left(50), r100.mid(50)}, {2, 1}},
+        {"one crossing three", {r100.left(20), r100.mid(20, 40), r100.mid(60)}, {3, 1, 1}},
+        {"an empty segment inside", {r100.left(50), {}, r100.mid(50)}, {3, 1, 1}},
+        {"signature cut", {r10 + r10.left(2), r10.mid(2)}, {2, 1}},
+        {"size cut", {r10.left(9), r10.mid(9) + r10}, {2, 1}},
+        {"zeros after the last", {r100.left(50), r100.mid(50) + QByteArray(3, '\0')}, {2, 1}},
+        {"odd, its pad byte in the next", {odd.left(odd.size() - 1), odd.right(1) + r10}, {1, 1}},
+        {"garbage after the last", {r100.left(50), r100.mid(50) + "junk"}, {1, 1}},
+        {"another segment between", {r100.left(50), app1, r100.mid(50)}, {1, 1, 1}},
+        {"more than the file holds", {endless, QByteArray(40, 'x'), r10}, {1, 1, 1}},
+        {"cannot be whole, then a crossing", {endless, r100.left(50), r100.mid(50)}, {1, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        const QByteArray file = App13File(c.data);
+        const ByteReader bytes(file);
+        const QList<JpegSegment> segments = WalkJpegSegments(bytes).segments;
+        ASSERT_EQ(segments.size(), c.counts.size()) << c.name;
+        // Asked in file order, as the readers ask, and each from a walk of its own.
+        PhotoshopBlockWalk walk(bytes, segments);
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            EXPECT_EQ(walk.segmentCount(i), c.counts[i]) << c.name << " from " << i;
+            EXPECT_EQ(PhotoshopBlockWalk(bytes, segments).segmentCount(i), c.counts[i]) << c.name << " alone from " << i;
+        }
+    }
+}
+
+// Many segments after a resource that claims more bytes than the file holds: each is read and
+// kept on its own, and the IIM block among them is the one read and replaced.
+TEST_F(PhotoshopBlock, aResourceThatCannotBeWholeLeavesTheSegmentsAfterItAsTheyWere)
+{
+    QByteArray endless = JpegBuilder::imageResource(0x0409, QByteArray(300, 'e'));
+    endless.replace(8, 4, QByteArray::fromHex("7ffffff0"));
+    QByteArray others;
+    for (int i = 0; i < 300; ++i)
+        others += JpegBuilder::segment(0xED, kIdentifier + QByteArray(300, char('a' + i % 26)));
+    const QByteArray iim = JpegBuilder::segment(
+        0xED, JpegBuilder::photoshopPayload(JpegBuilder::imageResource(0x0404, JpegBuilder::iimBlock({{120, "Old caption"}}))));
+    const QByteArray kept = JpegBuilder::segment(0xED, kIdentifier + endless) + others;
+    const QByteArray input = JpegBuilder().addRaw(kept + iim).build();
+
+    ImageMetadata md;
+    XmlDocument document;
+    ReadImageMetadataFromBytes(input, "JPG", md, document);
+    EXPECT_EQ(md.Caption, "Old caption");
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "editor" : "batch");
+        saveNewCaption(folder.write("x.jpg", input), editor);
+        if (HasFatalFailure())
+            return;
+        const QByteArray output = folder.read("x.jpg");
+        EXPECT_TRUE(output.contains(kept));
+        EXPECT_FALSE(output.contains(iim));
+        ReadImageMetadataFromBytes(output, "JPG", md, document);
+        EXPECT_EQ(md.Caption, "New caption");
+    }
+}
 
 TEST_F(PhotoshopBlock, aBlockOverSeveralSegmentsIsReadAsOne)
 {
@@ -129,15 +227,9 @@ TEST_F(PhotoshopBlock, bothWritersKeepEveryOtherResourceWholeAndInOrder)
             SCOPED_TRACE(std::string(f.name) + (editor ? " editor" : " batch"));
             const QByteArray input = JpegBuilder().addRaw(f.block).build();
             const QString path = folder.write("x.jpg", input);
-            ProgramRun r;
-            if (editor) {
-                folder.write("values.json", R"({"texts": {"30": "New caption"}, "keywords": ["kept"]})");
-                r = RunProgram(Tool("metadata_write"), {path, folder.file("values.json")});
-            } else {
-                folder.write("template.json", R"({"Caption": "New caption"})");
-                r = RunProgram(Tool("template_apply"), {"--mode", "1", folder.file("template.json"), path});
-            }
-            ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+            saveNewCaption(path, editor, R"(["kept"])");
+            if (HasFatalFailure())
+                return;
             const QByteArray output = folder.read("x.jpg");
 
             if (std::string_view(f.name) == "whole resources") {

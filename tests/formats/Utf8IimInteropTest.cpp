@@ -144,3 +144,44 @@ TEST_F(Utf8IimInterop, windows1252BytesUnderAUtf8DeclarationAreReadWholeAndSaved
     const QString exiv2 = QString::fromUtf8(ExpectExiv2ReadsCleanly(path)).simplified();
     EXPECT_TRUE(exiv2.contains(QString::fromUtf8("Iptc.Application2.City Zürich"))) << exiv2.toStdString();
 }
+
+// Blocks without the declaration that another program wrote in UTF-8 all the same: every value
+// is read, catalogued and found as written, and a batch that changes another field writes it so
+// that exiftool reads it in both the IIM and the XMP.
+TEST_F(Utf8IimInterop, utf8WithoutTheDeclarationIsReadCataloguedFoundAndKeptByABatch)
+{
+    SKIP_UNLESS_INSTALLED("exiftool");
+    SKIP_UNLESS_INSTALLED("exiv2");
+    SKIP_UNLESS_INSTALLED("sqlite3");
+    const QString caption = QString::fromUtf8("Zürich: été au château"), copyright = QString::fromUtf8("© Agence Écho");
+    const QString path = folder.write("pictures/wire.jpg", JpegBuilder(64, 48)
+                                                               .addIim({{116, copyright.toUtf8()}, {120, caption.toUtf8()}})
+                                                               .build());
+
+    const QJsonObject d = QJsonDocument::fromJson(RunProgram(Tool("metadata_dump"), {path}).out).object();
+    EXPECT_EQ(d.value("Caption").toString(), caption);
+    EXPECT_EQ(d.value("Copyright").toString(), copyright);
+    EXPECT_EQ(d.value("IimUtf8"), false);
+
+    const QString catalogue = folder.file("Images.db");
+    const ProgramRun scan = RunProgram(Tool("scan_folder"), {catalogue, folder.file("pictures")});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.constData();
+    const ProgramRun row = RunProgram("sqlite3", {catalogue, "select Caption, Copyright from Images;"});
+    EXPECT_EQ(QString::fromUtf8(row.out).trimmed(), caption + u'|' + copyright);
+    folder.write("search.json", QJsonDocument(QJsonObject{{"Text", QString::fromUtf8("château")}}).toJson());
+    const ProgramRun search = RunProgram(Tool("search_catalogue"), {catalogue, folder.file("search.json")});
+    ASSERT_EQ(search.exitCode, 0) << search.err.constData();
+    EXPECT_TRUE(search.out.contains("\twire.jpg\t")) << search.out.constData();
+
+    folder.write("template.json", R"({"Headline": "Floods"})");
+    const ProgramRun batch = RunProgram(Tool("template_apply"), {"--mode", "1", folder.file("template.json"), path});
+    ASSERT_EQ(batch.exitCode, 0) << batch.out.constData() << batch.err.constData();
+    const QJsonObject t = Exiftool(path);
+    EXPECT_EQ(t.value("IPTC:Caption-Abstract"), caption);
+    EXPECT_EQ(t.value("IPTC:CopyrightNotice"), copyright);
+    EXPECT_EQ(t.value("XMP-dc:Description"), caption);
+    EXPECT_EQ(t.value("XMP-dc:Rights"), copyright);
+    EXPECT_EQ(t.value("IPTC:Headline"), "Floods");
+    ExpectExiftoolValidates(path);
+    ExpectExiv2ReadsCleanly(path);
+}

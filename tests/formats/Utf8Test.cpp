@@ -43,7 +43,9 @@ TEST(DecodeUtf8, readsValidSequencesAndReplacesEachBadByteOnItsOwn)
         EXPECT_EQ(DecodeUtf8(hex(c.bytes), QString::fromUtf8(c.replacement)), c.expected) << c.bytes;
 }
 
-TEST(DecodeIimText, readsAValueThatIsNotUtf8AsWindows1252EvenUnderAUtf8Declaration)
+// Declared or not, a value is UTF-8 only where its bytes are; without the declaration only a
+// value holding a multi-byte sequence counts, so Windows-1252 blocks read as they always have.
+TEST(DecodeIimText, readsUtf8WhereTheBytesAreUtf8AndWindows1252Otherwise)
 {
     struct Case {
         const char* bytes;
@@ -57,8 +59,20 @@ TEST(DecodeIimText, readsAValueThatIsNotUtf8AsWindows1252EvenUnderAUtf8Declarati
         {"9320e974e920fc8094", true, QStringLiteral("“ été ü€”")},
         {"c3a920e9", true, QStringLiteral("Ã© é")},                   // one bad byte: the whole value
         {"eda0bdedb880", true, fromUcs4(0x1F600)},                    // a pair as two sequences is UTF-8
-        {"5ac3bc72696368", false, QStringLiteral("ZÃ¼rich")},         // no declaration: Windows-1252
         {"", true, QString()},
+        // No declaration: UTF-8 from a program that leaves 1:90 out.
+        {"5ac3bc72696368", false, QStringLiteral("Zürich")},
+        {"5ac3bc726963683a20c3a974c3a9206175206368c3a274656175", false, QStringLiteral("Zürich: été au château")},
+        {"c2a9204167656e636520c38963686f", false, QStringLiteral("© Agence Écho")},
+        // No declaration: Windows-1252, exactly as before.
+        {"5afc72696368", false, QStringLiteral("Zürich")},
+        {"4672616ee76f6973204dfc6c6c6572", false, QStringLiteral("François Müller")},
+        {"9320e974e920fc8094", false, QStringLiteral("“ été ü€”")},
+        {"c3a920e9", false, QStringLiteral("Ã© é")},                  // one byte that is no UTF-8
+        {"eda0bdedb880", false, QStringLiteral("í\u00A0½í¸€")},       // a pair as two sequences is no standard UTF-8
+        {"c3", false, QStringLiteral("Ã")},                            // a sequence cut short
+        {"41206d61746368203a29", false, QStringLiteral("A match :)")}, // ASCII
+        {"", false, QString()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeIimText(hex(c.bytes), c.declaredUtf8), c.expected) << c.bytes;

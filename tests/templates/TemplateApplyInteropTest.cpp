@@ -189,3 +189,26 @@ TEST_F(TemplateApplyInterop, exiftoolReadsAGrownPacketWhole)
     EXPECT_EQ(t.value("XMP-dc:Description").toString(), QString(6000, u'c'));
     EXPECT_EQ(t.value("XMP-dc:Title").toString(), "");
 }
+
+// A batch that sets only the city keeps the zone of 2:60 beside an XMP time without one, in the
+// form the standard asks.
+TEST_F(TemplateApplyInterop, exiftoolReadsTheZoneOfTheTimeCreatedAfterABatch)
+{
+    SKIP_UNLESS_INSTALLED("exiftool");
+    const QString file = folder.write("zoned.jpg", JpegBuilder(64, 48)
+                                                       .addIim({{55, "20240714"}, {60, "143000+0200"}})
+                                                       .addXmp(JpegBuilder::xmpPacket(
+                                                           "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+                                                           "<photoshop:DateCreated>2024-07-14T14:30:00</photoshop:DateCreated>"
+                                                           "</rdf:Description>"))
+                                                       .build());
+    folder.write("city.json", R"({"City": "Lyon"})");
+    const ProgramRun w = RunProgram(ApplyTool(), {"--mode", "1", folder.file("city.json"), file});
+    ASSERT_EQ(w.exitCode, 0) << w.out.constData() << w.err.constData();
+    const ProgramRun r = RunProgram("exiftool", {"-j", "-G1", "-IPTC:TimeCreated", "-IPTC:City", "-XMP-photoshop:DateCreated", file});
+    const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
+    EXPECT_EQ(t.value("IPTC:TimeCreated"), "14:30:00+02:00");
+    EXPECT_EQ(t.value("IPTC:City"), "Lyon");
+    EXPECT_EQ(t.value("XMP-photoshop:DateCreated"), "2024:07:14 14:30:00+02:00");
+    ExpectExiftoolValidates(file);
+}

@@ -383,6 +383,45 @@ TEST_F(TemplateApply, theTimeCreatedIsWrittenInTheFormOfEachSide)
     Clock::install(nullptr);
 }
 
+// XMP times often come without a zone. Beside a 2:60 of the same clock time, such a time keeps
+// the zone of 2:60; a time without a zone anywhere gets the local offset then in force, as the
+// editor writes it. No batch writes a 2:60 shorter than its eleven characters.
+TEST_F(TemplateApply, theTimeCreatedKeepsItsZoneAndIsNeverWrittenWithoutOne)
+{
+    PinnedClock paris(QTimeZone("Europe/Paris"));
+    Clock::install(&paris);
+    const struct {
+        const char* name;
+        QByteArray iim;
+        QByteArray xmp;
+        QByteArray expectedIim;
+        QByteArray expectedXmp;
+    } cases[] = {
+        {"the zone in 2:60 only", "143000+0530", "2024-07-14T14:30:00", "143000+0530", "2024-07-14T14:30:00+05:30"},
+        {"the XMP time in minutes", "143000+0530", "2024-07-14T14:30", "143000+0530", "2024-07-14T14:30:00+05:30"},
+        {"another clock time in XMP", "143000+0530", "2024-07-14T15:00:00", "150000+0200", "2024-07-14T15:00:00+02:00"},
+        {"a zone in XMP", "143000+0530", "2024-07-14T14:30:00-04:00", "143000-0400", "2024-07-14T14:30:00-04:00"},
+        {"no zone anywhere", "143000", "2024-07-14T14:30:00", "143000+0200", "2024-07-14T14:30:00+02:00"},
+        {"2:60 alone without a zone", "143000", "", "143000+0200", "2024-07-14T14:30:00+02:00"},
+        {"XMP alone without a zone", "", "2024-07-14T14:30:00", "143000+0200", "2024-07-14T14:30:00+02:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<IimDataset> datasets{{55, "20240714"}};
+        if (!c.iim.isEmpty())
+            datasets.append({60, c.iim});
+        JpegBuilder input;
+        input.addIim(datasets);
+        if (!c.xmp.isEmpty())
+            input.addXmp(JpegBuilder::xmpPacket(Description("<photoshop:DateCreated>" + c.xmp + "</photoshop:DateCreated>")));
+        const QByteArray output = apply(input.build(), {{"City", "Lyon"}});
+        EXPECT_EQ(DatasetValues(output, 60), QList<QByteArray>{c.expectedIim});
+        EXPECT_TRUE(XmpSegmentOf(output).contains("<photoshop:DateCreated>" + c.expectedXmp + "<")) << XmpSegmentOf(output).constData();
+        EXPECT_EQ(DatasetValues(output, 90), QList<QByteArray>{"Lyon"});
+    }
+    Clock::install(nullptr);
+}
+
 TEST_F(TemplateApply, filesThatCannotBeProcessedStayByteForByte)
 {
     const QByteArray jpeg = JpegBuilder().build();
