@@ -614,7 +614,9 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
         u.dropWhenEmpty(p.description);
         size -= p.size;
     }
-    if (!fitted && !fits())
+    // Everything that may move has moved: the true size decides, whatever the followed one says
+    // (it does not count the lines and descriptions that went with what moved).
+    if (!fitted && SizeWithLf(PacketBytes(document)) > standardMax)
         return std::nullopt;
 
     QByteArray extensionBytes = extension.xmlBytes();
