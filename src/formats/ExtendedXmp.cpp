@@ -56,6 +56,13 @@ QByteArray AssembleXmpExtension(const ByteReader& bytes, const QList<JpegSegment
     if (chunks.isEmpty())
         return {};
     std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk& a, const Chunk& b) { return a.offset < b.offset; });
+    // A chunk written twice the same (another writer's retry) counts once; any other repeat
+    // leaves no way to tell which bytes are the extension's.
+    const auto repeats = [&bytes](const Chunk& a, const Chunk& b) {
+        return a.offset == b.offset && a.fullLength == b.fullLength && a.size == b.size
+            && std::equal(bytes.data() + a.at, bytes.data() + a.at + a.size, bytes.data() + b.at);
+    };
+    chunks.erase(std::unique(chunks.begin(), chunks.end(), repeats), chunks.end());
     // Every chunk names the same length, and they follow each other without gap or overlap up
     // to it; nothing is allocated before the chunks have shown that they hold that much.
     const quint32 fullLength = chunks.first().fullLength;
@@ -75,13 +82,25 @@ QByteArray AssembleXmpExtension(const ByteReader& bytes, const QList<JpegSegment
 }
 
 QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
-                                  QByteArray* guid)
+                                  QByteArray* guid, bool* unreadable)
 {
-    return MergeXmpExtension(standard, [&](const QByteArray& pointed) {
-        if (guid)
-            *guid = pointed;
-        return AssembleXmpExtension(bytes, segments, pointed);
-    });
+    bool present = false;
+    XmpExtensionMerge outcome = XmpExtensionMerge::NoPointer;
+    const QByteArray packet = MergeXmpExtension(
+        standard,
+        [&](const QByteArray& pointed) {
+            if (guid)
+                *guid = pointed;
+            // Only a GUID of its proper size names segments that a rewrite replaces.
+            present = pointed.size() == kGuidSize && std::any_of(segments.begin(), segments.end(), [&](const JpegSegment& s) {
+                return IsXmpExtensionSegment(bytes, s, pointed);
+            });
+            return AssembleXmpExtension(bytes, segments, pointed);
+        },
+        &outcome);
+    if (unreadable)
+        *unreadable = present && outcome != XmpExtensionMerge::Merged;
+    return packet;
 }
 
 std::optional<JpegXmp> PackageXmpForJpeg(const QByteArray& packet)

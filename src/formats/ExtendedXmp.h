@@ -4,7 +4,9 @@
 // packet names the GUID of its extension in xmpNote:HasExtendedXMP (see XmpUpdate.h).
 //
 // The chunks are untrusted: an extension whose chunks do not cover it exactly once in order,
-// disagree on its length or run past it is not read, and its packet is then read alone.
+// disagree on its length or run past it is not read, and its packet is then read alone. A chunk
+// repeated byte for byte is read once, as exiftool reads it; repeated with other bytes, it
+// leaves the extension unread. A rewrite never drops an extension that it could not read.
 #pragma once
 
 #include "formats/JpegSegments.h"
@@ -30,8 +32,10 @@ QByteArray AssembleXmpExtension(const ByteReader& bytes, const QList<JpegSegment
 
 // The standard packet found in the file with the extension that it points to merged in (see
 // MergeXmpExtension); guid, when given, receives the GUID it points to (empty when none).
+// unreadable, when given, tells whether the file holds segments of that extension that cannot
+// be put together or merged: the packet then comes without them, and a rewrite would lose them.
 QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
-                                  QByteArray* guid = nullptr);
+                                  QByteArray* guid = nullptr, bool* unreadable = nullptr);
 
 // What a rewritten file holds of XMP: the standard packet for its XMP segment and the extension
 // segments that follow that segment, none when the packet fits in one segment.

@@ -1,6 +1,7 @@
 // Shared pieces of the JPEG rewrites (see JpegFileWriting.h).
 #include "formats/JpegFileWriting.h"
 
+#include "common/LanguageTexts.h"
 #include "formats/ExtendedXmp.h"
 #include "formats/IimWriter.h"
 #include "formats/MetadataReader.h"
@@ -94,9 +95,9 @@ OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment
         }
         old.span = {s.offset, 2 + s.length};
         QByteArray guid;
-        old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid);
-        // The segments of its extension go, read or not: the new packet no longer points to
-        // them. Those of any other GUID are none of its business.
+        old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid, &old.extensionUnreadable);
+        // The segments of its extension go: the new packet no longer points to them. Those of
+        // any other GUID are none of its business.
         if (guid.size() == 32)
             for (const JpegSegment& e : segments)
                 if (IsXmpExtensionSegment(bytes, e, guid))
@@ -104,6 +105,11 @@ OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment
         break;
     }
     return old;
+}
+
+QString UnreadableXmpExtensionReason()
+{
+    return Txt(QStringLiteral("Messages/UnreadableXmpExtension"));
 }
 
 #ifdef Q_OS_UNIX

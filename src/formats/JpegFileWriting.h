@@ -44,13 +44,17 @@ QString JpegRewriteRefusal(const QByteArray& image, const JpegLayout& layout);
 // extended-XMP segment is none; see IsXmpPayload). Gives the packet up to its trailer ("?>"
 // after the last "<?xpacket end="), or to the end of the segment when it has none, with the
 // extension it points to merged in; and the segments of that extension, which the rewrite
-// replaces by the new extension, if any.
+// replaces by the new extension, if any. When the file holds segments of that extension that
+// cannot be read, the rewrite would drop what it could not read: the writers refuse the file
+// (UnreadableXmpExtensionReason).
 struct OldXmpSegment {
     Span span;
     QByteArray packet;
     QList<Span> extensions;
+    bool extensionUnreadable = false;
 };
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments);
+QString UnreadableXmpExtensionReason();
 
 // Writes the pieces, in order, as the new content of path: a temporary file beside it is
 // written, flushed and renamed over it, and the folder is flushed after the rename, so the old

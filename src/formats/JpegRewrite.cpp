@@ -310,6 +310,11 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     if (!flagWrite)
         return true;
 
+    if (oldXmp.extensionUnreadable) {
+        ShowWriteError(fileOut, UnreadableXmpExtensionReason());
+        return false;
+    }
+
     if (!app13) {
         ShowWriteError(fileOut, "The IPTC data exceed the 65,506 bytes that one JPEG segment can hold.");
         return false;

@@ -353,7 +353,7 @@ void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, Bat
             cutAtTrailer = true;
         }
     }
-    const bool parsed = document.loadBytes(packet);
+    const bool parsed = document.loadBytes(packet, XmlLimits::FileBounded);
     md.XmpFound = true;
     if (batch)
         batch->packetParsed = parsed;

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
@@ -21,6 +24,23 @@ QString Q(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cas
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 void silentError(void*, xmlErrorPtr) {}
+
+// XML_PARSE_HUGE lifts libxml2's limit on the nesting too, and the code that walks a document
+// (copies, text) goes down it recursively: an element deeper than the default limit stops the
+// parse as it would without the option.
+void startElementWithinDepth(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                             const xmlChar** attributes)
+{
+    auto* parser = static_cast<xmlParserCtxt*>(context);
+    if (unsigned(parser->nameNr) > xmlParserMaxDepth) {
+        parser->wellFormed = 0;
+        xmlStopParser(parser);
+        return;
+    }
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                          attributes);
+}
 
 void splitName(const QString& qualifiedName, QByteArray& prefix, QByteArray& local)
 {
@@ -319,7 +339,7 @@ void XmlDocument::setSelectionNamespaces(const QString& declarations)
     }
 }
 
-bool XmlDocument::adopt(xmlDoc* doc)
+bool XmlDocument::adopt(xmlDoc* doc, int errorCode)
 {
     release();
     if (doc) {
@@ -328,7 +348,7 @@ bool XmlDocument::adopt(xmlDoc* doc)
         return true;
     }
     const xmlError* error = xmlGetLastError();
-    parseError_ = error && error->code ? error->code : XML_ERR_DOCUMENT_EMPTY;
+    parseError_ = errorCode ? errorCode : error && error->code ? error->code : XML_ERR_DOCUMENT_EMPTY;
     doc_ = xmlNewDoc(BAD_CAST "1.0");
     return false;
 }
@@ -341,11 +361,21 @@ bool XmlDocument::loadXml(const QString& text)
                                ParseOptions | XML_PARSE_IGNORE_ENC));
 }
 
-bool XmlDocument::loadBytes(const QByteArray& bytes)
+bool XmlDocument::loadBytes(const QByteArray& bytes, XmlLimits limits)
 {
     xmlResetLastError();
-    return adopt(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1",
-                               ParseOptions | XML_PARSE_IGNORE_ENC));
+    constexpr int options = ParseOptions | XML_PARSE_IGNORE_ENC;
+    if (bytes.size() > std::numeric_limits<int>::max())
+        return adopt(nullptr, XML_ERR_INTERNAL_ERROR);
+    if (limits == XmlLimits::Default)
+        return adopt(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1", options));
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!parser)
+        return adopt(nullptr, XML_ERR_NO_MEMORY);
+    parser->sax->startElementNs = startElementWithinDepth;
+    xmlDoc* doc = xmlCtxtReadMemory(parser.get(), bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1",
+                                    options | XML_PARSE_HUGE);
+    return adopt(doc, doc || parser->errNo != XML_ERR_USER_STOP ? 0 : XML_ERR_INTERNAL_ERROR);
 }
 
 bool XmlDocument::loadFile(const QString& path)

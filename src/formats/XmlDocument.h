@@ -74,6 +74,13 @@ private:
     _xmlNode* node_ = nullptr;
 };
 
+// How large a parsed document may grow. Default keeps libxml2's limits, among them 10,000,000
+// bytes for one text value. FileBounded lifts the limits on sizes, for the bytes of a file (a
+// packet and its extension) that the file's own size already bounds: phones keep depth maps and
+// whole images as base64 values of that size. The nesting stays limited as by default, so that
+// no document grows deeper than the code that walks it expects.
+enum class XmlLimits { Default, FileBounded };
+
 class XmlDocument {
 public:
     XmlDocument();
@@ -92,7 +99,7 @@ public:
     // (no root) and parseErrorCode() is not 0. loadXml takes text; loadBytes takes bytes read as
     // ISO-8859-1 whatever the document declares.
     bool loadXml(const QString& text);
-    bool loadBytes(const QByteArray& bytes);
+    bool loadBytes(const QByteArray& bytes, XmlLimits limits = XmlLimits::Default);
     // Parses a file as its XML declaration (or byte order mark) says it is encoded, UTF-8 when
     // it says nothing. A file that cannot be read is a failed parse.
     bool loadFile(const QString& path);
@@ -140,7 +147,8 @@ public:
     QByteArray nodeXmlBytes(const XmlNode& node) const;
 
 private:
-    bool adopt(_xmlDoc* doc);
+    // errorCode, when not 0, is the reason of a failed parse; else libxml2's last error.
+    bool adopt(_xmlDoc* doc, int errorCode = 0);
     void release();
     void detach(_xmlNode* node);
     void placeCreated(_xmlNode* node);

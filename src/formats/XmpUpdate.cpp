@@ -313,7 +313,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
 {
     md.XmpFound = true;
     XmlDocument document;
-    if (!document.loadBytes(md.XmpPacket))
+    if (!document.loadBytes(md.XmpPacket, XmlLimits::FileBounded))
         return; // a packet that does not parse stays as it was
     const XmlNode root = document.documentElement();
 
@@ -464,12 +464,16 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
     md.XmpPacket = text;
 }
 
-QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QByteArray(const QByteArray&)>& extensionFor)
+QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QByteArray(const QByteArray&)>& extensionFor,
+                             XmpExtensionMerge* outcome)
 {
+    XmpExtensionMerge ignored;
+    XmpExtensionMerge& result = outcome ? *outcome : ignored;
+    result = XmpExtensionMerge::NoPointer;
     if (!standard.contains(kHasExtendedXmp.toLatin1()))
         return standard;
     XmlDocument document;
-    if (!document.loadBytes(standard))
+    if (!document.loadBytes(standard, XmlLimits::FileBounded))
         return standard;
     const XmlNode root = document.documentElement();
     const XmlNode rdf = RdfOf(root);
@@ -490,14 +494,18 @@ QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QBy
     if (pointing.isEmpty())
         return standard;
     // The pointer goes whether or not its extension can be read: the writers drop every old
-    // extension segment.
+    // extension segment, and refuse a file whose extension is there but unreadable.
     u.removeForms(XmpNs::XmpNote, kHasExtendedXmp);
     for (const XmlNode& d : pointing)
         u.dropWhenEmpty(d);
 
     const QByteArray bytes = extensionFor(guid.toLatin1());
     XmlDocument extension;
-    if (!bytes.isEmpty() && extension.loadBytes(bytes)) {
+    if (bytes.isEmpty()) {
+        result = XmpExtensionMerge::Missing;
+    } else if (!extension.loadBytes(bytes, XmlLimits::FileBounded) || !RdfOf(extension.documentElement())) {
+        result = XmpExtensionMerge::Unreadable;
+    } else {
         // A property of the extension replaces the one of the same name in the standard packet.
         const QList<XmlNode> added = XmpDescriptions(extension.documentElement());
         for (const XmlNode& d : added) {
@@ -508,9 +516,12 @@ QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QBy
                 if (IsPropertyAttribute(a))
                     u.removeForms(a.namespaceUri, LocalName(a.name));
         }
-        for (const XmlNode& d : added)
-            if (const XmlNode copy = document.importNode(d))
-                u.place(copy);
+        result = XmpExtensionMerge::Merged;
+        for (const XmlNode& d : added) {
+            const XmlNode copy = document.importNode(d);
+            if (!copy || !u.place(copy))
+                result = XmpExtensionMerge::Unreadable;
+        }
     }
     return PacketBytes(document);
 }
@@ -520,7 +531,7 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
     if (SizeWithLf(packet) <= standardMax)
         return XmpSplit{packet, {}, {}};
     XmlDocument document;
-    if (!document.loadBytes(packet))
+    if (!document.loadBytes(packet, XmlLimits::FileBounded))
         return std::nullopt;
     const XmlNode root = document.documentElement();
     const XmlNode rdf = RdfOf(root);
@@ -603,7 +614,9 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
         u.dropWhenEmpty(p.description);
         size -= p.size;
     }
-    if (!fitted && !fits())
+    // Everything that may move has moved: the true size decides, whatever the followed one says
+    // (it does not count the lines and descriptions that went with what moved).
+    if (!fitted && SizeWithLf(PacketBytes(document)) > standardMax)
         return std::nullopt;
 
     QByteArray extensionBytes = extension.xmlBytes();

@@ -40,12 +40,20 @@ void UpdateXMPPacket(ImageMetadata& metadata, const QStringList& keywords,
 // a second packet (without the xpacket wrapper) whose GUID, the upper-case hexadecimal MD5 of
 // its bytes, the standard packet gives in xmpNote:HasExtendedXMP.
 
+// What became of the extension a standard packet points to.
+enum class XmpExtensionMerge {
+    NoPointer,  // the packet points to none (xmpNote:HasExtendedXMP in the xmpNote namespace), or does not parse
+    Merged,
+    Missing,    // extensionFor gave nothing
+    Unreadable, // it does not parse as an XMP packet, or could not be merged whole
+};
 // The standard packet with its extension merged in, as the XMP rules merge them: each property
 // of the extension replaces the same property of the standard packet, and the pointer goes.
 // extensionFor gives the extension of a GUID, empty when there is none. A packet without a
-// pointer comes back as it is; one whose extension is missing or does not parse, without its
-// pointer; one that does not parse, as it is.
-QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QByteArray(const QByteArray& guid)>& extensionFor);
+// pointer comes back as it is; one whose extension is missing or unreadable, without its
+// pointer; one that does not parse, as it is. outcome, when given, says which it was.
+QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QByteArray(const QByteArray& guid)>& extensionFor,
+                             XmpExtensionMerge* outcome = nullptr);
 
 struct XmpSplit {
     QByteArray standard;  // with CR LF line breaks, as UpdateXMPPacket leaves a packet

@@ -308,6 +308,10 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     }
     const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, layout.segments);
     const OldXmpSegment oldXmp = FindOldXmpSegment(image, layout.segments);
+    if (oldXmp.extensionUnreadable) {
+        result.reason = UnreadableXmpExtensionReason();
+        return false;
+    }
 
     QStringList keywords = read.keywords;
     QStringList categories = read.supplementalCategories;

@@ -464,6 +464,125 @@ TEST_F(EditorSaveTest, nothingStoredKeepsTheEditorOpenWithItsEdits)
     EXPECT_FALSE(editorOpen());
 }
 
+// An extension that the packet points to and the file holds, but that cannot be read, would
+// be lost by a save: Save refuses it with the reason and keeps the editor open with its edits.
+TEST_F(EditorSaveTest, aFileWhoseExtendedXmpCannotBeReadIsRefusedAndLeftAsItWas)
+{
+    const QString path = addImage();
+    for (const char* form : {"a chunk missing", "a chunk that is not XML", "a chunk repeated with other bytes"}) {
+        const QByteArray before = WithExtension(form).build();
+        folder.write("a.jpg", before);
+        frmEditIPTC& w = open();
+        w.txtIPTC[30]->setText("New caption");
+        ui.clearRecords();
+        ui.answerBox(MsgResult::Ok);
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        ASSERT_EQ(ui.boxes().size(), 1) << form;
+        EXPECT_EQ(ui.boxes()[0].text, "Cannot write file '" + path + "'\r\n" + Txt("Messages/UnreadableXmpExtension")) << form;
+        EXPECT_EQ(folder.read("a.jpg"), before) << form;
+        EXPECT_TRUE(editorOpen()) << form;
+        EXPECT_EQ(w.txtIPTC[30]->text(), "New caption") << form;
+        EXPECT_EQ(imageRow()["Caption"], "") << form;
+        close();
+    }
+    EXPECT_FALSE(Txt("Messages/UnreadableXmpExtension").isEmpty());
+}
+
+namespace {
+
+// exiftool's validation warnings and the values it reads of the large label and the caption.
+struct ExiftoolView {
+    QSet<QString> warnings;
+    QByteArray label;
+    QString caption;
+};
+ExiftoolView ViewOf(const QString& path)
+{
+    // One run: each reads the 10 MB again.
+    const ProgramRun r = RunProgram("exiftool", {"-j", "-a", "-validate", "-warning", "-XMP-xmp:Label", "-XMP-dc:Description", path});
+    const QJsonObject t = QJsonDocument::fromJson(r.out).array().at(0).toObject();
+    ExiftoolView view{{}, t.value("Label").toString().toUtf8(), t.value("Description").toString()};
+    const QJsonValue w = t.value("Warning");
+    for (const QJsonValue& item : w.isArray() ? w.toArray() : QJsonArray{w})
+        if (!item.toString().isEmpty())
+            view.warnings << item.toString();
+    return view;
+}
+
+// The file with one chunk of its extension written twice, byte for byte.
+QByteArray WithChunkRepeated(const QByteArray& file)
+{
+    for (const QByteArray& s : Segments(file))
+        if (IsXmpExtension(s) && s.mid(4 + 35 + 32 + 4, 4) != QByteArray(4, '\0')) {
+            QByteArray repeated = file;
+            return repeated.insert(file.indexOf(s), s);
+        }
+    return {};
+}
+
+} // namespace
+
+// Phones keep depth maps and whole images as base64 values of 10 MB in Extended XMP, where
+// exiftool puts them; other writers repeat a chunk. The editor's Save and the template batch
+// read such an extension and keep every byte of it.
+TEST_F(EditorSaveTest, extendedXmpWithALargeValueOrARepeatedChunkComesThroughASaveAndABatch)
+{
+    SKIP_UNLESS_INSTALLED("exiftool");
+    const QString tools = QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/");
+    folder.write("template.json", R"({"Name": "t", "Status": "1", "Caption": "Batch caption"})");
+    folder.write("dump/Marbotane.ini", "[XMPCustomized]\nPanel1=Phone\nNS1=http://ns.adobe.com/xap/1.0/\nPrefix1=xmp\nName1_1=Label\n");
+    const QString path = addImage(JpegBuilder(64, 48).build());
+    const QByteArray untouched = folder.read("a.jpg");
+    QByteArray random(7'500'000, '\0');
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 2654435761u) >> 13);
+    const struct {
+        const char* name;
+        QByteArray label;
+        bool repeatChunk;
+    } cases[] = {
+        {"a value of 10,000,000 bytes", random.toBase64(), false},
+        {"a repeated chunk", random.left(150'000).toBase64(), true},
+    };
+    ASSERT_EQ(cases[0].label.size(), 10'000'000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("a.jpg", untouched);
+        folder.write("label.txt", c.label);
+        ASSERT_EQ(RunProgram("exiftool", {"-q", "-overwrite_original", "-XMP-xmp:Label<=" + folder.file("label.txt"),
+                                          "-XMP-dc:Description=Old caption", path}).exitCode, 0);
+        if (c.repeatChunk)
+            folder.write("a.jpg", WithChunkRepeated(folder.read("a.jpg")));
+        const QList<QByteArray> segments = Segments(folder.read("a.jpg"));
+        ASSERT_GE(std::count_if(segments.begin(), segments.end(), IsXmpExtension), c.repeatChunk ? 4 : 100);
+        const ExiftoolView before = ViewOf(path);
+        ASSERT_EQ(before.label, c.label);
+        // Read through a user-defined panel that shows the label, in a program folder of its
+        // own: the save and the batch below work without panels.
+        const ProgramRun dump = RunProgram(tools + "metadata_dump", {"--program-folder", folder.file("dump"), path});
+        EXPECT_TRUE(QJsonDocument::fromJson(dump.out).object().value("XmpCustomValues").toArray().at(0).toString() == c.label);
+
+        frmEditIPTC& w = open();
+        EXPECT_EQ(w.txtIPTC[30]->text(), "Old caption");
+        w.txtIPTC[30]->setText("New caption");
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(ui.boxes().isEmpty());
+        EXPECT_FALSE(editorOpen());
+        ExiftoolView after = ViewOf(path);
+        EXPECT_EQ(after.label, c.label);
+        EXPECT_EQ(after.caption, "New caption");
+        EXPECT_TRUE(after.warnings.subtract(before.warnings).isEmpty()) << QStringList(after.warnings.values()).join("; ").toStdString();
+
+        const ProgramRun batch = RunProgram(tools + "template_apply", {"--program-folder", folder.path(), "--mode", "1",
+                                                                      folder.file("template.json"), path});
+        ASSERT_EQ(batch.exitCode, 0) << batch.out.constData() << batch.err.constData();
+        after = ViewOf(path);
+        EXPECT_EQ(after.label, c.label);
+        EXPECT_EQ(after.caption, "Batch caption");
+        EXPECT_TRUE(after.warnings.subtract(before.warnings).isEmpty()) << QStringList(after.warnings.values()).join("; ").toStdString();
+    }
+}
+
 TEST_F(EditorSaveTest, aWrittenFileClosesTheEditorWhateverBecomesOfTheRow)
 {
     addImage();

@@ -1,8 +1,11 @@
-// Extended XMP: the reader merges the extension that the packet points to, and ignores one
-// that is missing or damaged; the editor's save writes the standard packet alone when the whole
+// Extended XMP: the reader merges the extension that the packet points to (a chunk repeated
+// byte for byte read once, text values of any size the file holds), and ignores one that is
+// missing or damaged; both writers refuse a file whose extension is there but unreadable, and
+// leave it as it was; the editor's save writes the standard packet alone when the whole
 // fits in one segment, else a standard packet and a new extension, never leaving the old one;
 // the split moves properties out in the order the XMP rules prefer. Files made by exiftool are
 // saved by the editor and the template batch and read back by exiftool and exiv2.
+#include "common/LanguageTexts.h"
 #include "formats/ExtendedXmp.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
@@ -13,7 +16,6 @@
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,58 +27,6 @@
 using namespace WriteTest;
 
 namespace {
-
-const QByteArray kExtensionId("http://ns.adobe.com/xmp/extension/\0", 35);
-const QByteArray kRdfNs = "'http://www.w3.org/1999/02/22-rdf-syntax-ns#'";
-
-QByteArray Guid(const QByteArray& extension)
-{
-    return QCryptographicHash::hash(extension, QCryptographicHash::Md5).toHex().toUpper();
-}
-
-QByteArray Word32(quint32 value)
-{
-    QByteArray bytes;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes += char((value >> shift) & 0xFF);
-    return bytes;
-}
-
-QByteArray ChunkPayload(const QByteArray& guid, quint32 fullLength, quint32 offset, const QByteArray& chunk)
-{
-    return kExtensionId + guid + Word32(fullLength) + Word32(offset) + chunk;
-}
-
-QByteArray Extension(const QByteArray& caption)
-{
-    return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf=" + kRdfNs
-        + "><rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:foo='http://example.com/foo/'>"
-          "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" + caption + "</rdf:li></rdf:Alt></dc:description>"
-          "<foo:Other>other value</foo:Other></rdf:Description></rdf:RDF></x:xmpmeta>";
-}
-
-QByteArray MainPacket(const QByteArray& guid)
-{
-    return JpegBuilder::xmpPacket(
-        "<rdf:Description rdf:about='' xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
-        "<xmpNote:HasExtendedXMP>" + guid + "</xmpNote:HasExtendedXMP>"
-        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Title</rdf:li></rdf:Alt></dc:title>"
-        "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>main caption</rdf:li></rdf:Alt></dc:description>"
-        "</rdf:Description>");
-}
-
-// A file whose packet points to an extension of two chunks holding a caption and foo:Other.
-JpegBuilder WithExtension()
-{
-    const QByteArray extension = Extension("extended caption");
-    const QByteArray guid = Guid(extension);
-    const quint32 half = quint32(extension.size() / 2);
-    JpegBuilder builder;
-    builder.addXmp(MainPacket(guid))
-        .addSegment(JpegApp1, ChunkPayload(guid, quint32(extension.size()), 0, extension.left(half)))
-        .addSegment(JpegApp1, ChunkPayload(guid, quint32(extension.size()), half, extension.mid(half)));
-    return builder;
-}
 
 struct ExtensionSegment {
     QByteArray guid;
@@ -116,13 +66,10 @@ QString XmpCaptionOf(const QByteArray& file)
 
 TEST(ExtendedXmpRead, theExtensionThePacketPointsToIsMergedAndADamagedOneIgnored)
 {
-    const QByteArray extension = Extension("extended caption");
-    const QByteArray guid = Guid(extension);
-    const quint32 size = quint32(extension.size());
-    const quint32 half = size / 2;
-    const QByteArray first = ChunkPayload(guid, size, 0, extension.left(half));
-    const QByteArray second = ChunkPayload(guid, size, half, extension.mid(half));
-    const QByteArray broken = Extension("extended caption").left(int(size) - 20);
+    const TwoChunks two;
+    const QByteArray &extension = two.extension, &guid = two.guid, &first = two.first, &second = two.second;
+    const quint32 size = two.size, half = two.half;
+    const QByteArray broken = CaptionExtension("extended caption").left(int(size) - 20);
     const struct {
         const char* name;
         QList<QByteArray> payloads;
@@ -130,18 +77,21 @@ TEST(ExtendedXmpRead, theExtensionThePacketPointsToIsMergedAndADamagedOneIgnored
     } cases[] = {
         {"chunks in order", {first, second}, "extended caption"},
         {"chunks out of order", {second, first}, "extended caption"},
+        {"a chunk repeated byte for byte", {first, second, second, first}, "extended caption"},
+        {"a chunk repeated with other bytes", {first, second, ChunkPayload(guid, size, half, QByteArray(qsizetype(size - half), 'x'))}, "main caption"},
+        {"a chunk repeated shorter", {first, second, ChunkPayload(guid, size, half, extension.mid(half, 10))}, "main caption"},
         {"no extension", {}, "main caption"},
-        {"another GUID", {ChunkPayload(Guid("other"), size, 0, extension)}, "main caption"},
+        {"another GUID", {ChunkPayload(XmpExtensionGuid("other"), size, 0, extension)}, "main caption"},
         {"a chunk missing", {first}, "main caption"},
         {"a length beyond the chunks", {ChunkPayload(guid, 0xFFFFFFFF, 0, extension.left(half)), ChunkPayload(guid, 0xFFFFFFFF, half, extension.mid(half))}, "main caption"},
         {"lengths that disagree", {first, ChunkPayload(guid, size + 1, half, extension.mid(half))}, "main caption"},
         {"chunks that overlap", {first, ChunkPayload(guid, size, half - 1, extension.mid(half - 1)), second}, "main caption"},
-        {"a header cut short", {first, kExtensionId + guid + Word32(size)}, "main caption"},
+        {"a header cut short", {first, XmpExtensionId + guid + Word32(size)}, "main caption"},
         {"an extension that does not parse", {ChunkPayload(guid, quint32(broken.size()), 0, broken)}, "main caption"},
     };
     for (const auto& c : cases) {
         JpegBuilder builder;
-        builder.addXmp(MainPacket(guid));
+        builder.addXmp(PacketPointingTo(guid));
         for (const QByteArray& payload : c.payloads)
             builder.addSegment(JpegApp1, payload);
         ImageMetadata md;
@@ -175,7 +125,7 @@ TEST(ExtendedXmpSplit, propertiesMoveOutInTheOrderTheXmpRulesPrefer)
         const std::optional<XmpSplit> split = SplitXmpPacket(packet, 7000);
         ASSERT_TRUE(split) << c.name;
         EXPECT_LE(split->standard.size() - split->standard.count("\r\n"), 7000) << c.name;
-        EXPECT_EQ(split->guid, Guid(split->extension)) << c.name;
+        EXPECT_EQ(split->guid, XmpExtensionGuid(split->extension)) << c.name;
         EXPECT_TRUE(split->standard.contains(">" + split->guid + "</xmpNote:HasExtendedXMP>")) << c.name;
         EXPECT_FALSE(split->extension.startsWith("<?xpacket")) << c.name;
         EXPECT_TRUE(split->extension.contains("rdf:about=\"uuid:1\"") || split->extension.contains("rdf:about='uuid:1'")) << c.name;
@@ -232,7 +182,7 @@ protected:
 TEST_F(ExtendedXmpWrite, aWholeThatFitsIsWrittenAsOnePacketWithoutTheOldExtension)
 {
     // A segment of an extension that no packet points to is not the writer's.
-    const QByteArray stray = JpegBuilder::segment(JpegApp1, ChunkPayload(Guid("stray"), 6, 0, "stray!"));
+    const QByteArray stray = JpegBuilder::segment(JpegApp1, ChunkPayload(XmpExtensionGuid("stray"), 6, 0, "stray!"));
     const QByteArray out = save(WithExtension().addRaw(stray).build(), "new caption");
     ASSERT_EQ(ExtensionSegments(out).size(), 1);
     EXPECT_EQ(out.count(stray), 1);
@@ -262,15 +212,15 @@ TEST_F(ExtendedXmpWrite, aWholeTooLargeForOneSegmentGetsANewExtensionAndLeavesNo
         extension += c.chunk;
     }
     EXPECT_EQ(chunks.first().fullLength, quint32(extension.size()));
-    EXPECT_EQ(chunks.first().guid, Guid(extension));
-    EXPECT_NE(chunks.first().guid, Guid(Extension("extended caption")));
+    EXPECT_EQ(chunks.first().guid, XmpExtensionGuid(extension));
+    EXPECT_NE(chunks.first().guid, XmpExtensionGuid(CaptionExtension("extended caption")));
     const QByteArray xmp = XmpSegmentOf(out);
     EXPECT_TRUE(xmp.contains(">" + chunks.first().guid + "</xmpNote:HasExtendedXMP>"));
     EXPECT_TRUE(xmp.contains("<foo:Other>other value</foo:Other>"));
     // The extension segments follow the standard one.
     const qsizetype after = out.indexOf(xmp) + xmp.size();
     EXPECT_EQ(out.mid(after, 2), "\xFF\xE1");
-    EXPECT_EQ(out.mid(after + 4, 35), kExtensionId);
+    EXPECT_EQ(out.mid(after + 4, 35), XmpExtensionId);
     EXPECT_EQ(XmpCaptionOf(out), longCaption);
 
     // Saved again with a short caption, the whole fits again: no extension stays behind.
@@ -279,6 +229,37 @@ TEST_F(ExtendedXmpWrite, aWholeTooLargeForOneSegmentGetsANewExtensionAndLeavesNo
     EXPECT_FALSE(again.contains("HasExtendedXMP"));
     EXPECT_EQ(XmpCaptionOf(again), "short");
     EXPECT_EQ(ImageData(again), ImageData(input));
+}
+
+// What cannot be read is never dropped: the save refuses the file with its reason and leaves it
+// byte for byte. An extension read whole after all (a chunk repeated the same), or one that the
+// file does not hold at all (nothing to lose), is saved as before.
+TEST_F(ExtendedXmpWrite, anExtensionThereButUnreadableIsRefusedAndAReadableOneSaved)
+{
+    LanguageTexts::setText("Messages/UnreadableXmpExtension", "The extended XMP cannot be read.");
+    EditorFieldValues values;
+    values.texts = {{0, "Title"}, {30, "new caption"}};
+    for (const char* form : {"a chunk missing", "a chunk that is not XML", "a chunk repeated with other bytes"}) {
+        const QByteArray input = WithExtension(form).build();
+        const QString path = folder.write("x.jpg", input);
+        ui.answerBox(MsgResult::Ok);
+        ImageMetadata md;
+        EXPECT_FALSE(RewriteJpegMetadata(path, path, true, values, RewriteOptions(), md)) << form;
+        ASSERT_EQ(ui.boxes().size(), 1) << form;
+        EXPECT_EQ(ui.boxes()[0].text, "Cannot write file '" + path + "'\r\nThe extended XMP cannot be read.") << form;
+        EXPECT_EQ(folder.read("x.jpg"), input) << form;
+        ui.clearRecords();
+    }
+
+    const QByteArray repeated = save(WithExtension("repeated").build(), "new caption");
+    EXPECT_TRUE(ExtensionSegments(repeated).isEmpty());
+    EXPECT_TRUE(XmpSegmentOf(repeated).contains("<foo:Other>other value</foo:Other>"));
+    EXPECT_EQ(XmpCaptionOf(repeated), "new caption");
+
+    const QByteArray absent = save(WithExtension("absent").build(), "new caption");
+    EXPECT_FALSE(absent.contains("HasExtendedXMP"));
+    EXPECT_EQ(XmpCaptionOf(absent), "new caption");
+    LanguageTexts::clear();
 }
 
 namespace {

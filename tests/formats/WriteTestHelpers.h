@@ -8,9 +8,11 @@
 #include "formats/JpegRewrite.h"
 #include "formats/JpegRotation.h"
 #include "formats/JpegSegments.h"
+#include "support/JpegBuilder.h"
 #include "support/QtPrinters.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QList>
@@ -154,6 +156,88 @@ inline QString NewUrisWithSeveralPrefixes(const QByteArray& before, const QByteA
 inline bool IsXmpExtension(const QByteArray& segment)
 {
     return uchar(segment[1]) == JpegApp1 && segment.mid(4).startsWith(QByteArray("http://ns.adobe.com/xmp/extension/\0", 35));
+}
+
+// ---- Extended XMP: a standard packet that points (xmpNote:HasExtendedXMP) to an extension
+// whose chunks follow in segments of their own.
+
+inline const QByteArray XmpExtensionId("http://ns.adobe.com/xmp/extension/\0", 35);
+
+// The GUID of an extension: the upper-case hexadecimal MD5 of its bytes.
+inline QByteArray XmpExtensionGuid(const QByteArray& extension)
+{
+    return QCryptographicHash::hash(extension, QCryptographicHash::Md5).toHex().toUpper();
+}
+
+inline QByteArray Word32(quint32 value)
+{
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += char((value >> shift) & 0xFF);
+    return bytes;
+}
+
+// The payload of an extension segment: identifier, GUID, full length, offset, chunk.
+inline QByteArray ChunkPayload(const QByteArray& guid, quint32 fullLength, quint32 offset, const QByteArray& chunk)
+{
+    return XmpExtensionId + guid + Word32(fullLength) + Word32(offset) + chunk;
+}
+
+// An extension holding a caption and foo:Other.
+inline QByteArray CaptionExtension(const QByteArray& caption)
+{
+    return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+           "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:foo='http://example.com/foo/'>"
+           "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" + caption + "</rdf:li></rdf:Alt></dc:description>"
+           "<foo:Other>other value</foo:Other></rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+// A standard packet with a title and a caption that points to the extension of the GUID.
+inline QByteArray PacketPointingTo(const QByteArray& guid)
+{
+    return JpegBuilder::xmpPacket(
+        "<rdf:Description rdf:about='' xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+        "<xmpNote:HasExtendedXMP>" + guid + "</xmpNote:HasExtendedXMP>"
+        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Title</rdf:li></rdf:Alt></dc:title>"
+        "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>main caption</rdf:li></rdf:Alt></dc:description>"
+        "</rdf:Description>");
+}
+
+// The payloads of the extension CaptionExtension("extended caption") in two chunks.
+struct TwoChunks {
+    QByteArray extension = CaptionExtension("extended caption");
+    QByteArray guid = XmpExtensionGuid(extension);
+    quint32 size = quint32(extension.size());
+    quint32 half = size / 2;
+    QByteArray first = ChunkPayload(guid, size, 0, extension.left(half));
+    QByteArray second = ChunkPayload(guid, size, half, extension.mid(half));
+};
+
+// A JPEG whose packet points to the extension CaptionExtension("extended caption") in two
+// chunks, as `form` says: "whole"; "repeated" (its first chunk twice, byte for byte), which is
+// read as whole; "absent" (no segment of it); and the forms that cannot be read: "a chunk
+// missing", "a chunk that is not XML", "a chunk repeated with other bytes".
+inline JpegBuilder WithExtension(const QByteArray& form = "whole")
+{
+    const TwoChunks two;
+    const QByteArray &guid = two.guid, &first = two.first, &second = two.second;
+    const quint32 size = two.size, half = two.half;
+    QList<QByteArray> payloads;
+    if (form == "whole")
+        payloads = {first, second};
+    else if (form == "repeated")
+        payloads = {first, second, first};
+    else if (form == "a chunk missing")
+        payloads = {second};
+    else if (form == "a chunk that is not XML")
+        payloads = {first, ChunkPayload(guid, size, half, QByteArray(qsizetype(size - half), '\x01'))};
+    else if (form == "a chunk repeated with other bytes")
+        payloads = {first, second, ChunkPayload(guid, size, 0, QByteArray(half, 'x'))};
+    JpegBuilder builder;
+    builder.addXmp(PacketPointingTo(guid));
+    for (const QByteArray& payload : payloads)
+        builder.addSegment(JpegApp1, payload);
+    return builder;
 }
 
 // True when `written`, without the writer's new APP13 (right after SOI), new XMP segment and

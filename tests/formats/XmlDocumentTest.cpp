@@ -211,6 +211,29 @@ TEST(XmlDocument, leavesAnEmptyDocumentWhenAPacketDoesNotParse)
     EXPECT_EQ(doc.xmlBytes(), "<a>text \xE9&#8364;</a>\r\n");
 }
 
+// Phones keep depth maps and whole images as base64 values of 10 MB and more; libxml2 refuses a
+// text of more than 10,000,000 bytes unless told otherwise.
+TEST(XmlDocument, takesValuesAsLargeAsTheFileHoldsOnlyFromAFileAndNestingOnlyAsDeepAsEver)
+{
+    const QByteArray value(10'000'001, 'A');
+    for (const QByteArray& large : {"<a><b>" + value + "</b></a>", "<a b=\"" + value + "\"/>"}) {
+        XmlDocument doc;
+        EXPECT_FALSE(doc.loadBytes(large));
+        ASSERT_TRUE(doc.loadBytes(large, XmlLimits::FileBounded));
+        const XmlNode a = doc.documentElement();
+        EXPECT_EQ((a.hasAttribute("b") ? a.attribute("b") : a.text()).size(), value.size());
+        EXPECT_TRUE(doc.xmlBytes() == large + "\r\n"); // a failure would print 10 MB
+    }
+    // The option of libxml2 that lifts the limits on sizes lifts the one on nesting too.
+    auto nested = [](int depth) { return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth); };
+    for (const int depth : {100, 255, 256, 257, 258, 300, 100'000}) {
+        XmlDocument limited, bounded;
+        EXPECT_EQ(bounded.loadBytes(nested(depth), XmlLimits::FileBounded), limited.loadBytes(nested(depth))) << depth;
+        EXPECT_EQ(bounded.documentElement().isNull(), depth > 257) << depth;
+        EXPECT_EQ(bounded.parseErrorCode() != 0, depth > 257) << depth;
+    }
+}
+
 TEST(XmlDocument, neitherLoadsExternalFilesNorExpandsEntities)
 {
     QTemporaryDir dir;
@@ -235,16 +258,18 @@ TEST(XmlDocument, neitherLoadsExternalFilesNorExpandsEntities)
         "<!DOCTYPE a [<!ENTITY e 'SECRET'>]><a>&e;</a>",
         "<!DOCTYPE a [<!ENTITY e 'SECRET'>]><a b='&e;'>x</a>",
     };
-    for (const QString& text : documents) {
-        SCOPED_TRACE(text.toStdString());
-        XmlDocument doc;
-        doc.loadBytes(text.toLatin1());
-        const XmlNode a = doc.documentElement();
-        EXPECT_FALSE(a.text().contains("SECRET"));
-        EXPECT_FALSE(a.attribute("b").contains("SECRET"));
-        EXPECT_FALSE(a.hasAttribute("leak"));
-        if (!text.contains("SECRET")) {
-            EXPECT_FALSE(doc.xmlBytes().contains("SECRET"));
+    for (const XmlLimits limits : {XmlLimits::Default, XmlLimits::FileBounded}) {
+        for (const QString& text : documents) {
+            SCOPED_TRACE(text.toStdString());
+            XmlDocument doc;
+            doc.loadBytes(text.toLatin1(), limits);
+            const XmlNode a = doc.documentElement();
+            EXPECT_FALSE(a.text().contains("SECRET"));
+            EXPECT_FALSE(a.attribute("b").contains("SECRET"));
+            EXPECT_FALSE(a.hasAttribute("leak"));
+            if (!text.contains("SECRET")) {
+                EXPECT_FALSE(doc.xmlBytes().contains("SECRET"));
+            }
         }
     }
 }

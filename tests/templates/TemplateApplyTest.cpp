@@ -436,13 +436,20 @@ TEST_F(TemplateApply, filesThatCannotBeProcessedStayByteForByte)
         {"empty", QByteArray()},
         {"bad packet", badPacket},
         {"cut marker", jpeg.left(5)},
+        // The packet points to an extension that the file holds but that cannot be read.
+        {"a chunk missing", WithExtension("a chunk missing").build()},
+        {"a chunk that is not XML", WithExtension("a chunk that is not XML").build()},
+        {"a chunk repeated with other bytes", WithExtension("a chunk repeated with other bytes").build()},
     };
+    LanguageTexts::setText("Messages/UnreadableXmpExtension", "The extended XMP cannot be read.");
     for (const Case& c : cases) {
         const QByteArray output = apply(c.bytes, {{"ObjectName", "x"}});
         EXPECT_FALSE(result.written) << c.name;
         EXPECT_FALSE(result.reason.isEmpty()) << c.name;
+        EXPECT_EQ(result.reason == "The extended XMP cannot be read.", QByteArray(c.name).startsWith("a chunk")) << c.name;
         EXPECT_EQ(output, c.bytes) << c.name;
     }
+    LanguageTexts::clear();
 
     // A folder that cannot be written to.
     const QString path = folder.write("locked/x.jpg", jpeg);

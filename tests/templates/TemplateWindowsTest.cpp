@@ -42,6 +42,8 @@
 #include "templates/frmTemplates.h"
 #include "widgets/ClickLabel.h"
 
+#include "formats/WriteTestHelpers.h"
+
 namespace {
 
 const QColor Blue(0, 0, 255);
@@ -129,6 +131,19 @@ protected:
         rs.PageCount = PageCountFor(rs.ResultCount);
     }
     frmApplyTemplate* openApplier() { return OpenApplier(w.get(), "Interface/ApplyTemplate"); }
+    // The quick caption of the first image with the text, handed over to the applier (null when
+    // it does not open).
+    frmApplyTemplate* quickCaption(const QString& text)
+    {
+        PopupImageIndex = 0;
+        ui.driveModal([text](QDialog& d) {
+            auto& dialog = static_cast<frmQuickAddCaption&>(d);
+            dialog.txtNewCaption->setPlainText(text);
+            dialog.cmdOK_Click();
+        });
+        w->mnuPopupSelectAndAddCaption_Click();
+        return frmApplyTemplate::instance();
+    }
     ImageMetadata readFile(const QString& name)
     {
         ImageMetadata md;
@@ -310,6 +325,53 @@ TEST_F(TemplateWindowsTest, aRunRewritesTheJpegFilesAndTheirRowsAndListsTheOther
     EXPECT_TRUE(ImageSaveStatement(md, "/d'x/", "b'q.jpg", "2011/12/24", "12:00:00 PM")
                     .endsWith("LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',XMPCustomized='' "
                               "where (Folder='/d''x/') and (File='b''q.jpg');"));
+}
+
+// What cannot be read is never dropped: a file whose packet points to an extension that it
+// holds but that cannot be read is listed as not processed and stays byte for byte, in the
+// batch and in the quick caption's run; with its chunk repeated the same it is read and written.
+TEST_F(TemplateWindowsTest, aRunLeavesAFileWhoseExtendedXmpCannotBeReadAsItWas)
+{
+    const QByteArray forms[] = {"a chunk missing", "a chunk that is not XML", "a chunk repeated with other bytes", "repeated"};
+    QStringList files, refused;
+    QMap<QString, QByteArray> before;
+    for (const QByteArray& form : forms) {
+        const QString name = QString::fromLatin1(form).replace(u' ', u'-') + ".jpg";
+        before[name] = WriteTest::WithExtension(form).build();
+        folder.write(name, before[name]);
+        addImages({Row{{"File", name}}});
+        files << name;
+        if (form != "repeated")
+            refused << folder.file(name);
+    }
+    useTemplate("Credit", "'T','1','Agency'");
+    resultOf(files);
+    writeSettings("[Configuration]\nConfirmProcess=0\n");
+    frmApplyTemplate* a = openApplier();
+    QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    QStringList listed;
+    for (int i = 0; i < a->lstNotProcessed->count(); ++i)
+        listed << a->lstNotProcessed->item(i)->text();
+    EXPECT_EQ(listed, refused);
+    EXPECT_EQ(a->lblStatus->text(), "1 images processed");
+    for (const QString& name : files.first(3))
+        EXPECT_EQ(folder.read(name), before[name]) << name.toStdString();
+    EXPECT_EQ(readFile("repeated.jpg").Credit, "Agency");
+    EXPECT_EQ(readFile("repeated.jpg").XmpCaption, "extended caption");
+    a->close();
+
+    // The quick caption adds its text through the same run.
+    onTemplates("insert into Templates (Name,Status) values('Sport','1');");
+    resultOf({files.first()});
+    page->ShowResultsPage();
+    frmApplyTemplate* applier = quickCaption(" (c) AFP");
+    ASSERT_TRUE(applier);
+    QTest::mouseClick(applier->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(applier->lblStatus->text(), "0 images processed");
+    ASSERT_EQ(applier->lstNotProcessed->count(), 1);
+    EXPECT_EQ(applier->lstNotProcessed->item(0)->text(), refused.first());
+    EXPECT_EQ(folder.read(files.first()), before[files.first()]);
 }
 
 // Each row a run leaves is the one a scan of the file just written stores, column for column:
@@ -812,14 +874,7 @@ TEST_F(TemplateWindowsTest, aQuickCaptionRunAddsTheTextToEveryMarkedImage)
     page->ShowResultsPage();
     writeSettings("[Configuration]\nConfirmProcess=0\n");
 
-    PopupImageIndex = 0;
-    ui.driveModal([](QDialog& d) {
-        auto& dialog = static_cast<frmQuickAddCaption&>(d);
-        dialog.txtNewCaption->setPlainText(" (c) AFP");
-        dialog.cmdOK_Click();
-    });
-    w->mnuPopupSelectAndAddCaption_Click();
-    frmApplyTemplate* applier = frmApplyTemplate::instance();
+    frmApplyTemplate* applier = quickCaption(" (c) AFP");
     ASSERT_TRUE(applier);
     applier->cmdOK_Click();
     EXPECT_EQ(applier->lblStatus->text(), "2 images processed");
