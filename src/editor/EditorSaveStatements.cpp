@@ -11,8 +11,6 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
-#include "formats/MetadataReader.h"
-#include "formats/XmlDocument.h"
 
 namespace {
 
@@ -107,30 +105,11 @@ QString TemplateSaveStatement(const EditorFieldValues& v, const QString& templat
            SqlQuoted(templateName) + QStringLiteral(");");
 }
 
-QString ImageSaveStatement(const ImageMetadata& asRead, const QString& folder, const QString& file,
-                           const QString& revisionDate, const QString& revisionTime)
-{
-    QStringList clauses;
-    for (const MetadataField& field : MetadataFields) {
-        if (FieldRow(field) == XmpCustomizedRow) {
-            clauses << Clause(QStringLiteral("LastRevisionDate"), revisionDate);
-            clauses << Clause(QStringLiteral("LastRevisionTime"), revisionTime);
-        }
-        clauses << Clause(QLatin1String(field.ImagesColumn), ScanColumnValue(field, asRead));
-    }
-    return QStringLiteral("update Images set ") + clauses.join(u',') + QStringLiteral(" where (Folder=") + SqlQuoted(folder) +
-           QStringLiteral(") and (File=") + SqlQuoted(file) + QStringLiteral(");");
-}
-
 QString WrittenImageStatement(const QString& folder, const QString& file, const QString& revisionDate,
                               const QString& revisionTime)
 {
-    ImageMetadata asRead;
-    XmlDocument document;
-    ReadImageMetadata(folder + file, asRead, document);
-    if (asRead.SupportIptcValue != QLatin1String("1"))
-        return QString();
-    return ImageSaveStatement(asRead, folder, file, revisionDate, revisionTime);
+    const std::optional<QStringList> row = RescannedJpegRow(folder, file);
+    return row ? ImagesRowUpdateStatement(*row, RowRevision{revisionDate, revisionTime}) : QString();
 }
 
 QString CatalogueRevisionDate(const QDate& date, const QString& separator)

@@ -2,6 +2,7 @@
 // failure leaves, the thumbnail's tooltip, the read-only mark, the .xmp file and Cancel.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -70,24 +71,9 @@ protected:
     bool editorOpen() const { return editor && editor->isVisible(); }
 };
 
-// The statements alone: column order, quoting and the condition.
-TEST(EditorSaveStatements, imageStatementQuotesEveryValueInColumnOrder)
+// The revision date of a row takes the locale's date separator.
+TEST(EditorSaveStatements, revisionDateTakesTheLocaleSeparator)
 {
-    ImageMetadata read;
-    read.ObjectName = "O'Brien";
-    read.ImageType = "2A";
-    read.Customized = "Field 200: it's";
-    read.XMPWebStatement = "a'b";
-    read.XMPCustomized = "one; three";
-    read.CopyrightMarked = 1;
-    const QString sql = ImageSaveStatement(read, "/tmp/a'b/", "c'd.jpg", "2011/12/24", "12:00:00 PM");
-    EXPECT_TRUE(sql.startsWith("update Images set ObjectName='O''Brien',EditStatus='',Urgency='',")) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(",ImageType='2A',Customized='Field 200: it''s',XMPCopyrightStatus='1',XMPWebStatement='a''b',"
-                             "XMPUsageTerms='',CoreCiAdrExtadr=''"));
-    EXPECT_TRUE(sql.contains(",CoreCountryCode='',LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',"));
-    EXPECT_TRUE(sql.endsWith(",XMPCustomized='one; three' where (Folder='/tmp/a''b/') and (File='c''d.jpg');"));
-    EXPECT_EQ(sql.count("='"), 34 + 1 + 16 + 3 + 2);
-
     const std::pair<QLocale, const char*> locales[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "2011/12/24"},
         {QLocale(QLocale::German, QLocale::Germany), "2011.12.24"},
@@ -125,9 +111,11 @@ TEST_F(EditorSaveTest, imageSaveRewritesTheFileAndOnlyItsOwnColumnsOfTheRow)
     EXPECT_EQ(row["CreatedTime"], "14:30:00+00:00");
     EXPECT_EQ(row["LastRevisionDate"], "2011/12/24");
     EXPECT_EQ(row["LastRevisionTime"], "12:00:00 PM");
-    for (const auto& [column, value] : {std::pair{"Width", "16"}, {"Height", "16"}, {"CheckMark", "marked"},
-                                        {"FileSize", "1234"}, {"FileLastWriteDate", "2011/01/01"}})
+    // The file's size and dates are those of the file written; the user's mark stays.
+    for (const auto& [column, value] : {std::pair{"Width", "16"}, {"Height", "16"}, {"CheckMark", "marked"}})
         EXPECT_EQ(row[column], value) << column;
+    EXPECT_EQ(row["FileSize"], QString::number(QFileInfo(path).size()));
+    EXPECT_NE(row["FileLastWriteDate"], "2011/01/01");
     QByteArray file = folder.read("a'b/c'd.jpg");
     EXPECT_EQ(dataset(file, 5), "O'Brien");
     // IIM times carry their zone: local time is UTC here.
@@ -262,9 +250,15 @@ TEST_F(EditorSaveTest, theRowASaveLeavesIsWhatAScanOfTheFileStores)
         const QMap<QString, QString> scanned = ScannedRow(folder.path(), "a.jpg");
         ASSERT_FALSE(scanned.isEmpty()) << c.name;
         EXPECT_EQ(row["CreatedTime"], c.createdTime) << c.name;
-        for (const MetadataField& field : MetadataFields)
-            EXPECT_EQ(row[field.ImagesColumn], scanned[field.ImagesColumn]) << c.name << ": " << field.ImagesColumn;
+        // Every column but the catalogue's own revision and mark: the file's size and dates too.
+        EXPECT_NE(row["FileSize"], "1234") << c.name;
+        for (const QString& column : ImagesColumnNames()) {
+            if (column.startsWith("LastRevision") || column == "CheckMark")
+                continue;
+            EXPECT_EQ(row[column], scanned[column]) << c.name << ": " << column.toStdString();
+        }
         EXPECT_EQ(row["LastRevisionDate"], "2011/12/24") << c.name;
+        EXPECT_EQ(row["CheckMark"], "marked") << c.name;
     }
 }
 
