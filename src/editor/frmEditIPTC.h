@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "editor/EditorHost.h"
 #include "formats/IimWriter.h"
@@ -388,7 +389,9 @@ private:
 
     bool SaveTemplateRow();
     bool SaveImageFileAndRow();
-    void RefreshThumbnailTooltips();
+    // The thumbnail's tooltip from the row just written (nothing when the file could not be
+    // read back: then from the values written).
+    void RefreshThumbnailTooltips(const std::optional<QStringList>& row);
 
     // Spelling (frmEditIPTCSpelling.cpp).
     friend class EditorSpellRun;

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "catalogue/FolderScan.h"
+#include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
 #include "common/EditorSession.h"
@@ -91,36 +93,45 @@ bool frmEditIPTC::SaveImageFileAndRow()
         metadata = kept;
         return false;
     }
-    // The file holds the edits now: whatever becomes of the row, the window closes.
+    // The file holds the edits now: whatever becomes of the row, the window closes. The row
+    // takes the file as a scan would store it, not the fields as typed.
+    const std::optional<QStringList> row = RescannedJpegRow(EditedImageFolder, EditedImageFile);
+    bool stored = false;
     SqlResult result;
-    DbHandle db = OpenDatabaseReporting(CatalogueDbPath, result);
+    DbHandle db = row ? OpenDatabaseReporting(CatalogueDbPath, result) : DbHandle();
     if (db) {
         const Clock& clock = Clock::instance();
         const QDateTime now = clock.now();
-        // The row takes the file as a scan would store it, not the fields as typed.
-        const QString sql = WrittenImageStatement(EditedImageFolder, EditedImageFile,
-                                                  CatalogueRevisionDate(now.date(), clock.dateSeparator()),
-                                                  clock.timeText(now.time()));
-        if (!sql.isEmpty())
-            ExecuteReporting(db.get(), sql, result, QStringLiteral("Cannot set data"));
+        const RowRevision revision{CatalogueRevisionDate(now.date(), clock.dateSeparator()), clock.timeText(now.time())};
+        stored = ExecuteReporting(db.get(), ImagesRowUpdateStatement(*row, revision), result,
+                                  QStringLiteral("Cannot set data"));
         SQLITE_CloseDB(db);
     }
-    RefreshThumbnailTooltips();
+    RefreshThumbnailTooltips(row);
+    // The main window's view shows the row just stored, if it shows this image.
+    if (stored && EditorHooks().showSlotRow)
+        EditorHooks().showSlotRow(EditedImageSlot);
     return true;
 }
 
-void frmEditIPTC::RefreshThumbnailTooltips()
+void frmEditIPTC::RefreshThumbnailTooltips(const std::optional<QStringList>& row)
 {
     if (!EditorHooks().showSlotTooltip)
         return;
+    // What the file holds now, as its row stores it; the values written when it cannot be read.
     const ImageMetadata& written = CurrentImageMetadata();
+    const auto column = [&row](const char* name, const QString& otherwise) {
+        return row ? row->value(ImagesColumnNames().indexOf(QLatin1String(name))) : otherwise;
+    };
+    const QString headline = column("Headline", written.Headline);
+    const QString caption = column("Caption", written.Caption);
     QString tip;
-    if (!written.Headline.isEmpty())
-        tip = AbbreviateText(written.Headline, TooltipLength);
-    else if (!written.Caption.isEmpty())
-        tip = AbbreviateText(written.Caption, TooltipLength);
+    if (!headline.isEmpty())
+        tip = AbbreviateText(headline, TooltipLength);
+    else if (!caption.isEmpty())
+        tip = AbbreviateText(caption, TooltipLength);
     else // what a search would show for the row now
-        tip = ResultTooltip(written.Headline, written.Caption, written.Keywords, SearchOptionsFromSettings());
+        tip = ResultTooltip(headline, caption, column("Keywords", written.Keywords), SearchOptionsFromSettings());
     EditorHooks().showSlotTooltip(EditedImageSlot, tip);
 }
 
