@@ -20,6 +20,7 @@
 #include "editor/EditorHost.h"
 #include "formats/IimWriter.h"
 #include "formats/JpegRewrite.h"
+#include "platform/FileStamp.h"
 #include "widgets/WindowKit.h"
 
 class ClickLabel;
@@ -388,6 +389,9 @@ private:
     void PrepareCustomPanels();
 
     bool SaveTemplateRow();
+    // True when the image file is still the one the window read, or the user chose to write
+    // over the file it has become; false leaves file and window as they are.
+    bool ConfirmWriteOverChangedFile();
     bool SaveImageFileAndRow();
     // The thumbnail's tooltip from the row just written (nothing when the file could not be
     // read back: then from the values written).
@@ -415,6 +419,9 @@ private:
     QList<QWidget*> containers_;
     bool unloaded_ = false;
     bool saveWithheld_ = false;
+    // The image file as the window last knew it: read by the load, or written by a save. A save
+    // over a file that has changed since asks first (another workstation may have written it).
+    std::optional<FileStamp> knownFileStamp_;
     // Turns the focus events of the fields and of the custom rows' number boxes into their
     // handlers; gone before the fields are.
     QObject* focusWatcher_ = nullptr;

@@ -26,6 +26,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
 #include "platform/Clock.h"
+#include "platform/FileStamp.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
 #include "search/SearchCatalogue.h"
@@ -44,6 +45,8 @@ void frmEditIPTC::cmdOK_Click()
 {
     // A batch or scan holds the value set and the databases.
     if (BusyGuard::refuseIfBusy())
+        return;
+    if (!TemplateEditMode && !ConfirmWriteOverChangedFile())
         return;
     // 1. Nothing can be touched while the save runs; the panels get back the state they had
     // (the read-only look disables some) when the window stays open.
@@ -82,6 +85,21 @@ bool frmEditIPTC::SaveTemplateRow()
     return updated;
 }
 
+bool frmEditIPTC::ConfirmWriteOverChangedFile()
+{
+    const QString path = EditedImageFolder + EditedImageFile;
+    // A file gone since the read is the writer's to report.
+    const std::optional<FileStamp> now = StampOf(path);
+    if (!now || (knownFileStamp_ && SameFileContent(*knownFileStamp_, *now)))
+        return true;
+    if (ShowMessage(Txt(QStringLiteral("Messages/FileChangedSinceOpened")).replace(u'%', path), MsgIcon::Question,
+                    MsgButtons::YesNo) != MsgResult::Yes)
+        return false;
+    // The user has seen this state of the file: only another change asks again.
+    knownFileStamp_ = now;
+    return true;
+}
+
 bool frmEditIPTC::SaveImageFileAndRow()
 {
     ImageMetadata& metadata = CurrentImageMetadata();
@@ -93,6 +111,8 @@ bool frmEditIPTC::SaveImageFileAndRow()
         metadata = kept;
         return false;
     }
+    // The file is the one this window wrote: a next save writes over it without a question.
+    knownFileStamp_ = StampOf(path);
     // The file holds the edits now: whatever becomes of the row, the window closes. The row
     // takes the file as a scan would store it, not the fields as typed.
     const std::optional<QStringList> row = RescannedJpegRow(EditedImageFolder, EditedImageFile);

@@ -226,6 +226,8 @@ void frmEditIPTC::ReadImageFile()
     FileExtension = FileExtensionAsFound.toUpper();
     FileBaseName = dot < 0 ? QString() : EditedImageFile.left(dot);
     ImageMetadata& metadata = CurrentImageMetadata();
+    // Taken before the read: a write that comes during it then counts as a change at the save.
+    knownFileStamp_ = StampOf(EditedImageFolder + EditedImageFile);
     ReadImageMetadata(EditedImageFolder + EditedImageFile, metadata);
     // Only JPEG content is ever written.
     if (metadata.SupportIptcValue != QLatin1String("1")) {

@@ -24,6 +24,7 @@
 #include "editor/EditorSaveStatements.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
+#include "formats/MetadataReader.h"
 #include "platform/Clock.h"
 #include "support/FileOwner.h"
 #include "support/HeldLock.h"
@@ -431,6 +432,86 @@ TEST_F(EditorSaveTest, nothingStoredKeepsTheEditorOpenWithItsEdits)
     t.cmdOK->click();
     EXPECT_EQ(templateRow("t")["Caption"], "new");
     EXPECT_FALSE(editorOpen());
+}
+
+// Another workstation rewrites the file while the editor is open on it (as metadata_write or a
+// batch there would, keeping the file's times): Save asks before writing over that change. No
+// leaves the file byte for byte and the editor open with its edits; Yes writes the editor's
+// values. A file that only had its mode changed since is saved without a question.
+TEST_F(EditorSaveTest, aFileChangedSinceTheOpeningIsWrittenOverOnlyWhenTheUserSaysSo)
+{
+    LanguageTexts::setText("Messages/FileChangedSinceOpened", "'%' was changed since it was opened");
+    const QString path = addImage(JpegBuilder().addIim({{25, "desk"}}).build());
+    const auto colleagueAddsAKeyword = [&] {
+        EditorFieldValues values;
+        values.keywords = QStringList{"desk", "colleague"};
+        ImageMetadata written;
+        ASSERT_TRUE(RewriteJpegMetadata(path, path, true, values, RewriteOptions(), written));
+    };
+    const auto clickSave = [&](frmEditIPTC& w) {
+        ui.clearRecords();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    };
+
+    // No: nothing is written.
+    frmEditIPTC& w = open();
+    w.txtIPTC[30]->setText("my caption");
+    colleagueAddsAKeyword();
+    const QByteArray colleagues = folder.read("a.jpg");
+    ui.answerBox(MsgResult::No);
+    clickSave(w);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(ui.boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ui.boxes()[0].text, "'" + path + "' was changed since it was opened");
+    EXPECT_EQ(folder.read("a.jpg"), colleagues);
+    EXPECT_TRUE(editorOpen());
+    EXPECT_EQ(w.txtIPTC[30]->text(), "my caption");
+    EXPECT_TRUE(ControlEnabled(w.cmdOK));
+    EXPECT_EQ(imageRow()["Caption"], "");
+
+    // Yes, but the write is refused: the next Save writes over the file the user saw without
+    // asking again.
+    SaveOriginalFile = true;
+    SaveFolder = folder.path() + "gone/";
+    ui.answerBox(MsgResult::Yes);
+    ui.answerBox(MsgResult::Ok);
+    clickSave(w);
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(ui.boxes()[1].text.startsWith("Cannot write file")) << ui.boxes()[1].text.toStdString();
+    EXPECT_EQ(folder.read("a.jpg"), colleagues);
+    ASSERT_TRUE(editorOpen());
+    SaveOriginalFile = false;
+    clickSave(w);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(editorOpen());
+    ImageMetadata saved;
+    ReadImageMetadata(path, saved);
+    EXPECT_EQ(saved.Caption, "my caption");
+    EXPECT_EQ(saved.Keywords, "desk") << "the editor's values, as the user chose";
+    EXPECT_EQ(imageRow()["Caption"], "my caption");
+
+    // Yes at once.
+    frmEditIPTC& again = open();
+    again.txtIPTC[30]->setText("second caption");
+    colleagueAddsAKeyword();
+    ui.answerBox(MsgResult::Yes);
+    clickSave(again);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_FALSE(editorOpen());
+    ReadImageMetadata(path, saved);
+    EXPECT_EQ(saved.Caption, "second caption");
+
+    // Only the mode changed: no question.
+    frmEditIPTC& unchanged = open();
+    unchanged.txtIPTC[30]->setText("third caption");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
+    clickSave(unchanged);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(editorOpen());
+    ReadImageMetadata(path, saved);
+    EXPECT_EQ(saved.Caption, "third caption");
 }
 
 TEST_F(EditorSaveTest, aWrittenFileClosesTheEditorWhateverBecomesOfTheRow)

@@ -119,7 +119,7 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         {"Messages/ImagesNotCopied", "#"},      {"Messages/ImagesNotCopied", "%"},
         {"Messages/CannotRotate", "%"},         {"Messages/MailProgramEnded", "#"},
         {"Messages/FopTimedOut", "#"},          {"Messages/FopFailed", "#"},
-        {"Interface/PropertiesBytes", "#"}};
+        {"Interface/PropertiesBytes", "#"},     {"Messages/FileChangedSinceOpened", "%"}};
     const char* const colonFollowed[] = {
         "Interface/SearchFor", "Interface/SortedBy", "Interface/ImageLabel",
         "Interface/Size", "Interface/ImageWidth", "Interface/ImageHeight", "Interface/FileCreationDate",
