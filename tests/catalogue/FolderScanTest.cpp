@@ -755,7 +755,7 @@ TEST(FolderScanRow, updateStatementGivesEveryColumnButTheMark)
                                  "FileSize='3302',LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',"
                                  "SupportIPTC='1',Width='640',Height='480' where (Folder='/tmp/a''b/') and (File='c''d.jpg');"))
         << stamped.toStdString();
-    EXPECT_EQ(stamped.count("='"), ImagesColumnNames().size() - 1 + 2) << "every column but the mark, and the condition";
+    EXPECT_EQ(stamped.count("='"), ImagesColumnNames().size() - 3 + 2) << "every column but Folder, File and the mark; the condition";
 
     const QString unstamped = ImagesRowUpdateStatement(values, std::nullopt);
     EXPECT_TRUE(unstamped.contains(",FileSize='3302',SupportIPTC='1',")) << unstamped.toStdString();

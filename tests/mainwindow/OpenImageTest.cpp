@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QListWidget>
 #include <QPointer>
+#include <QComboBox>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QUrl>
@@ -302,13 +303,22 @@ TEST_F(OpenFixture, afterSaveTheViewAndTheTooltipShowTheRowJustWritten)
     LanguageTexts::setText(QStringLiteral("Interface/IPTCCaption"), QStringLiteral("Caption"));
     LanguageTexts::setText(QStringLiteral("Interface/Size"), QStringLiteral("Size"));
     w->RefillFieldLists();
-    showImages(2, {QStringLiteral("1"), QStringLiteral("1")});
-    queryColumn(QStringLiteral("update Images set Caption='old caption', FileSize='289';"));
+    for (const char* name : {"e1.jpg", "e2.jpg"}) {
+        writeJpeg(QLatin1String(name), QSize(16, 12), Qt::blue);
+        addImages({Row{{QStringLiteral("File"), QLatin1String(name)}, {QStringLiteral("SupportIPTC"), QStringLiteral("1")},
+                       {QStringLiteral("Caption"), QStringLiteral("old caption")}, {QStringLiteral("FileSize"), QStringLiteral("289")}}});
+    }
+    w->lstTxtSearch->setEditText(QStringLiteral("old"));
+    panel->cmdSearch_Click();
+    ASSERT_EQ(page->SlotFile(0), QStringLiteral("e1.jpg"));
     EditOnDoubleClick = true;
     w->show();
+    QApplication::processEvents();
     const auto view = [&] { return w->rtfIPTC->toPlainText(); };
     QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
     ASSERT_TRUE(view().contains(QStringLiteral("Caption: old caption"))) << view().toStdString();
+    ASSERT_TRUE(TooltipObject());
+    ASSERT_EQ(TooltipObject()->ToolText(w->ImageThumb[0]), QStringLiteral("old caption"));
 
     QTest::mouseDClick(w->ImageThumb[0], Qt::LeftButton);
     QPointer<frmEditIPTC> editor = frmEditIPTC::instance();
@@ -323,7 +333,6 @@ TEST_F(OpenFixture, afterSaveTheViewAndTheTooltipShowTheRowJustWritten)
     EXPECT_FALSE(view().contains(QStringLiteral("old caption")));
     const qint64 size = QFileInfo(folder.file(QStringLiteral("e1.jpg"))).size();
     EXPECT_TRUE(view().contains(QStringLiteral("Size: ") + FormatFileSize(size))) << view().toStdString();
-    ASSERT_TRUE(TooltipObject());
     EXPECT_EQ(TooltipObject()->ToolText(w->ImageThumb[0]), QStringLiteral("new caption"));
     EXPECT_EQ(w->lblTxtImage[0]->toolTip(), QStringLiteral("new caption"));
 }
