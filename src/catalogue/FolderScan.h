@@ -158,6 +158,7 @@ struct RowRevision {
 // quoted: the revision date and time of revision, or left as they are without one; the mark
 // (CheckMark, the user's own) is always left as it is.
 QString ImagesRowUpdateStatement(const QStringList& values, const std::optional<RowRevision>& revision);
+
 // The value a scan stores in the metadata column of field from the file read into metadata:
 // a non-empty XMP twin wins over the IIM value; the copyright status is stored as its number,
 // empty when not given.
