@@ -19,6 +19,7 @@
 
 #include "catalogue/CatalogueSettings.h"
 #include "catalogue/ScanImage.h"
+#include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
 #include "common/LanguageTexts.h"
@@ -40,6 +41,19 @@ void appendLocalDateAndTime(QStringList& values, const QDateTime& moment, const 
 {
     const QDateTime local = moment.toTimeZone(zone);
     values << local.toString(QStringLiteral("yyyy/MM/dd")) << local.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// The file's creation date and time, then its last write date and time, as its Images row stores
+// them ("yyyy/MM/dd", "HH:mm:ss" in the program's zone); the creation is the last write when the
+// file system keeps no creation time.
+QStringList FileDateValues(const ScannedFile& file)
+{
+    QStringList values;
+    // Asking for the zone reads the system's zone files: once per row is enough.
+    const QTimeZone zone = Clock::instance().timeZone();
+    appendLocalDateAndTime(values, file.created.isValid() ? file.created : file.lastWritten, zone);
+    appendLocalDateAndTime(values, file.lastWritten, zone);
+    return values;
 }
 
 bool nameOrder(const QString& a, const QString& b)
@@ -174,16 +188,6 @@ ScannedFile ScannedFileOf(const QString& folder, const QFileInfo& entry)
     return ScannedFile{folder, entry.fileName(), entry.birthTime(), entry.lastModified(), entry.size()};
 }
 
-QStringList FileDateValues(const ScannedFile& file)
-{
-    QStringList values;
-    // Asking for the zone reads the system's zone files: once per row is enough.
-    const QTimeZone zone = Clock::instance().timeZone();
-    appendLocalDateAndTime(values, file.created.isValid() ? file.created : file.lastWritten, zone);
-    appendLocalDateAndTime(values, file.lastWritten, zone);
-    return values;
-}
-
 QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metadata, const QString& width,
                             const QString& height)
 {
@@ -196,6 +200,50 @@ QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metada
     values << QString::number(file.size) << QString() << QString() << metadata.SupportIptcValue << width << height
            << QString();
     return values;
+}
+
+ScannedImage ScanImageFile(const ScannedFile& file, ScanThumbnail thumbnail)
+{
+    const QString path = file.folder + file.name;
+    ImageMetadata metadata;
+    ReadImageMetadata(path, metadata);
+    const bool makeThumbnail = metadata.SupportIptcValue != QLatin1String("0") &&
+                               (thumbnail == ScanThumbnail::Always ||
+                                (thumbnail == ScanThumbnail::WhenMissing && !ThumbStore::exists(path)));
+    const ScanImage image = MeasureScanImage(path, metadata.SupportIptcValue, FileExtensionOf(file.name),
+                                             makeThumbnail, ThumbnailMaxPixels, metadata.JpegFrameSize);
+    return ScannedImage{ImagesRowValues(file, metadata, image.width, image.height), image.thumbnail};
+}
+
+std::optional<QStringList> RescannedJpegRow(const QString& folder, const QString& file)
+{
+    // The read is the program's own, no access: the file keeps the access time its writer left.
+    const AccessTimeKept accessTime(folder + file);
+    // The file's own entry, as the folder listing gives it to the scan.
+    const ScannedImage scanned = ScanImageFile(ScannedFileOf(folder, QFileInfo(folder + file)), ScanThumbnail::None);
+    if (scanned.values.value(ImagesColumnNames().indexOf(QLatin1String("SupportIPTC"))) != QLatin1String("1"))
+        return std::nullopt;
+    return scanned.values;
+}
+
+QString ImagesRowUpdateStatement(const QStringList& values, const std::optional<RowRevision>& revision)
+{
+    const QStringList& columns = ImagesColumnNames();
+    QStringList clauses;
+    for (qsizetype i = 2; i < columns.size(); ++i) {
+        const QString& column = columns.at(i);
+        QString value = values.value(i);
+        if (column == QLatin1String("CheckMark"))
+            continue;
+        if (column == QLatin1String("LastRevisionDate") || column == QLatin1String("LastRevisionTime")) {
+            if (!revision)
+                continue;
+            value = column == QLatin1String("LastRevisionDate") ? revision->date : revision->time;
+        }
+        clauses << column + QLatin1Char('=') + SqlQuoted(value);
+    }
+    return QLatin1String("update Images set ") + clauses.join(QLatin1Char(',')) + QLatin1String(" where (Folder=") +
+           SqlQuoted(values.value(0)) + QLatin1String(") and (File=") + SqlQuoted(values.value(1)) + QLatin1String(");");
 }
 
 FolderScan::FolderScan(ScanView& view) : view_(view) {}
@@ -382,19 +430,15 @@ void FolderScan::scanFile(sqlite3* db, const ScannedFile& file)
     const QString path = file.folder + file.name;
     addProgressLine(path + QLatin1String(" -> ") + QString::number(ScanFileCount));
 
-    const QString extension = FileExtensionOf(file.name);
-    ImageMetadata metadata;
-    ReadImageMetadata(path, metadata);
     view_.clearPreview();
-    const bool makeThumbnail = metadata.SupportIptcValue != QLatin1String("0") && settings_.createThumbnails &&
-                               (settings_.reCreateThumbnails || !ThumbStore::exists(path));
-    const ScanImage image =
-        MeasureScanImage(path, metadata.SupportIptcValue, extension, makeThumbnail, ThumbnailMaxPixels,
-                         metadata.JpegFrameSize);
-    if (!image.thumbnail.isNull() && ThumbStore::write(path, image.thumbnail))
-        view_.showPreview(image.thumbnail, StretchImageThumb(image.thumbnail.size() * TwipsPerPixel));
+    const ScanThumbnail thumbnail = !settings_.createThumbnails ? ScanThumbnail::None
+                                    : settings_.reCreateThumbnails ? ScanThumbnail::Always
+                                                                   : ScanThumbnail::WhenMissing;
+    const ScannedImage scanned = ScanImageFile(file, thumbnail);
+    if (!scanned.thumbnail.isNull() && ThumbStore::write(path, scanned.thumbnail))
+        view_.showPreview(scanned.thumbnail, StretchImageThumb(scanned.thumbnail.size() * TwipsPerPixel));
     // The row is built before the yield: nothing else may change what it is made from.
-    const QString sql = ImagesInsertStatement(ImagesRowValues(file, metadata, image.width, image.height));
+    const QString sql = ImagesInsertStatement(scanned.values);
     SqlResult result;
     execute(db, sql, result, QStringLiteral("Cannot add data"));
     QCoreApplication::processEvents();

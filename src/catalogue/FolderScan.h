@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "catalogue/SqliteAccess.h"
 
@@ -125,15 +126,40 @@ private:
 
 // What the scan takes of the file from its listing entry; folder ends with "/".
 ScannedFile ScannedFileOf(const QString& folder, const QFileInfo& entry);
-// The file's creation date and time, then its last write date and time, as its Images row stores
-// them ("yyyy/MM/dd", "HH:mm:ss" in the program's zone); the creation is the last write when the
-// file system keeps no creation time.
-QStringList FileDateValues(const ScannedFile& file);
-
 // The 65 values of a file's Images row, in column order (unquoted): the XMP twin of a value
 // wins when it is not empty; the revision and mark columns are empty.
 QStringList ImagesRowValues(const ScannedFile& file, const ImageMetadata& metadata, const QString& width,
                             const QString& height);
+
+// When the scan makes a file's thumbnail (never for a file that cannot hold metadata).
+enum class ScanThumbnail { None, WhenMissing, Always };
+
+// One file as the scan takes it: read, measured and dated; the values of its Images row
+// (ImagesRowValues) and the thumbnail made for it, null when none was.
+struct ScannedImage {
+    QStringList values;
+    QImage thumbnail;
+};
+ScannedImage ScanImageFile(const ScannedFile& file, ScanThumbnail thumbnail);
+
+// The row values a scan of the JPEG file at folder + file would store now (no thumbnail is
+// made): what every writer stores in the row of the file it has just written, so that the row
+// holds its size, dates and pixel size as well as its metadata. Nothing when no JPEG content can
+// be read there: the writers write JPEG content only, and the row then stays as it was.
+// The read leaves the file's access time as it was.
+std::optional<QStringList> RescannedJpegRow(const QString& folder, const QString& file);
+
+// The revision stamp of a row that a save or a batch has written: date and time as texts.
+struct RowRevision {
+    QString date;
+    QString time;
+};
+// "update Images set ... where (Folder='...') and (File='...');" giving the row of values' folder
+// and file (values as ImagesRowValues gives them) every column in the table's order, each value
+// quoted: the revision date and time of revision, or left as they are without one; the mark
+// (CheckMark, the user's own) is always left as it is.
+QString ImagesRowUpdateStatement(const QStringList& values, const std::optional<RowRevision>& revision);
+
 // The value a scan stores in the metadata column of field from the file read into metadata:
 // a non-empty XMP twin wins over the IIM value; the copyright status is stored as its number,
 // empty when not given.

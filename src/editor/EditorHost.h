@@ -19,6 +19,9 @@ struct EditorHost {
     std::function<QPixmap(int slot)> slotPicture;
     // The main window's result slot takes a new tooltip (its name box and its picture).
     std::function<void(int slot, const QString& tip)> showSlotTooltip;
+    // The catalogue row of the result slot's image was just written: the metadata view shows it
+    // again when it shows that slot.
+    std::function<void(int slot)> showSlotRow;
     // The editor's options have changed: the main window enables its commands to match.
     std::function<void()> applyEditorOptionCommands;
     // The templates window, when one exists (it is the opener in template mode).

@@ -9,11 +9,8 @@
 #include "common/TextHelpers.h"
 #include "formats/CustomDatasetNumber.h"
 #include "formats/ImageMetadata.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
-#include "formats/MetadataReader.h"
-#include "formats/XmlDocument.h"
 
 namespace {
 
@@ -108,32 +105,11 @@ QString TemplateSaveStatement(const EditorFieldValues& v, const QString& templat
            SqlQuoted(templateName) + QStringLiteral(");");
 }
 
-QString ImageSaveStatement(const ImageMetadata& asRead, const QString& folder, const QString& file,
-                           const QString& revisionDate, const QString& revisionTime)
-{
-    QStringList clauses;
-    for (const MetadataField& field : MetadataFields) {
-        if (FieldRow(field) == XmpCustomizedRow) {
-            clauses << Clause(QStringLiteral("LastRevisionDate"), revisionDate);
-            clauses << Clause(QStringLiteral("LastRevisionTime"), revisionTime);
-        }
-        clauses << Clause(QLatin1String(field.ImagesColumn), ScanColumnValue(field, asRead));
-    }
-    return QStringLiteral("update Images set ") + clauses.join(u',') + QStringLiteral(" where (Folder=") + SqlQuoted(folder) +
-           QStringLiteral(") and (File=") + SqlQuoted(file) + QStringLiteral(");");
-}
-
 QString WrittenImageStatement(const QString& folder, const QString& file, const QString& revisionDate,
                               const QString& revisionTime)
 {
-    // The read is the program's own, no access: the file keeps the access time the save left.
-    const AccessTimeKept accessTime(folder + file);
-    ImageMetadata asRead;
-    XmlDocument document;
-    ReadImageMetadata(folder + file, asRead, document);
-    if (asRead.SupportIptcValue != QLatin1String("1"))
-        return QString();
-    return ImageSaveStatement(asRead, folder, file, revisionDate, revisionTime);
+    const std::optional<QStringList> row = RescannedJpegRow(folder, file);
+    return row ? ImagesRowUpdateStatement(*row, RowRevision{revisionDate, revisionTime}) : QString();
 }
 
 QString CatalogueRevisionDate(const QDate& date, const QString& separator)

@@ -30,15 +30,10 @@ QStringList SavedIimTexts(const EditorFieldValues& values, bool addSubjectTermsI
 // for a row without number or text, so a cleared row stays cleared.
 QString TemplateSaveStatement(const EditorFieldValues& values, const QString& templateName, const QString& revisionDate);
 
-// "update Images set ... where (Folder='...') and (File='...');": every metadata column of the
-// row (the 34 IIM columns, Customized, the copyright status, the XMP-only columns and
-// XMPCustomized) as a scan stores the file read into asRead, with the revision date and time
-// before XMPCustomized, in the table's order.
-QString ImageSaveStatement(const ImageMetadata& asRead, const QString& folder, const QString& file,
-                           const QString& revisionDate, const QString& revisionTime);
-// The same for the image file at folder + file as it is now, read as the scan reads it: the row
-// a writer leaves is the one a scan of the file just written would store. Empty when no JPEG
-// content could be read there; the row is then left as it was. The file keeps its access time.
+// "update Images set ... where (Folder='...') and (File='...');" for the image file at folder +
+// file as it is now: every column of its row as a scan of the file just written stores it
+// (metadata, file dates and size, pixel size), with the revision date and time given; the mark
+// stays. Empty when no JPEG content could be read there; the row is then left as it was.
 QString WrittenImageStatement(const QString& folder, const QString& file, const QString& revisionDate,
                               const QString& revisionTime);
 

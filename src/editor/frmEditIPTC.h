@@ -15,10 +15,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "editor/EditorHost.h"
 #include "formats/IimWriter.h"
 #include "formats/JpegRewrite.h"
+#include "platform/FileStamp.h"
 #include "widgets/WindowKit.h"
 
 class ClickLabel;
@@ -387,8 +389,13 @@ private:
     void PrepareCustomPanels();
 
     bool SaveTemplateRow();
+    // True when the image file is still the one the window read, or the user chose to write
+    // over the file it has become; false leaves file and window as they are.
+    bool ConfirmWriteOverChangedFile();
     bool SaveImageFileAndRow();
-    void RefreshThumbnailTooltips();
+    // The thumbnail's tooltip from the row just written (nothing when the file could not be
+    // read back: then from the values written).
+    void RefreshThumbnailTooltips(const std::optional<QStringList>& row);
 
     // Spelling (frmEditIPTCSpelling.cpp).
     friend class EditorSpellRun;
@@ -412,6 +419,9 @@ private:
     QList<QWidget*> containers_;
     bool unloaded_ = false;
     bool saveWithheld_ = false;
+    // The image file as the window last knew it: read by the load, or written by a save. A save
+    // over a file that has changed since asks first (another workstation may have written it).
+    std::optional<FileStamp> knownFileStamp_;
     // Turns the focus events of the fields and of the custom rows' number boxes into their
     // handlers; gone before the fields are.
     QObject* focusWatcher_ = nullptr;

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "catalogue/FolderScan.h"
+#include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
 #include "common/EditorSession.h"
@@ -24,6 +26,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
 #include "platform/Clock.h"
+#include "platform/FileStamp.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
 #include "search/SearchCatalogue.h"
@@ -42,6 +45,8 @@ void frmEditIPTC::cmdOK_Click()
 {
     // A batch or scan holds the value set and the databases.
     if (BusyGuard::refuseIfBusy())
+        return;
+    if (!TemplateEditMode && !ConfirmWriteOverChangedFile())
         return;
     // 1. Nothing can be touched while the save runs; the panels get back the state they had
     // (the read-only look disables some) when the window stays open.
@@ -80,6 +85,21 @@ bool frmEditIPTC::SaveTemplateRow()
     return updated;
 }
 
+bool frmEditIPTC::ConfirmWriteOverChangedFile()
+{
+    const QString path = EditedImageFolder + EditedImageFile;
+    // A file gone since the read is the writer's to report.
+    const std::optional<FileStamp> now = StampOf(path);
+    if (!now || (knownFileStamp_ && SameFileContent(*knownFileStamp_, *now)))
+        return true;
+    if (ShowMessage(Txt(QStringLiteral("Messages/FileChangedSinceOpened")).replace(u'%', path), MsgIcon::Question,
+                    MsgButtons::YesNo) != MsgResult::Yes)
+        return false;
+    // The user has seen this state of the file: only another change asks again.
+    knownFileStamp_ = now;
+    return true;
+}
+
 bool frmEditIPTC::SaveImageFileAndRow()
 {
     ImageMetadata& metadata = CurrentImageMetadata();
@@ -91,36 +111,47 @@ bool frmEditIPTC::SaveImageFileAndRow()
         metadata = kept;
         return false;
     }
-    // The file holds the edits now: whatever becomes of the row, the window closes.
+    // The file is the one this window wrote: a next save writes over it without a question.
+    knownFileStamp_ = StampOf(path);
+    // The file holds the edits now: whatever becomes of the row, the window closes. The row
+    // takes the file as a scan would store it, not the fields as typed.
+    const std::optional<QStringList> row = RescannedJpegRow(EditedImageFolder, EditedImageFile);
+    bool stored = false;
     SqlResult result;
-    DbHandle db = OpenDatabaseReporting(CatalogueDbPath, result);
+    DbHandle db = row ? OpenDatabaseReporting(CatalogueDbPath, result) : DbHandle();
     if (db) {
         const Clock& clock = Clock::instance();
         const QDateTime now = clock.now();
-        // The row takes the file as a scan would store it, not the fields as typed.
-        const QString sql = WrittenImageStatement(EditedImageFolder, EditedImageFile,
-                                                  CatalogueRevisionDate(now.date(), clock.dateSeparator()),
-                                                  clock.timeText(now.time()));
-        if (!sql.isEmpty())
-            ExecuteReporting(db.get(), sql, result, QStringLiteral("Cannot set data"));
+        const RowRevision revision{CatalogueRevisionDate(now.date(), clock.dateSeparator()), clock.timeText(now.time())};
+        stored = ExecuteReporting(db.get(), ImagesRowUpdateStatement(*row, revision), result,
+                                  QStringLiteral("Cannot set data"));
         SQLITE_CloseDB(db);
     }
-    RefreshThumbnailTooltips();
+    RefreshThumbnailTooltips(row);
+    // The main window's view shows the row just stored, if it shows this image.
+    if (stored && EditorHooks().showSlotRow)
+        EditorHooks().showSlotRow(EditedImageSlot);
     return true;
 }
 
-void frmEditIPTC::RefreshThumbnailTooltips()
+void frmEditIPTC::RefreshThumbnailTooltips(const std::optional<QStringList>& row)
 {
     if (!EditorHooks().showSlotTooltip)
         return;
+    // What the file holds now, as its row stores it; the values written when it cannot be read.
     const ImageMetadata& written = CurrentImageMetadata();
+    const auto column = [&row](const char* name, const QString& otherwise) {
+        return row ? row->value(ImagesColumnNames().indexOf(QLatin1String(name))) : otherwise;
+    };
+    const QString headline = column("Headline", written.Headline);
+    const QString caption = column("Caption", written.Caption);
     QString tip;
-    if (!written.Headline.isEmpty())
-        tip = AbbreviateText(written.Headline, TooltipLength);
-    else if (!written.Caption.isEmpty())
-        tip = AbbreviateText(written.Caption, TooltipLength);
+    if (!headline.isEmpty())
+        tip = AbbreviateText(headline, TooltipLength);
+    else if (!caption.isEmpty())
+        tip = AbbreviateText(caption, TooltipLength);
     else // what a search would show for the row now
-        tip = ResultTooltip(written.Headline, written.Caption, written.Keywords, SearchOptionsFromSettings());
+        tip = ResultTooltip(headline, caption, column("Keywords", written.Keywords), SearchOptionsFromSettings());
     EditorHooks().showSlotTooltip(EditedImageSlot, tip);
 }
 

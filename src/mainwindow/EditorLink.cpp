@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "editor/EditorHost.h"
+#include "mainwindow/ResultsPage.h"
 #include "mainwindow/frmMarbotane.h"
 #include "widgets/cTooltip.h"
 
@@ -28,6 +29,10 @@ void WireEditorHost(frmMarbotane* window)
             tips->AddTool(main->ImageThumb[slot], tip);
             tips->setToolText(main->ImageThumb[slot], tip);
         }
+    };
+    host.showSlotRow = [main](int slot) {
+        if (ResultsPage* page = ResultsPage::of(main.data()))
+            page->RefreshViewOfSlot(slot);
     };
     host.applyEditorOptionCommands = [main] {
         if (main)

@@ -74,24 +74,13 @@ std::optional<QSize> TurnImageFile(const QString& path, QuarterTurn turn)
     return turned;
 }
 
-bool UpdateTurnedImageRow(sqlite3* db, const QString& folder, const QString& file, const QSize& size)
+bool UpdateTurnedImageRow(sqlite3* db, const QString& folder, const QString& file)
 {
-    const ScannedFile turned = ScannedFileOf(folder, QFileInfo(folder + file));
-    const QStringList dates = FileDateValues(turned);
-    const QStringList columns = {QStringLiteral("Width"), QStringLiteral("Height"), QStringLiteral("FileSize"),
-                                 QStringLiteral("FileCreationDate"), QStringLiteral("FileCreationTime"),
-                                 QStringLiteral("FileLastWriteDate"), QStringLiteral("FileLastWriteTime")};
-    const QStringList values = QStringList{QString::number(size.width()), QString::number(size.height()),
-                                           QString::number(turned.size)} + dates;
-    QStringList assignments;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        assignments << columns.at(i) + QLatin1Char('=') + SqlQuoted(values.at(i));
+    const std::optional<QStringList> row = RescannedJpegRow(folder, file);
+    if (!row)
+        return false;
     SqlResult r;
-    return ExecuteReporting(db,
-                            QStringLiteral("update Images set ") + assignments.join(QStringLiteral(", "))
-                                + QStringLiteral(" where (Folder=") + SqlQuoted(folder) + QStringLiteral(") and (File=")
-                                + SqlQuoted(file) + QStringLiteral(");"),
-                            r, QStringLiteral("Cannot set data"));
+    return ExecuteReporting(db, ImagesRowUpdateStatement(*row, std::nullopt), r, QStringLiteral("Cannot set data"));
 }
 
 // ---- result set ----

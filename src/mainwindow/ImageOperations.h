@@ -29,9 +29,9 @@ std::optional<qint32> RecountFolders(sqlite3* db);
 // not thumbnails are in use). On failure shows "Cannot rotate '<path>'" with the reason and
 // leaves file and thumbnail as they were. Returns the new pixel size.
 std::optional<QSize> TurnImageFile(const QString& path, QuarterTurn turn);
-// The row of a turned JPEG takes its new pixel size, and its file size and dates as a scan stores
-// them from the file as it is now ("Cannot set data" on failure).
-bool UpdateTurnedImageRow(sqlite3* db, const QString& folder, const QString& file, const QSize& size);
+// The row of a turned JPEG takes every column as a scan of the file as it is now stores it (its
+// new pixel size, file size and dates); its revision and mark stay ("Cannot set data" on failure).
+bool UpdateTurnedImageRow(sqlite3* db, const QString& folder, const QString& file);
 
 // ---- result set ----
 

@@ -282,7 +282,7 @@ void frmMarbotane::mnuPopupRotateAngle_Click(int Index)
     DbHandle db = OpenDatabaseReporting(CatalogueDbPath, r);
     if (!db)
         return;
-    const bool stored = UpdateTurnedImageRow(db.get(), folder, file, *turned);
+    const bool stored = UpdateTurnedImageRow(db.get(), folder, file);
     SQLITE_CloseDB(db);
     if (stored)
         page->RefreshViewOfSlot(slot);

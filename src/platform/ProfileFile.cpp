@@ -6,7 +6,6 @@
 #include "platform/ProfileFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -16,11 +15,8 @@
 #include <limits>
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 #include "platform/Cp1252.h"
+#include "platform/FileStamp.h"
 
 namespace {
 
@@ -204,33 +200,6 @@ private:
     mutable QHash<qsizetype, QHash<QString, qsizetype>> keysBySection_; // header line -> key -> line
 };
 
-// What tells one state of the file from another without reading it.
-struct FileStamp {
-    qint64 size = -1;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stampOf(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino), quint64(st.st_dev)};
-#else
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000,
-                     info.metadataChangeTime().toMSecsSinceEpoch() * 1000000, 0, 0};
-#endif
-}
-
 qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -279,7 +248,7 @@ std::shared_ptr<const ParsedFile> currentFile(const QString& path, bool* readabl
     if (readable)
         *readable = true;
     errno = 0;
-    const std::optional<FileStamp> stamp = stampOf(path);
+    const std::optional<FileStamp> stamp = StampOf(path);
     // A file that is not there reads as empty without trying to open it: a first start reads
     // hundreds of keys from a settings file that does not exist yet.
     if (!stamp && errno == ENOENT) {

@@ -728,6 +728,41 @@ TEST(FolderScanRow, xmpValueWinsWhenNotEmpty)
     EXPECT_EQ(ImagesRowValues(file, m, "-", "-").at(columns.indexOf("XMPCopyrightStatus")), "");
 }
 
+// The update a writer gives the row of the file it wrote: every column of the scan's row in the
+// table's order, quoted; the revision stamped or left; the mark always left.
+TEST(FolderScanRow, updateStatementGivesEveryColumnButTheMark)
+{
+    PinnedClock clock;
+    Clock::install(&clock);
+    ImageMetadata m;
+    m.ObjectName = "O'Brien";
+    m.ImageType = "2A";
+    m.Customized = "Field 200: it's";
+    m.XMPWebStatement = "a'b";
+    m.XMPCustomized = "one; three";
+    m.CopyrightMarked = 1;
+    m.SupportIptcValue = "1";
+    const ScannedFile file{"/tmp/a'b/", "c'd.jpg", QDateTime(QDate(2011, 12, 5), QTime(9, 4), QTimeZone::utc()),
+                           QDateTime(QDate(2012, 1, 2), QTime(23, 0, 1), QTimeZone::utc()), 3302};
+    const QStringList values = ImagesRowValues(file, m, "640", "480");
+
+    const QString stamped = ImagesRowUpdateStatement(values, RowRevision{"2011/12/24", "12:00:00 PM"});
+    EXPECT_TRUE(stamped.startsWith("update Images set ObjectName='O''Brien',EditStatus='',Urgency='',")) << stamped.toStdString();
+    EXPECT_TRUE(stamped.contains(",ImageType='2A',Customized='Field 200: it''s',XMPCopyrightStatus='1',XMPWebStatement='a''b',"
+                                 "XMPUsageTerms='',CoreCiAdrExtadr=''"));
+    EXPECT_TRUE(stamped.contains(",CoreCountryCode='',XMPCustomized='one; three',FileCreationDate='2011/12/05',"
+                                 "FileCreationTime='09:04:00',FileLastWriteDate='2012/01/02',FileLastWriteTime='23:00:01',"
+                                 "FileSize='3302',LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',"
+                                 "SupportIPTC='1',Width='640',Height='480' where (Folder='/tmp/a''b/') and (File='c''d.jpg');"))
+        << stamped.toStdString();
+    EXPECT_EQ(stamped.count("='"), ImagesColumnNames().size() - 3 + 2) << "every column but Folder, File and the mark; the condition";
+
+    const QString unstamped = ImagesRowUpdateStatement(values, std::nullopt);
+    EXPECT_TRUE(unstamped.contains(",FileSize='3302',SupportIPTC='1',")) << unstamped.toStdString();
+    EXPECT_FALSE(unstamped.contains("LastRevision"));
+    EXPECT_FALSE(unstamped.contains("CheckMark"));
+}
+
 TEST(FolderScanText, elapsedTimeAndPreviewBox)
 {
     TempProgramFolder folder;

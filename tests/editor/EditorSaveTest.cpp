@@ -2,6 +2,7 @@
 // failure leaves, the thumbnail's tooltip, the read-only mark, the .xmp file and Cancel.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -23,6 +24,7 @@
 #include "editor/EditorSaveStatements.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
+#include "formats/MetadataReader.h"
 #include "platform/Clock.h"
 #include "support/FileOwner.h"
 #include "support/HeldLock.h"
@@ -70,24 +72,9 @@ protected:
     bool editorOpen() const { return editor && editor->isVisible(); }
 };
 
-// The statements alone: column order, quoting and the condition.
-TEST(EditorSaveStatements, imageStatementQuotesEveryValueInColumnOrder)
+// The revision date of a row takes the locale's date separator.
+TEST(EditorSaveStatements, revisionDateTakesTheLocaleSeparator)
 {
-    ImageMetadata read;
-    read.ObjectName = "O'Brien";
-    read.ImageType = "2A";
-    read.Customized = "Field 200: it's";
-    read.XMPWebStatement = "a'b";
-    read.XMPCustomized = "one; three";
-    read.CopyrightMarked = 1;
-    const QString sql = ImageSaveStatement(read, "/tmp/a'b/", "c'd.jpg", "2011/12/24", "12:00:00 PM");
-    EXPECT_TRUE(sql.startsWith("update Images set ObjectName='O''Brien',EditStatus='',Urgency='',")) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(",ImageType='2A',Customized='Field 200: it''s',XMPCopyrightStatus='1',XMPWebStatement='a''b',"
-                             "XMPUsageTerms='',CoreCiAdrExtadr=''"));
-    EXPECT_TRUE(sql.contains(",CoreCountryCode='',LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',"));
-    EXPECT_TRUE(sql.endsWith(",XMPCustomized='one; three' where (Folder='/tmp/a''b/') and (File='c''d.jpg');"));
-    EXPECT_EQ(sql.count("='"), 34 + 1 + 16 + 3 + 2);
-
     const std::pair<QLocale, const char*> locales[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "2011/12/24"},
         {QLocale(QLocale::German, QLocale::Germany), "2011.12.24"},
@@ -125,9 +112,11 @@ TEST_F(EditorSaveTest, imageSaveRewritesTheFileAndOnlyItsOwnColumnsOfTheRow)
     EXPECT_EQ(row["CreatedTime"], "14:30:00+00:00");
     EXPECT_EQ(row["LastRevisionDate"], "2011/12/24");
     EXPECT_EQ(row["LastRevisionTime"], "12:00:00 PM");
-    for (const auto& [column, value] : {std::pair{"Width", "16"}, {"Height", "16"}, {"CheckMark", "marked"},
-                                        {"FileSize", "1234"}, {"FileLastWriteDate", "2011/01/01"}})
+    // The file's size and dates are those of the file written; the user's mark stays.
+    for (const auto& [column, value] : {std::pair{"Width", "16"}, {"Height", "16"}, {"CheckMark", "marked"}})
         EXPECT_EQ(row[column], value) << column;
+    EXPECT_EQ(row["FileSize"], QString::number(QFileInfo(path).size()));
+    EXPECT_NE(row["FileLastWriteDate"], "2011/01/01");
     QByteArray file = folder.read("a'b/c'd.jpg");
     EXPECT_EQ(dataset(file, 5), "O'Brien");
     // IIM times carry their zone: local time is UTC here.
@@ -287,9 +276,15 @@ TEST_F(EditorSaveTest, theRowASaveLeavesIsWhatAScanOfTheFileStores)
         const QMap<QString, QString> scanned = ScannedRow(folder.path(), "a.jpg");
         ASSERT_FALSE(scanned.isEmpty()) << c.name;
         EXPECT_EQ(row["CreatedTime"], c.createdTime) << c.name;
-        for (const MetadataField& field : MetadataFields)
-            EXPECT_EQ(row[field.ImagesColumn], scanned[field.ImagesColumn]) << c.name << ": " << field.ImagesColumn;
+        // Every column but the catalogue's own revision and mark: the file's size and dates too.
+        EXPECT_NE(row["FileSize"], "1234") << c.name;
+        for (const QString& column : ImagesColumnNames()) {
+            if (column.startsWith("LastRevision") || column == "CheckMark")
+                continue;
+            EXPECT_EQ(row[column], scanned[column]) << c.name << ": " << column.toStdString();
+        }
         EXPECT_EQ(row["LastRevisionDate"], "2011/12/24") << c.name;
+        EXPECT_EQ(row["CheckMark"], "marked") << c.name;
     }
 }
 
@@ -581,6 +576,86 @@ TEST_F(EditorSaveTest, extendedXmpWithALargeValueOrARepeatedChunkComesThroughASa
         EXPECT_EQ(after.caption, "Batch caption");
         EXPECT_TRUE(after.warnings.subtract(before.warnings).isEmpty()) << QStringList(after.warnings.values()).join("; ").toStdString();
     }
+}
+
+// Another workstation rewrites the file while the editor is open on it (as metadata_write or a
+// batch there would, keeping the file's times): Save asks before writing over that change. No
+// leaves the file byte for byte and the editor open with its edits; Yes writes the editor's
+// values. A file that only had its mode changed since is saved without a question.
+TEST_F(EditorSaveTest, aFileChangedSinceTheOpeningIsWrittenOverOnlyWhenTheUserSaysSo)
+{
+    LanguageTexts::setText("Messages/FileChangedSinceOpened", "'%' was changed since it was opened");
+    const QString path = addImage(JpegBuilder().addIim({{25, "desk"}}).build());
+    const auto colleagueAddsAKeyword = [&] {
+        EditorFieldValues values;
+        values.keywords = QStringList{"desk", "colleague"};
+        ImageMetadata written;
+        ASSERT_TRUE(RewriteJpegMetadata(path, path, true, values, RewriteOptions(), written));
+    };
+    const auto clickSave = [&](frmEditIPTC& w) {
+        ui.clearRecords();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    };
+
+    // No: nothing is written.
+    frmEditIPTC& w = open();
+    w.txtIPTC[30]->setText("my caption");
+    colleagueAddsAKeyword();
+    const QByteArray colleagues = folder.read("a.jpg");
+    ui.answerBox(MsgResult::No);
+    clickSave(w);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(ui.boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ui.boxes()[0].text, "'" + path + "' was changed since it was opened");
+    EXPECT_EQ(folder.read("a.jpg"), colleagues);
+    EXPECT_TRUE(editorOpen());
+    EXPECT_EQ(w.txtIPTC[30]->text(), "my caption");
+    EXPECT_TRUE(ControlEnabled(w.cmdOK));
+    EXPECT_EQ(imageRow()["Caption"], "");
+
+    // Yes, but the write is refused: the next Save writes over the file the user saw without
+    // asking again.
+    SaveOriginalFile = true;
+    SaveFolder = folder.path() + "gone/";
+    ui.answerBox(MsgResult::Yes);
+    ui.answerBox(MsgResult::Ok);
+    clickSave(w);
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(ui.boxes()[1].text.startsWith("Cannot write file")) << ui.boxes()[1].text.toStdString();
+    EXPECT_EQ(folder.read("a.jpg"), colleagues);
+    ASSERT_TRUE(editorOpen());
+    SaveOriginalFile = false;
+    clickSave(w);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(editorOpen());
+    ImageMetadata saved;
+    ReadImageMetadata(path, saved);
+    EXPECT_EQ(saved.Caption, "my caption");
+    EXPECT_EQ(saved.Keywords, "desk") << "the editor's values, as the user chose";
+    EXPECT_EQ(imageRow()["Caption"], "my caption");
+
+    // Yes at once.
+    frmEditIPTC& again = open();
+    again.txtIPTC[30]->setText("second caption");
+    colleagueAddsAKeyword();
+    ui.answerBox(MsgResult::Yes);
+    clickSave(again);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_FALSE(editorOpen());
+    ReadImageMetadata(path, saved);
+    EXPECT_EQ(saved.Caption, "second caption");
+
+    // Only the mode changed: no question.
+    frmEditIPTC& unchanged = open();
+    unchanged.txtIPTC[30]->setText("third caption");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
+    clickSave(unchanged);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_FALSE(editorOpen());
+    ReadImageMetadata(path, saved);
+    EXPECT_EQ(saved.Caption, "third caption");
 }
 
 TEST_F(EditorSaveTest, aWrittenFileClosesTheEditorWhateverBecomesOfTheRow)

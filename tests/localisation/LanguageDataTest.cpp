@@ -120,7 +120,7 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         {"Messages/CannotRotate", "%"},         {"Messages/MailProgramEnded", "#"},
         {"Messages/FopTimedOut", "#"},          {"Messages/FopFailed", "#"},
         {"Messages/CannotCopy", "%"},           {"Messages/TrashFolderNotMade", "%"},
-        {"Interface/PropertiesBytes", "#"}};
+        {"Interface/PropertiesBytes", "#"},     {"Messages/FileChangedSinceOpened", "%"}};
     const char* const colonFollowed[] = {
         "Interface/SearchFor", "Interface/SortedBy", "Interface/ImageLabel",
         "Interface/Size", "Interface/ImageWidth", "Interface/ImageHeight", "Interface/FileCreationDate",

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QListWidget>
 #include <QPointer>
+#include <QComboBox>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QUrl>
@@ -23,6 +24,7 @@
 #include "common/BusyGuard.h"
 #include "common/EditedImage.h"
 #include "common/ProgramPaths.h"
+#include "common/TextHelpers.h"
 #include "editor/frmEditIPTC.h"
 #include "editor/frmEditIPTCOptions.h"
 #include "formats/ImageMetadata.h"
@@ -292,4 +294,45 @@ TEST_F(OpenFixture, theWindowBehindTheEditorTakesNoKeyNorClickAndTheEditorStillS
     QApplication::setActiveWindow(w.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_S);
     EXPECT_TRUE(w->SlotMarked(0));
+}
+
+// After Save the view beside the thumbnails shows the row just written, the new caption and the
+// file's size, without another click; the thumbnail's tooltip shows the new caption too.
+TEST_F(OpenFixture, afterSaveTheViewAndTheTooltipShowTheRowJustWritten)
+{
+    LanguageTexts::setText(QStringLiteral("Interface/IPTCCaption"), QStringLiteral("Caption"));
+    LanguageTexts::setText(QStringLiteral("Interface/Size"), QStringLiteral("Size"));
+    w->RefillFieldLists();
+    for (const char* name : {"e1.jpg", "e2.jpg"}) {
+        writeJpeg(QLatin1String(name), QSize(16, 12), Qt::blue);
+        addImages({Row{{QStringLiteral("File"), QLatin1String(name)}, {QStringLiteral("SupportIPTC"), QStringLiteral("1")},
+                       {QStringLiteral("Caption"), QStringLiteral("old caption")}, {QStringLiteral("FileSize"), QStringLiteral("289")}}});
+    }
+    w->lstTxtSearch->setEditText(QStringLiteral("old"));
+    panel->cmdSearch_Click();
+    ASSERT_EQ(page->SlotFile(0), QStringLiteral("e1.jpg"));
+    EditOnDoubleClick = true;
+    w->show();
+    QApplication::processEvents();
+    const auto view = [&] { return w->rtfIPTC->toPlainText(); };
+    QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
+    ASSERT_TRUE(view().contains(QStringLiteral("Caption: old caption"))) << view().toStdString();
+    ASSERT_TRUE(TooltipObject());
+    ASSERT_EQ(TooltipObject()->ToolText(w->ImageThumb[0]), QStringLiteral("old caption"));
+
+    QTest::mouseDClick(w->ImageThumb[0], Qt::LeftButton);
+    QPointer<frmEditIPTC> editor = frmEditIPTC::instance();
+    ASSERT_TRUE(editor);
+    editor->txtIPTC[30]->setText(QStringLiteral("new caption"));
+    QTest::mouseClick(editor->cmdOK, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui.boxes().isEmpty());
+    ASSERT_FALSE(editor && editor->isVisible());
+
+    EXPECT_TRUE(view().contains(QStringLiteral("Caption: new caption"))) << view().toStdString();
+    EXPECT_FALSE(view().contains(QStringLiteral("old caption")));
+    const qint64 size = QFileInfo(folder.file(QStringLiteral("e1.jpg"))).size();
+    EXPECT_TRUE(view().contains(QStringLiteral("Size: ") + FormatFileSize(size))) << view().toStdString();
+    EXPECT_EQ(TooltipObject()->ToolText(w->ImageThumb[0]), QStringLiteral("new caption"));
+    EXPECT_EQ(w->lblTxtImage[0]->toolTip(), QStringLiteral("new caption"));
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,7 @@
 #include "mainwindow/TemplateWindowsLink.h"
 #include "platform/Clock.h"
 #include "common/ProgramPaths.h"
+#include "common/TextHelpers.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
 #include "support/ScannedRow.h"
@@ -307,7 +309,7 @@ TEST_F(TemplateWindowsTest, aRunRewritesTheJpegFilesAndTheirRowsAndListsTheOther
     EXPECT_EQ(readFile("b'q.jpg").CoreCountryCode, "FRA");
     EXPECT_EQ(queryColumn("select File||'|'||ObjectName||'|'||CoreCountryCode||'|'||LastRevisionDate||'|'||"
                           "LastRevisionTime||'|'||Width||'|'||Height||'|'||CheckMark from Images order by rowid;"),
-              QStringList({"a.jpg|Title|FRA|2011/12/24|12:00:00 PM|16|8|", "b'q.jpg|Title|FRA|2011/12/24|12:00:00 PM|16|8|",
+              QStringList({"a.jpg|Title|FRA|2011/12/24|12:00:00 PM|16|16|", "b'q.jpg|Title|FRA|2011/12/24|12:00:00 PM|16|16|",
                            "c.tif|||||||", "gone.jpg|||||||"}));
     QStringList listed;
     for (int i = 0; i < a->lstNotProcessed->count(); ++i)
@@ -319,12 +321,6 @@ TEST_F(TemplateWindowsTest, aRunRewritesTheJpegFilesAndTheirRowsAndListsTheOther
     EXPECT_FALSE(a->cmdCancelProcess->isVisible());
     EXPECT_FALSE(a->lblCurrent->isVisible());
     EXPECT_EQ(a->ProgressBar1->value(), 0);
-
-    ImageMetadata md;
-    md.ObjectName = "it's";
-    EXPECT_TRUE(ImageSaveStatement(md, "/d'x/", "b'q.jpg", "2011/12/24", "12:00:00 PM")
-                    .endsWith("LastRevisionDate='2011/12/24',LastRevisionTime='12:00:00 PM',XMPCustomized='' "
-                              "where (Folder='/d''x/') and (File='b''q.jpg');"));
 }
 
 // What cannot be read is never dropped: a file whose packet points to an extension that it
@@ -374,13 +370,20 @@ TEST_F(TemplateWindowsTest, aRunLeavesAFileWhoseExtendedXmpCannotBeReadAsItWas)
     EXPECT_EQ(folder.read(files.first()), before[files.first()]);
 }
 
-// Each row a run leaves is the one a scan of the file just written stores, column for column:
-// a time the template brings without a date is stored as 2:60 reads, with one as the packet says.
+// Each row a run leaves is the one a scan of the file just written stores, column for column
+// (the file's size and dates too), the revision and the user's mark aside: a time the template
+// brings without a date is stored as 2:60 reads, with one as the packet says. The details under
+// the grid show the file's size.
 TEST_F(TemplateWindowsTest, eachRowARunLeavesIsWhatAScanOfTheFileStores)
 {
+    LanguageTexts::setText(QStringLiteral("Interface/Size"), QStringLiteral("Size"));
     addImage("a.jpg");
     folder.write("dated.jpg", JpegBuilder().addIim({{55, "20190714"}}).build());
     addImages({Row{{"File", "dated.jpg"}, {"CreatedDate", "20190714"}}});
+    // The rows as a scan left them long ago, one of them marked.
+    queryColumn("update Images set FileSize='289', FileCreationDate='2011/01/02', FileCreationTime='10:00:00', "
+                "FileLastWriteDate='2011/01/02', FileLastWriteTime='10:00:00', SupportIPTC='1';");
+    queryColumn("update Images set CheckMark='2011/12/01' where File='a.jpg';");
     useTemplate("CreatedTime,LocalCaption,CoreCiAdrCity",
                 "'T','1','143000','" + QString(600, 'l') + "','" + QString::fromUtf8("Łódź") + "'");
     resultOf({"a.jpg", "dated.jpg"});
@@ -395,13 +398,26 @@ TEST_F(TemplateWindowsTest, eachRowARunLeavesIsWhatAScanOfTheFileStores)
         const QMap<QString, QString> scanned = ScannedRow(folder.path(), file);
         ASSERT_FALSE(scanned.isEmpty()) << file;
         EXPECT_EQ(scanned["CreatedTime"], createdTime) << file;
-        for (const MetadataField& field : MetadataFields) {
-            const QString column = QString::fromLatin1(field.ImagesColumn);
+        EXPECT_EQ(scanned["FileSize"], QString::number(QFileInfo(folder.file(file)).size())) << file;
+        for (const QString& column : ImagesColumnNames()) {
+            if (column.startsWith("LastRevision") || column == "CheckMark")
+                continue;
             EXPECT_EQ(queryColumn("select " + column + " from Images where File=" + SqlQuoted(file) + ";"),
                       QStringList{scanned[column]})
-                << file << ": " << field.ImagesColumn;
+                << file << ": " << column.toStdString();
         }
     }
+    EXPECT_EQ(queryColumn("select CheckMark from Images order by rowid;"), QStringList({"2011/12/01", ""}));
+
+    // Back in the main window, a click on the image shows its row with the file's size.
+    QTest::mouseClick(a->cmdCancel, Qt::LeftButton);
+    ASSERT_TRUE(w->isEnabled());
+    CurrentSearch().results.PageFirstIndex = 1;
+    page->ClearThumbnailGrid();
+    page->ShowResultsPage();
+    QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
+    EXPECT_TRUE(w->rtfIPTC->toPlainText().contains("Size: " + FormatFileSize(QFileInfo(folder.file("a.jpg")).size())))
+        << w->rtfIPTC->toPlainText().toStdString();
 }
 
 // "Keep the original date and time": each file of a run keeps both its times through the write
