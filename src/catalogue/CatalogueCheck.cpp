@@ -136,11 +136,8 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     // The boxes wait until the transaction has ended: its locks must not outlast the load.
     HeldFailureBoxes boxes;
     auto endTransaction = [&] {
-        if (SQLITE_ExecuteDB(db, QStringLiteral("end transaction LOADTRANSLATIONS;"), result) != 0) {
-            boxes.hold(QLatin1String("Cannot end transaction LOADTRANSLATIONS ") + quotedPath, result.DbErrorText);
-            RollBackOpenTransaction(db);
-        }
-        boxes.show();
+        boxes.commit(db, QStringLiteral("end transaction LOADTRANSLATIONS;"), result,
+                     QLatin1String("Cannot end transaction LOADTRANSLATIONS ") + quotedPath);
     };
     // The count runs with the lines read, so a failed insert leaves the lines up to it counted.
     state.TranslationCount = list->hasHeader ? 1 : 0;

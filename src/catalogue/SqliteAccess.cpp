@@ -178,6 +178,31 @@ void ReportDbError(const QString& failureText, const QString& engineText)
     ShowMessage(failureText + QLatin1String("\r\n") + engineText, MsgIcon::Error);
 }
 
+HeldFailureBoxes::Outcome HeldFailureBoxes::execute(sqlite3* db, const QString& sql, SqlResult& result,
+                                                    const QString& failureText)
+{
+    const qint16 code = SQLITE_ExecuteDB(db, sql, result);
+    if (code == 0)
+        return Outcome::Done;
+    hold(failureText, result.DbErrorText);
+    if (!IsLockFailure(code) && !sqlite3_get_autocommit(db))
+        return Outcome::Held;
+    RollBackOpenTransaction(db);
+    show();
+    return Outcome::Ended;
+}
+
+bool HeldFailureBoxes::commit(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText)
+{
+    const bool committed = SQLITE_ExecuteDB(db, sql, result) == 0;
+    if (!committed) {
+        hold(failureText, result.DbErrorText);
+        RollBackOpenTransaction(db);
+    }
+    show();
+    return committed;
+}
+
 void HeldFailureBoxes::hold(const QString& failureText, const QString& engineText)
 {
     texts_.append(failureText + QLatin1String("\r\n") + engineText);

@@ -98,6 +98,17 @@ bool ExecuteOrRollBackReporting(sqlite3* db, const QString& sql, SqlResult& resu
 // transaction has ended (committed or rolled back), then shown in the order of the failures.
 class HeldFailureBoxes {
 public:
+    enum class Outcome {
+        Done,  // the statement ran
+        Held,  // it failed, its box is held, and the transaction goes on
+        Ended  // it failed for a lock past the wait or undid the transaction: the transaction is
+               // rolled back and every box shown (each further statement would fail the same way)
+    };
+    // Runs a statement of the transaction open on db.
+    Outcome execute(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
+    // Ends the transaction with sql ("end transaction NAME;"): a refused commit is held and the
+    // transaction rolled back, then every held box is shown. True when committed.
+    bool commit(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
     void hold(const QString& failureText, const QString& engineText);
     // Shows the held boxes and forgets them.
     void show();
