@@ -103,10 +103,6 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
         ShowMessage(TxtWithLineBreaks(QStringLiteral("Messages/VersionError")), MsgIcon::Error);
         return TranslationCheckBox::Unchanged;
     }
-    TranslationListState& state = TranslationList();
-    state.TranslationsLoaded = false;
-    state.TranslationCount = 0;
-
     // A word list that exists but cannot be read counts as missing.
     QFile file(ProgramPaths::translationsFilePath());
     std::optional<ParsedTranslationList> list;
@@ -120,6 +116,10 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     if (!unchanged && !ExecuteReporting(db, QStringLiteral("delete from Translations;"), result,
                                         QStringLiteral("Cannot delete from Translations table")))
         return TranslationCheckBox::Failed;
+    // A check that failed above leaves the list of the catalogue in use as it was.
+    TranslationListState& state = TranslationList();
+    state.TranslationsLoaded = false;
+    state.TranslationCount = 0;
     if (!list)
         return TranslationCheckBox::Hide;
 
