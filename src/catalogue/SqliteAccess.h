@@ -82,6 +82,10 @@ QString SqlQuoted(const QString& value);
 // The engine's text for the last failure on db. A lock names its file: the user must know which
 // of the catalogue, the templates or a keyword catalogue another workstation holds.
 QString EngineErrorText(sqlite3* db);
+// The files of the program's open connections (every one SQLITE_OpenDB opened and that is not
+// closed yet) that hold a transaction at this moment: one begun and not ended, or a statement
+// still reading. No box may show while this is not empty; the tests check it before each box.
+QStringList DatabasesHoldingTransaction();
 // Undoes the transaction that a failure left open on db, if any, releasing every lock it held.
 // A box about a failed statement of a transaction comes after this: another workstation must
 // not wait behind a box that nobody answers.
