@@ -103,10 +103,6 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
         ShowMessage(TxtWithLineBreaks(QStringLiteral("Messages/VersionError")), MsgIcon::Error);
         return TranslationCheckBox::Unchanged;
     }
-    TranslationListState& state = TranslationList();
-    state.TranslationsLoaded = false;
-    state.TranslationCount = 0;
-
     // A word list that exists but cannot be read counts as missing.
     QFile file(ProgramPaths::translationsFilePath());
     std::optional<ParsedTranslationList> list;
@@ -120,6 +116,10 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     if (!unchanged && !ExecuteReporting(db, QStringLiteral("delete from Translations;"), result,
                                         QStringLiteral("Cannot delete from Translations table")))
         return TranslationCheckBox::Failed;
+    // A check that failed above leaves the list of the catalogue in use as it was.
+    TranslationListState& state = TranslationList();
+    state.TranslationsLoaded = false;
+    state.TranslationCount = 0;
     if (!list)
         return TranslationCheckBox::Hide;
 
@@ -136,11 +136,8 @@ TranslationCheckBox CheckCatalogueAndLoadTranslations(sqlite3* db, const QString
     // The boxes wait until the transaction has ended: its locks must not outlast the load.
     HeldFailureBoxes boxes;
     auto endTransaction = [&] {
-        if (SQLITE_ExecuteDB(db, QStringLiteral("end transaction LOADTRANSLATIONS;"), result) != 0) {
-            boxes.hold(QLatin1String("Cannot end transaction LOADTRANSLATIONS ") + quotedPath, result.DbErrorText);
-            RollBackOpenTransaction(db);
-        }
-        boxes.show();
+        boxes.commit(db, QStringLiteral("end transaction LOADTRANSLATIONS;"), result,
+                     QLatin1String("Cannot end transaction LOADTRANSLATIONS ") + quotedPath);
     };
     // The count runs with the lines read, so a failed insert leaves the lines up to it counted.
     state.TranslationCount = list->hasHeader ? 1 : 0;

@@ -330,20 +330,12 @@ QString FolderScan::unreachableNamesText(bool fullPath) const
 
 bool FolderScan::execute(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText)
 {
-    const int rc = SQLITE_ExecuteDB(db, sql, result);
-    if (rc == 0)
-        return true;
     // No box while the transaction holds its locks: one left open would keep every other
     // workstation waiting for as long as the box stays.
-    if (IsLockFailure(qint16(rc)) || sqlite3_get_autocommit(db)) {
+    const HeldFailureBoxes::Outcome outcome = heldBoxes_.execute(db, sql, result, failureText);
+    if (outcome == HeldFailureBoxes::Outcome::Ended)
         failed_ = true;
-        RollBackOpenTransaction(db);
-        heldBoxes_.show();
-        ReportDbError(failureText, result.DbErrorText);
-    } else {
-        heldBoxes_.hold(failureText, result.DbErrorText);
-    }
-    return false;
+    return outcome == HeldFailureBoxes::Outcome::Done;
 }
 
 void FolderScan::scanTickedRow(sqlite3* db, int index)

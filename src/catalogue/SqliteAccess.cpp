@@ -2,12 +2,37 @@
 // which gathers the rows into the column-indexed text table that the callers read.
 #include "catalogue/SqliteAccess.h"
 
+#include <mutex>
+#include <set>
 #include <sqlite3.h>
 #include <utility>
 
 #include "platform/UiServices.h"
 
-void SqliteCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+namespace {
+// Every connection SQLITE_OpenDB opened and that is not closed yet, so that the tests' box check
+// can ask each whether it holds a transaction.
+struct OpenConnections {
+    std::mutex lock;
+    std::set<sqlite3*> connections;
+};
+
+OpenConnections& openConnections()
+{
+    static OpenConnections open;
+    return open;
+}
+} // namespace
+
+void SqliteCloser::operator()(sqlite3* db) const
+{
+    {
+        OpenConnections& open = openConnections();
+        const std::lock_guard<std::mutex> guard(open.lock);
+        open.connections.erase(db);
+    }
+    sqlite3_close_v2(db);
+}
 void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 QString SqlResult::value(int column, int row) const
@@ -89,6 +114,11 @@ DbHandle SQLITE_OpenDB(const QString& path, QString& errorText, DbOpenMode mode)
         return DbHandle();
     }
     sqlite3_busy_timeout(db.get(), busyTimeout());
+    {
+        OpenConnections& open = openConnections();
+        const std::lock_guard<std::mutex> guard(open.lock);
+        open.connections.insert(db.get());
+    }
     if (const ConnectionSetup& setup = connectionSetup())
         setup(db.get());
     return db;
@@ -165,6 +195,24 @@ QString SqlQuoted(const QString& value)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+QStringList DatabasesHoldingTransaction()
+{
+    OpenConnections& open = openConnections();
+    const std::lock_guard<std::mutex> guard(open.lock);
+    QStringList files;
+    for (sqlite3* db : open.connections) {
+        bool holding = !sqlite3_get_autocommit(db);
+        // A statement stepped and not reset keeps its read lock as a transaction would.
+        for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st && !holding; st = sqlite3_next_stmt(db, st))
+            holding = sqlite3_stmt_busy(st) != 0;
+        if (holding) {
+            const char* file = sqlite3_db_filename(db, "main");
+            files.append(file && *file ? QString::fromUtf8(file) : QStringLiteral("(temporary database)"));
+        }
+    }
+    return files;
+}
+
 void RollBackOpenTransaction(sqlite3* db)
 {
     // A commit refused for a lock leaves its transaction open and its locks held; the rollback's
@@ -176,6 +224,31 @@ void RollBackOpenTransaction(sqlite3* db)
 void ReportDbError(const QString& failureText, const QString& engineText)
 {
     ShowMessage(failureText + QLatin1String("\r\n") + engineText, MsgIcon::Error);
+}
+
+HeldFailureBoxes::Outcome HeldFailureBoxes::execute(sqlite3* db, const QString& sql, SqlResult& result,
+                                                    const QString& failureText)
+{
+    const qint16 code = SQLITE_ExecuteDB(db, sql, result);
+    if (code == 0)
+        return Outcome::Done;
+    hold(failureText, result.DbErrorText);
+    if (!IsLockFailure(code) && !sqlite3_get_autocommit(db))
+        return Outcome::Held;
+    RollBackOpenTransaction(db);
+    show();
+    return Outcome::Ended;
+}
+
+bool HeldFailureBoxes::commit(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText)
+{
+    const bool committed = SQLITE_ExecuteDB(db, sql, result) == 0;
+    if (!committed) {
+        hold(failureText, result.DbErrorText);
+        RollBackOpenTransaction(db);
+    }
+    show();
+    return committed;
 }
 
 void HeldFailureBoxes::hold(const QString& failureText, const QString& engineText)

@@ -82,6 +82,10 @@ QString SqlQuoted(const QString& value);
 // The engine's text for the last failure on db. A lock names its file: the user must know which
 // of the catalogue, the templates or a keyword catalogue another workstation holds.
 QString EngineErrorText(sqlite3* db);
+// The files of the program's open connections (every one SQLITE_OpenDB opened and that is not
+// closed yet) that hold a transaction at this moment: one begun and not ended, or a statement
+// still reading. No box may show while this is not empty; the tests check it before each box.
+QStringList DatabasesHoldingTransaction();
 // Undoes the transaction that a failure left open on db, if any, releasing every lock it held.
 // A box about a failed statement of a transaction comes after this: another workstation must
 // not wait behind a box that nobody answers.
@@ -98,6 +102,17 @@ bool ExecuteOrRollBackReporting(sqlite3* db, const QString& sql, SqlResult& resu
 // transaction has ended (committed or rolled back), then shown in the order of the failures.
 class HeldFailureBoxes {
 public:
+    enum class Outcome {
+        Done,  // the statement ran
+        Held,  // it failed, its box is held, and the transaction goes on
+        Ended  // it failed for a lock past the wait or undid the transaction: the transaction is
+               // rolled back and every box shown (each further statement would fail the same way)
+    };
+    // Runs a statement of the transaction open on db.
+    Outcome execute(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
+    // Ends the transaction with sql ("end transaction NAME;"): a refused commit is held and the
+    // transaction rolled back, then every held box is shown. True when committed.
+    bool commit(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
     void hold(const QString& failureText, const QString& engineText);
     // Shows the held boxes and forgets them.
     void show();

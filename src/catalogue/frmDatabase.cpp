@@ -568,6 +568,16 @@ void frmDatabase::cmdSelect_Click()
     }
 
     WaitCursor wait;
+    // The catalogue is checked before it takes the place of the one in use: one that cannot be
+    // opened, or that another workstation keeps locked, has its one box, and the window and the
+    // settings keep the catalogue in use (every later statement would wait as long again).
+    SqlResult result;
+    DbHandle db = OpenDatabaseReporting(path, result);
+    if (!db)
+        return;
+    const TranslationCheckBox translations = CheckCatalogueAndLoadTranslations(db.get(), path);
+    if (translations == TranslationCheckBox::Failed)
+        return;
     CatalogueDbPath = path;
     WriteLastCatalogue(path);
     lblDB->setText(path);
@@ -575,18 +585,13 @@ void frmDatabase::cmdSelect_Click()
         host_.showCataloguePath(path);
     sqlOutPut->clear();
     cmdScan->setEnabled(false);
-
-    SqlResult result;
-    if (DbHandle db = OpenDatabaseReporting(path, result)) {
-        const TranslationCheckBox translations = CheckCatalogueAndLoadTranslations(db.get(), path);
-        if (host_.showTranslationCheckBox)
-            host_.showTranslationCheckBox(translations);
-        if (host_.updateSelectionCount)
-            host_.updateSelectionCount(db.get());
-        SQLITE_CloseDB(db);
-        if (host_.clearThumbnailGrid)
-            host_.clearThumbnailGrid();
-    }
+    if (host_.showTranslationCheckBox)
+        host_.showTranslationCheckBox(translations);
+    if (host_.updateSelectionCount)
+        host_.updateSelectionCount(db.get());
+    SQLITE_CloseDB(db);
+    if (host_.clearThumbnailGrid)
+        host_.clearThumbnailGrid();
     repaint();
     RefreshFolderList();
 }

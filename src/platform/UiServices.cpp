@@ -3,6 +3,7 @@
 #include "platform/UiServices.h"
 
 #include <QtGlobal>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,12 @@ BeforeMessageBox*& innermost()
 {
     static BeforeMessageBox* work = nullptr;
     return work;
+}
+
+MessageBoxCheck& boxCheck()
+{
+    static MessageBoxCheck check;
+    return check;
 }
 
 UiServices*& fallback()
@@ -39,8 +46,12 @@ void UiServices::install(UiServices* services) { installed() = services; }
 
 void UiServices::setDefault(UiServices* services) { fallback() = services; }
 
+void SetMessageBoxCheck(MessageBoxCheck check) { boxCheck() = std::move(check); }
+
 MsgResult ShowMessageTitled(const QString& title, const QString& text, MsgIcon icon, MsgButtons buttons)
 {
+    if (const MessageBoxCheck& check = boxCheck())
+        check(text);
     BeforeMessageBox::runAll();
     return UiServices::instance().messageBox(icon, title, text, buttons);
 }

@@ -80,6 +80,12 @@ MsgResult ShowMessageTitled(const QString& title, const QString& text, MsgIcon i
                             MsgButtons buttons = MsgButtons::Ok);
 void Beep();
 
+// A check run before every message box, given its text. The tests install one that fails the
+// test when a database connection holds a transaction (a box left waiting would keep its locks
+// from every other workstation); the program runs none.
+using MessageBoxCheck = std::function<void(const QString& text)>;
+void SetMessageBoxCheck(MessageBoxCheck check);
+
 // Work run just before each message box shown while the object lives (those of nested objects
 // too, innermost first): for a step that runs no events of its own, where the user can reach
 // its window only while one of its boxes is up.

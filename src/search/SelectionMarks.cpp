@@ -24,6 +24,9 @@ std::optional<WrittenMarks> WriteResultMarks(sqlite3* db, const QString& catalog
     if (!ExecuteReporting(db, QStringLiteral("begin transaction ") + transactionName + QStringLiteral(";"), r,
                           QStringLiteral("Cannot begin transaction ") + transactionName + inCatalogue))
         return std::nullopt;
+    // The boxes wait until the transaction has ended: the catalogue is shared, and its locks must
+    // not wait on a box that nobody answers.
+    HeldFailureBoxes boxes;
     WrittenMarks written;
     const int last = qMin<qsizetype>(results.ResultCount, qMin(results.ResultFiles.size(), results.ResultFolders.size()));
     for (int j = 1; j <= last; ++j) {
@@ -32,14 +35,19 @@ std::optional<WrittenMarks> WriteResultMarks(sqlite3* db, const QString& catalog
         if (folder.isEmpty() || file.isEmpty())
             continue; // deleted since the search
         const QString mark = markText();
-        if (WriteImageMark(db, folder, file, mark))
+        switch (boxes.execute(db, MarkStatement(mark, folder, file), r, QStringLiteral("Cannot set data"))) {
+        case HeldFailureBoxes::Outcome::Done:
             written.append({j, mark});
+            break;
+        case HeldFailureBoxes::Outcome::Held:
+            break;
+        case HeldFailureBoxes::Outcome::Ended:
+            return std::nullopt;
+        }
     }
-    if (!ExecuteReporting(db, QStringLiteral("end transaction ") + transactionName + QStringLiteral(";"), r,
-                          QStringLiteral("Cannot end transaction ") + transactionName + inCatalogue)) {
-        SQLITE_ExecuteDB(db, QStringLiteral("rollback transaction;"), r);
+    if (!boxes.commit(db, QStringLiteral("end transaction ") + transactionName + QStringLiteral(";"), r,
+                      QStringLiteral("Cannot end transaction ") + transactionName + inCatalogue))
         return std::nullopt;
-    }
     return written;
 }
 

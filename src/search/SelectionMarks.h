@@ -23,8 +23,9 @@ using WrittenMarks = QList<std::pair<int, QString>>;
 
 // Writes a mark for every entry of the result set that still names an image, in one transaction
 // named transactionName; markText gives each entry's mark. A refused row is reported and passed
-// over. Returns what was committed; nothing when the transaction could not begin or end (a
-// transaction that could not end is rolled back, so nothing of it stays). catalogueDbPath only
+// over; a row refused for a lock past the wait ends the run. Returns what was committed; nothing
+// when the transaction could not begin or end (a transaction that could not end is rolled back,
+// so nothing of it stays). The boxes come once the transaction has ended. catalogueDbPath only
 // names the catalogue in the boxes.
 std::optional<WrittenMarks> WriteResultMarks(sqlite3* db, const QString& catalogueDbPath, const ResultSet& results,
                                              const QString& transactionName, const std::function<QString()>& markText);

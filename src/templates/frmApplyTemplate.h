@@ -120,5 +120,6 @@ private:
     bool closeAfterRun_ = false;
     RewriteOptions options_;
     bool catalogueLocked_ = false; // a row update of this run failed for another connection's lock
+    qint32 rowsNotUpdated_ = 0;    // files of this run written whose catalogue row kept its old values
     TemplateLists lists_;
 };

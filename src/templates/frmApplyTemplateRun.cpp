@@ -95,6 +95,7 @@ void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
 {
     // 5.-7. Both connections are the run's own, closed when it ends.
     catalogueLocked_ = false;
+    rowsNotUpdated_ = 0;
     SqlResult r;
     DbHandle templates = OpenDatabaseReporting(ProgramPaths::templatesDbPath(), r);
     if (!templates)
@@ -214,8 +215,10 @@ void frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
     // A failure has its box and the run goes on: the file stays written. A catalogue that another
     // workstation keeps locked is not asked again for the rest of the run: every file would wait
     // for it and show the same box.
-    if (catalogueLocked_)
+    if (catalogueLocked_) {
+        ++rowsNotUpdated_;
         return;
+    }
     // The row takes the file as a scan would store it.
     const Clock& clock = Clock::instance();
     const QString sql = WrittenImageStatement(d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
@@ -227,6 +230,7 @@ void frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
     if (code == 0)
         return;
     ReportDbError(QStringLiteral("Cannot set data"), r.DbErrorText);
+    ++rowsNotUpdated_;
     catalogueLocked_ = IsLockFailure(code);
 }
 
@@ -242,4 +246,10 @@ void frmApplyTemplate::closingSteps()
     cmdCancel->setText(exit.isEmpty() ? QStringLiteral("Exit") : exit);
     running_ = false;
     enableOK();
+    // The count of images processed counts the files written: the rows that kept their old
+    // values are told apart, or a search would seem to lose the run's values.
+    if (rowsNotUpdated_ > 0)
+        ShowMessage(TxtWithLineBreaks(QStringLiteral("Messages/RowsNotUpdated"))
+                        .replace(u'#', QString::number(rowsNotUpdated_)),
+                    MsgIcon::Warning);
 }

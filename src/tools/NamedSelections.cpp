@@ -75,18 +75,24 @@ std::optional<qint32> SaveSelection(const QString& catalogue, const QString& nam
     const QList<MarkRow> rows = markRows(result);
     if (rows.isEmpty())
         return 0;
-    if (!ExecuteReporting(db.get(), QStringLiteral("delete from Selections where (Name=") + SqlQuoted(name) + QStringLiteral(");"),
-                          result, QStringLiteral("Cannot delete data")))
-        return qint32(rows.size());
+    // The old rows of the name go in the same transaction as the new ones: a refusal keeps the
+    // old selection whole. It is rolled back before its box, so nobody waits on the box.
     if (!ExecuteReporting(db.get(), QStringLiteral("begin transaction ADDSELECTION;"), result,
                           transactionFailure("Cannot begin", catalogue)))
-        return qint32(rows.size());
+        return std::nullopt;
+    if (!ExecuteOrRollBackReporting(db.get(),
+                                    QStringLiteral("delete from Selections where (Name=") + SqlQuoted(name)
+                                        + QStringLiteral(");"),
+                                    result, QStringLiteral("Cannot delete data")))
+        return std::nullopt;
     for (const MarkRow& row : rows) {
-        ExecuteReporting(db.get(), SelectionInsertStatement(name, row.folder, row.file, row.mark), result,
-                         QStringLiteral("Cannot add data to Selections"));
+        if (!ExecuteOrRollBackReporting(db.get(), SelectionInsertStatement(name, row.folder, row.file, row.mark),
+                                        result, QStringLiteral("Cannot add data to Selections")))
+            return std::nullopt;
     }
-    ExecuteReporting(db.get(), QStringLiteral("end transaction ADDSELECTION;"), result,
-                     transactionFailure("Cannot end", catalogue));
+    if (!ExecuteOrRollBackReporting(db.get(), QStringLiteral("end transaction ADDSELECTION;"), result,
+                                    transactionFailure("Cannot end", catalogue)))
+        return std::nullopt;
     return qint32(rows.size());
 }
 
@@ -104,21 +110,19 @@ bool RestoreSelection(const QString& catalogue, const QString& name, const std::
         const QList<MarkRow> rows = markRows(result);
         if (ExecuteReporting(db.get(), QStringLiteral("begin transaction ADDSELECTION;"), result,
                              transactionFailure("Cannot begin", catalogue))) {
-            bool written = ExecuteReporting(db.get(),
-                                            QStringLiteral("update Images set CheckMark='' where (CheckMark != '');"),
-                                            result, QStringLiteral("Cannot set data"));
+            // A failure rolls the whole back before its box: the marks stay as they were, and no
+            // lock waits on the box.
+            bool written = ExecuteOrRollBackReporting(
+                db.get(), QStringLiteral("update Images set CheckMark='' where (CheckMark != '');"), result,
+                QStringLiteral("Cannot set data"));
             for (qsizetype i = 0; written && i < rows.size(); ++i) {
                 const MarkRow& row = rows.at(i);
-                written = ExecuteReporting(db.get(), SelectionRestoreStatement(row.folder, row.file, row.mark),
-                                           result, QStringLiteral("Cannot update data to Selections"));
+                written = ExecuteOrRollBackReporting(db.get(), SelectionRestoreStatement(row.folder, row.file, row.mark),
+                                                     result, QStringLiteral("Cannot update data to Selections"));
             }
             if (written)
-                written = ExecuteReporting(db.get(), QStringLiteral("end transaction ADDSELECTION;"), result,
+                ExecuteOrRollBackReporting(db.get(), QStringLiteral("end transaction ADDSELECTION;"), result,
                                            transactionFailure("Cannot end", catalogue));
-            if (!written) {
-                SqlResult ignored;
-                SQLITE_ExecuteDB(db.get(), QStringLiteral("rollback transaction ADDSELECTION;"), ignored);
-            }
         }
     }
     if (updateCount)

@@ -19,9 +19,10 @@ struct SavedSelection {
 // to open the catalogue or to read the names (shown once).
 QList<SavedSelection> ReadSavedSelections(const QString& catalogue);
 
-// Stores the marked images under the name, replacing any rows of that name, in one transaction.
-// Gives the number of marked images read (nothing is stored when it is 0), or nothing when the
-// catalogue could not be opened or the marks not read.
+// Stores the marked images under the name, replacing any rows of that name, in one transaction
+// that a failure rolls back whole (one box; the old rows of the name stay). Gives the number of
+// marked images stored (nothing is stored when it is 0), or nothing when the catalogue could not
+// be opened, the marks not read or the rows not stored.
 std::optional<qint32> SaveSelection(const QString& catalogue, const QString& name);
 
 // Marks exactly the images of the selection, with their saved mark texts, and no other: every

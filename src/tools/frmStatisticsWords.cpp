@@ -155,13 +155,20 @@ bool BuildKeywordCatalog(const QString& path, const QStringList& words)
     const bool begun = ExecuteReporting(db.get(), QStringLiteral("begin transaction ADDTERMS;"), result,
                                         QStringLiteral("Cannot begin transaction ADDTERMS in '") + fileName + u'\'');
     if (begun) {
-        for (const QString& word : words)
-            if (!ExecuteReporting(db.get(),
-                                  QStringLiteral("insert into Terms (Path,Term) values('.',") + SqlQuoted(word) +
-                                      QStringLiteral(");"),
-                                  result, QStringLiteral("Cannot insert into table Terms")))
+        // The boxes wait until the transaction has ended: its locks must not wait on a box.
+        HeldFailureBoxes boxes;
+        HeldFailureBoxes::Outcome outcome = HeldFailureBoxes::Outcome::Done;
+        for (const QString& word : words) {
+            outcome = boxes.execute(db.get(),
+                                    QStringLiteral("insert into Terms (Path,Term) values('.',") + SqlQuoted(word) +
+                                        QStringLiteral(");"),
+                                    result, QStringLiteral("Cannot insert into table Terms"));
+            if (outcome != HeldFailureBoxes::Outcome::Done)
                 break;
-        ExecuteReporting(db.get(), QStringLiteral("end transaction ADDTERMS;"), result,
+        }
+        // The words up to a refused one are kept, unless the refusal ended the transaction.
+        if (outcome != HeldFailureBoxes::Outcome::Ended)
+            boxes.commit(db.get(), QStringLiteral("end transaction ADDTERMS;"), result,
                          QStringLiteral("Cannot end transaction ADDTERMS in '") + fileName + u'\'');
     }
     if (!ExecuteReporting(db.get(), QLatin1String(CreateIndexPath), result, QStringLiteral("Cannot create index IndexPath")))

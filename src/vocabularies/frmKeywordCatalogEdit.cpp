@@ -41,9 +41,12 @@ public:
 
     bool begin()
     {
+        // A begin refused because a transaction was left open on the connection undoes that one
+        // before its box: its locks must not wait on the box either.
         SqlResult result;
-        open_ = ExecuteReporting(KCDatabaseHandle.get(), QLatin1String("begin transaction ") + name_ + QLatin1Char(';'),
-                                 result, QLatin1String("Cannot begin transaction ") + name_);
+        open_ = ExecuteOrRollBackReporting(KCDatabaseHandle.get(),
+                                           QLatin1String("begin transaction ") + name_ + QLatin1Char(';'), result,
+                                           QLatin1String("Cannot begin transaction ") + name_);
         return open_;
     }
     bool end()

@@ -2,6 +2,7 @@
 // quoting, and the per-connection setup.
 #include <QDir>
 #include <QFile>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -156,4 +157,35 @@ TEST(SqliteAccess, connectionSetupRunsOnEveryOpen)
     EXPECT_EQ(r.value(0, 1), "set");
     DbHandle plain = SQLITE_OpenDB(folder.file("t.db"), error);
     EXPECT_NE(SQLITE_ExecuteDB(plain.get(), QStringLiteral("select marker();"), r), 0);
+}
+
+// Every test program checks each box: one shown while a connection of the program holds a
+// transaction, or reads through a statement not yet finished, fails the test and names the
+// file; once the transaction has ended, or the reading is done, the same box passes.
+TEST(SqliteAccess, aBoxShownWhileATransactionHoldsTheDatabaseFailsTheTest)
+{
+    TempProgramFolder folder;
+    DbHandle db = newDatabase(folder);
+    SqlResult r;
+    ASSERT_EQ(SQLITE_ExecuteDB(db.get(), QStringLiteral("create table t(x); insert into t values(1),(2);"), r), 0);
+    ScriptedUi ui;
+    const std::string failure = "A box shows while a transaction holds " + folder.file("t.db").toStdString();
+
+    ASSERT_EQ(SQLITE_ExecuteDB(db.get(), QStringLiteral("begin; insert into t values(3);"), r), 0);
+    ui.answerBox(MsgResult::Ok);
+    EXPECT_NONFATAL_FAILURE(ShowMessage(QStringLiteral("inside")), failure);
+    RollBackOpenTransaction(db.get());
+    ui.answerBox(MsgResult::Ok);
+    ShowMessage(QStringLiteral("after the rollback"));
+
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.get(), "select x from t;", -1, &raw, nullptr), SQLITE_OK);
+    const StatementHandle reading(raw);
+    ASSERT_EQ(sqlite3_step(reading.get()), SQLITE_ROW);
+    ui.answerBox(MsgResult::Ok);
+    EXPECT_NONFATAL_FAILURE(ShowMessage(QStringLiteral("while reading")), failure);
+    sqlite3_reset(reading.get());
+    ui.answerBox(MsgResult::Ok);
+    ShowMessage(QStringLiteral("after the reading"));
+    EXPECT_EQ(ui.boxes().size(), 4);
 }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "catalogue/frmDatabaseTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/ProfileFile.h"
+#include "support/HeldLock.h"
 
 namespace {
 QString iniValue(const char* key)
@@ -238,6 +240,36 @@ TEST_F(CatalogueWindowTest, choosingACatalogueSwitchesBothWindowsOrKeepsTheCurre
     EXPECT_EQ(w.lblCount->text(), "4");
     ASSERT_EQ(w.lvFolders->topLevelItemCount(), 1);
     EXPECT_EQ(w.lvFolders->topLevelItem(0)->text(0), otherPhotos);
+}
+
+// A catalogue that another workstation keeps locked past the wait: one box naming it, and the
+// window, the main window and the settings keep the catalogue in use with its folders.
+TEST_F(CatalogueWindowTest, choosingALockedCatalogueShowsOneBoxAndKeepsTheOneInUse)
+{
+    const QString other = folder.file("Other.db");
+    CreateCatalogueDatabase(other);
+    WriteLastCatalogue(catalogue);
+    const QString photos = makeFolder("photos");
+    listFolders({{photos, "2", "d"}});
+    frmDatabase w(nullptr, host.callbacks());
+    w.show();
+    host = {};
+    ShortBusyTimeout shortWait;
+    HeldLock writer(other, HeldLock::Write, std::chrono::seconds(18));
+    ASSERT_TRUE(writer.taken());
+    ui.answerOpenFile(other).answerBox(MsgResult::Ok);
+    QTest::mouseClick(w.cmdSelect, Qt::LeftButton);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot check table info from Images\r\ndatabase is locked (" + other + ")");
+    EXPECT_EQ(CatalogueDbPath, catalogue);
+    EXPECT_EQ(iniValue("LastDB"), catalogue);
+    EXPECT_EQ(w.lblDB->text(), catalogue);
+    EXPECT_TRUE(host.paths.isEmpty());
+    EXPECT_EQ(host.gridClears, 0);
+    EXPECT_TRUE(host.translationStates.isEmpty());
+    ASSERT_EQ(w.lvFolders->topLevelItemCount(), 1);
+    EXPECT_EQ(w.lvFolders->topLevelItem(0)->text(0), photos);
+    EXPECT_FALSE(w.FrameHelp->isVisibleTo(&w));
 }
 
 TEST_F(CatalogueWindowTest, creatingOverAnExistingFileAsksFirst)

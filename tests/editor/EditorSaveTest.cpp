@@ -437,10 +437,8 @@ TEST_F(EditorSaveTest, nothingStoredKeepsTheEditorOpenWithItsEdits)
     frmEditIPTC& t = openTemplate("t");
     t.txtIPTC[30]->setText("new");
     ShortBusyTimeout shortWait;
-    QString error;
-    DbHandle lock = SQLITE_OpenDB(ProgramPaths::templatesDbPath(), error);
-    SqlResult r;
-    ASSERT_EQ(SQLITE_ExecuteDB(lock.get(), "begin exclusive;", r), 0);
+    auto lock = std::make_unique<HeldLock>(ProgramPaths::templatesDbPath(), HeldLock::Write, std::chrono::seconds(18));
+    ASSERT_TRUE(lock->taken());
     ui.clearRecords();
     ui.answerBox(MsgResult::Ok);
     t.cmdOK->click();
@@ -449,8 +447,7 @@ TEST_F(EditorSaveTest, nothingStoredKeepsTheEditorOpenWithItsEdits)
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot update data\r\n")) << ui.boxes()[0].text.toStdString();
     EXPECT_TRUE(editorOpen());
     EXPECT_EQ(t.txtIPTC[30]->text(), "new");
-    SQLITE_ExecuteDB(lock.get(), "rollback;", r);
-    SQLITE_CloseDB(lock);
+    lock.reset();
     EXPECT_EQ(templateRow("t")["Caption"], "old");
     // Once the lock is gone the same window saves.
     ui.clearRecords();

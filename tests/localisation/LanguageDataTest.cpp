@@ -103,7 +103,8 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         "Interface/ThumbnailsInStreams", "Interface/ReservedFields", "Interface/MetadataNotSynchronized",
         "Interface/MetadataNoXMP", "Interface/TemplateVariables", "Interface/KCHelp1", "Interface/KCHelp2",
         "Interface/TGMLegend", "Interface/TGMHelp", "Interface/ResultInSeveralBranches",
-        "Messages/VersionError", "Messages/TemplateDatabase", "Messages/ReadOnlyMetadata"};
+        "Messages/VersionError", "Messages/TemplateDatabase", "Messages/ReadOnlyMetadata",
+        "Messages/RowsNotUpdated"};
     // Placeholders that the program replaces and that must therefore be there.
     const std::pair<const char*, const char*> placeholders[] = {
         {"Interface/OpenImage", "%"},          {"Interface/EmailSubject", "%"},
@@ -120,7 +121,8 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         {"Messages/CannotRotate", "%"},         {"Messages/MailProgramEnded", "#"},
         {"Messages/FopTimedOut", "#"},          {"Messages/FopFailed", "#"},
         {"Messages/CannotCopy", "%"},           {"Messages/TrashFolderNotMade", "%"},
-        {"Interface/PropertiesBytes", "#"},     {"Messages/FileChangedSinceOpened", "%"}};
+        {"Interface/PropertiesBytes", "#"},     {"Messages/FileChangedSinceOpened", "%"},
+        {"Messages/RowsNotUpdated", "#"}};
     const char* const colonFollowed[] = {
         "Interface/SearchFor", "Interface/SortedBy", "Interface/ImageLabel",
         "Interface/Size", "Interface/ImageWidth", "Interface/ImageHeight", "Interface/FileCreationDate",

@@ -2,14 +2,18 @@
 // every mark, showing the marked images, and the refusal of all of them while a long
 // operation runs. The window must show only what reached the catalogue.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 #include <QTextEdit>
+#include <chrono>
 
 #include "ResultsFixture.h"
 #include "common/BusyGuard.h"
 #include "platform/Clock.h"
+#include "support/HeldLock.h"
 #include "support/QtPrinters.h"
 #include "widgets/ClickLabel.h"
 
@@ -165,6 +169,49 @@ TEST_F(MarksFixture, markingTheResultSkipsDeletedEntriesAndShowsWhatWasWritten)
     for (int slot : {0, 1, 2, 4, 9})
         EXPECT_TRUE(iconUnmarked(slot)) << slot;
     EXPECT_EQ(CurrentSearch().results.ResultCheckMarks[0], QString());
+}
+
+// Another workstation holds the catalogue past the wait while Ctrl+A marks the result: a long
+// reading refuses the commit, a write refuses the first row. Either way the marking is undone
+// before its one box, so others read and write the catalogue while the box waits, and nothing
+// is marked.
+TEST_F(MarksFixture, aMarkingRefusedForALockLetsTheCatalogueGoBeforeItsBox)
+{
+    showResults(3);
+    const QString locked = QStringLiteral("database is locked (") + CatalogueDbPath + QStringLiteral(")");
+    const struct {
+        HeldLock::Kind kind;
+        QString box;
+    } cases[] = {
+        {HeldLock::Read, QStringLiteral("Cannot end transaction CHECKSELECTION '") + CatalogueDbPath + "'\r\n" + locked},
+        {HeldLock::Write, QStringLiteral("Cannot set data\r\n") + locked},
+    };
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ShortBusyTimeout shortWait;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind == HeldLock::Read ? "read" : "write");
+        ui.clearRecords();
+        auto other = std::make_unique<HeldLock>(CatalogueDbPath, c.kind, std::chrono::seconds(18));
+        ASSERT_TRUE(other->taken());
+        QString whileShown = QStringLiteral("no box");
+        const BeforeMessageBox probe([&] {
+            other.reset(); // the other workstation is done while the box waits
+            whileShown = ReadFromAnotherConnection(CatalogueDbPath) + " | " + WriteFromAnotherConnection(CatalogueDbPath);
+        });
+        ui.answerBox(MsgResult::Ok);
+        w->ImageThumb[0]->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_EQ(ui.boxes()[0].text, c.box);
+        EXPECT_EQ(whileShown, QStringLiteral(" | "));
+        EXPECT_TRUE(markedFiles().isEmpty());
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_TRUE(iconUnmarked(slot)) << slot;
+    }
+    // The catalogue free again, the same keys mark the whole result.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(markedFiles().size(), 3);
 }
 
 TEST_F(MarksFixture, markingAnEmptyResultWarnsAndWritesNothing)

@@ -2,9 +2,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
+#include <chrono>
 
 #include "ResultToolsFixture.h"
+#include "support/HeldLock.h"
 #include "tools/frmSelections.h"
 #include "tools/frmSlideshow.h"
 
@@ -119,6 +122,88 @@ TEST_F(SelectionsTest, aRestoreThatFailsPartWayLeavesEveryMarkAsItWas)
     EXPECT_EQ(imageMarks(), before);
     EXPECT_EQ(counts, QList<qint32>({4}));
     EXPECT_EQ(listings, 1);
+}
+
+// Another workstation reads the catalogue past the wait while Display restores a selection:
+// the restore is undone before its one box, so others read and write the catalogue while the
+// box waits, and every mark stays as it was.
+TEST_F(SelectionsTest, aDisplayRefusedForALockLetsTheCatalogueGoBeforeItsBox)
+{
+    frmSelections w;
+    w.show();
+    save(w, "Trip");
+    exec("update Images set CheckMark='later' where File='d.jpg';");
+    const QStringList before = imageMarks();
+    ShortBusyTimeout shortWait;
+    auto reader = std::make_unique<HeldLock>(CatalogueDbPath, HeldLock::Read, std::chrono::seconds(18));
+    ASSERT_TRUE(reader->taken());
+    QString whileShown = "no box";
+    const BeforeMessageBox probe([&] {
+        reader.reset(); // the long reading ends while the box waits
+        whileShown = ReadFromAnotherConnection(CatalogueDbPath) + " | " + WriteFromAnotherConnection(CatalogueDbPath);
+    });
+    ui.answerBox(MsgResult::Ok);
+    choose(w, 0);
+    QTest::mouseClick(w.cmdDisplaySelection, Qt::LeftButton);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot end transaction ADDSELECTION in '" + CatalogueDbPath +
+                                      "'\r\ndatabase is locked (" + CatalogueDbPath + ")");
+    EXPECT_EQ(whileShown, " | ");
+    EXPECT_EQ(imageMarks(), before);
+}
+
+// A selection of the name that another workstation stored since the window listed its names is
+// replaced in the same transaction as the new rows: a save refused for a lock or by the
+// catalogue keeps the old selection whole, lists nothing new, and lets the catalogue go before
+// its one box.
+TEST_F(SelectionsTest, aRefusedSaveKeepsTheOldSelectionOfTheName)
+{
+    frmSelections w;
+    w.show();
+    exec("insert into Selections values('Trip','/old/','old.jpg','1/1/2000');");
+    const struct {
+        const char* name;
+        const char* setup;
+        const char* teardown;
+        QString box;
+    } cases[] = {
+        {"lock", "", "",
+         "Cannot end transaction ADDSELECTION in '" + CatalogueDbPath + "'\r\ndatabase is locked (" + CatalogueDbPath + ")"},
+        {"refused row",
+         "create trigger refuse before insert on Selections when new.File='c.jpg' begin select raise(abort,'refused'); end;",
+         "drop trigger refuse;", "Cannot add data to Selections\r\nrefused"},
+    };
+    ShortBusyTimeout shortWait;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clearRecords();
+        if (*c.setup)
+            exec(c.setup);
+        std::unique_ptr<HeldLock> reader;
+        if (!*c.setup)
+            reader = std::make_unique<HeldLock>(CatalogueDbPath, HeldLock::Read, std::chrono::seconds(18));
+        QString whileShown = "no box";
+        const BeforeMessageBox probe([&] {
+            reader.reset();
+            whileShown = WriteFromAnotherConnection(CatalogueDbPath);
+        });
+        ui.answerBox(MsgResult::Ok);
+        w.txtSaveSelection->setText("Trip");
+        QTest::mouseClick(w.cmdSaveSelection, Qt::LeftButton);
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_EQ(ui.boxes()[0].text, c.box);
+        EXPECT_EQ(whileShown, "");
+        EXPECT_EQ(column("select Name,Folder,File,CheckMark from Selections;"),
+                  QStringList{"Trip|/old/|old.jpg|1/1/2000"});
+        EXPECT_TRUE(entries(w).isEmpty());
+        if (*c.teardown)
+            exec(c.teardown);
+    }
+    // Once nothing refuses, the new rows take the old one's place.
+    QTest::mouseClick(w.cmdSaveSelection, Qt::LeftButton);
+    EXPECT_EQ(column("select File from Selections where Name='Trip' order by File;"),
+              QStringList({"a.jpg", "b's.jpg", "c.jpg"}));
+    EXPECT_EQ(entries(w), QStringList{"Trip|3"});
 }
 
 TEST_F(SelectionsTest, renameAndRemoveActOnTheChosenEntry)

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <sqlite3.h>
 #include <thread>
@@ -19,19 +21,26 @@ public:
         Write // an exclusive transaction: nobody else may read or write
     };
 
-    // Takes the lock before it returns; lets it go after heldFor.
+    // Takes the lock before it returns; lets it go after heldFor, or when the object goes if that
+    // comes first (so a lock meant to outlast every wait costs the test no more than it uses).
     HeldLock(const QString& path, Kind kind, std::chrono::milliseconds heldFor)
     {
         sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
         const char* take = kind == Read ? "begin; select count(*) from sqlite_master;" : "begin exclusive;";
         taken_ = sqlite3_exec(db_, take, nullptr, nullptr, nullptr) == SQLITE_OK;
         thread_ = std::thread([this, heldFor] {
-            std::this_thread::sleep_for(heldFor);
+            std::unique_lock<std::mutex> lock(mutex_);
+            released_.wait_for(lock, heldFor, [this] { return releasing_; });
             sqlite3_exec(db_, "rollback;", nullptr, nullptr, nullptr);
         });
     }
     ~HeldLock()
     {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            releasing_ = true;
+        }
+        released_.notify_one();
         thread_.join();
         sqlite3_close_v2(db_);
     }
@@ -43,6 +52,9 @@ public:
 private:
     sqlite3* db_ = nullptr;
     bool taken_ = false;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool releasing_ = false;
     std::thread thread_;
 };
 

@@ -73,6 +73,7 @@ protected:
             {"Interface/RemoveTemplate", "Remove this template?"},
             {"Messages/AlreadyInList", "This value is already in the list."},
             {"Messages/ForbiddenNumber", "This dataset number cannot be used:"},
+            {"Messages/RowsNotUpdated", "Rows not updated: #\\nScan their folders."},
         };
         for (const auto& [key, text] : texts)
             LanguageTexts::setText(QLatin1String(key), QString::fromUtf8(text));
@@ -145,6 +146,19 @@ protected:
         });
         w->mnuPopupSelectAndAddCaption_Click();
         return frmApplyTemplate::instance();
+    }
+    // a.jpg, b.jpg and c.jpg with their rows as the result, a template in use that sets the
+    // object name, and the applier shown, asking no confirmation.
+    frmApplyTemplate* applierOverThreeImages()
+    {
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            addImage(name);
+        useTemplate("ObjectName", "'T','1','Title'");
+        resultOf({"a.jpg", "b.jpg", "c.jpg"});
+        writeSettings("[Configuration]\nConfirmProcess=0\n");
+        frmApplyTemplate* a = openApplier();
+        a->show();
+        return a;
     }
     ImageMetadata readFile(const QString& name)
     {
@@ -449,13 +463,7 @@ TEST_F(TemplateWindowsTest, aRunThatKeepsTheDateKeepsTheModificationAndAccessTim
 
 TEST_F(TemplateWindowsTest, stopAndClosingEndTheRunAfterTheCurrentImage)
 {
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        addImage(name);
-    useTemplate("ObjectName", "'T','1','Title'");
-    resultOf({"a.jpg", "b.jpg", "c.jpg"});
-    writeSettings("[Configuration]\nConfirmProcess=0\n");
-    frmApplyTemplate* a = openApplier();
-    a->show();
+    frmApplyTemplate* a = applierOverThreeImages();
 
     QTimer::singleShot(0, a, [a] { a->cmdCancelProcess_Click(); });
     a->cmdOK_Click();
@@ -508,11 +516,12 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
                   0);
     }
     ui.clearRecords();
-    ui.answerBox(MsgResult::Ok).answerBox(MsgResult::Ok);
+    ui.answerBox(MsgResult::Ok).answerBox(MsgResult::Ok).answerBox(MsgResult::Ok);
     a->cmdOK_Click();
-    ASSERT_EQ(ui.boxes().size(), 2);
+    ASSERT_EQ(ui.boxes().size(), 3);
     EXPECT_EQ(ui.boxes()[1].text, "Cannot set data\r\nrefused");
     EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
+    EXPECT_EQ(ui.boxes()[2].text, "Rows not updated: 2\r\nScan their folders.");
     EXPECT_EQ(a->lblStatus->text(), "2 images processed");
 
     // A catalogue that another workstation keeps locked is reported once, and the files are written.
@@ -526,10 +535,11 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
         ShortBusyTimeout shortWait;
         HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1500));
         ui.clearRecords();
-        ui.answerBox(MsgResult::Ok);
+        ui.answerBox(MsgResult::Ok).answerBox(MsgResult::Ok);
         QTest::mouseClick(a->cmdOK, Qt::LeftButton);
-        ASSERT_EQ(ui.boxes().size(), 1);
+        ASSERT_EQ(ui.boxes().size(), 2);
         EXPECT_EQ(ui.boxes()[0].text, "Cannot set data\r\ndatabase is locked (" + CatalogueDbPath + ")");
+        EXPECT_EQ(ui.boxes()[1].text, "Rows not updated: 2\r\nScan their folders.");
         EXPECT_EQ(a->lblStatus->text(), "2 images processed");
     }
 
@@ -560,6 +570,36 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot open '" + templates + "'\r\n"));
     EXPECT_EQ(a->lblStatus->text(), "0 images processed");
     EXPECT_TRUE(a->cmdOK->isVisible());
+}
+
+// Another workstation holds the catalogue past the wait through a whole batch: every file is
+// written, and the closing report counts the rows that kept their old values, after the one
+// box that says why. The same batch with the catalogue free reports as before: no box.
+TEST_F(TemplateWindowsTest, aBatchWhoseRowUpdatesAreRefusedForALockReportsTheRowsNotUpdated)
+{
+    frmApplyTemplate* a = applierOverThreeImages();
+    {
+        ShortBusyTimeout shortWait;
+        HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::seconds(18));
+        ASSERT_TRUE(writer.taken());
+        ui.answerBox(MsgResult::Ok).answerBox(MsgResult::Ok);
+        QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+    }
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[0].text, "Cannot set data\r\ndatabase is locked (" + CatalogueDbPath + ")");
+    EXPECT_EQ(ui.boxes()[1].text, "Rows not updated: 3\r\nScan their folders.");
+    EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Warning);
+    EXPECT_EQ(a->lblStatus->text(), "3 images processed");
+    EXPECT_EQ(a->lstNotProcessed->count(), 0);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        EXPECT_EQ(readFile(name).ObjectName, "Title") << name;
+    EXPECT_EQ(queryColumn("select count(*) from Images where ObjectName != '';"), QStringList{"0"});
+
+    ui.clearRecords();
+    QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(ui.boxes().isEmpty());
+    EXPECT_EQ(a->lblStatus->text(), "3 images processed");
+    EXPECT_EQ(queryColumn("select count(*) from Images where ObjectName = 'Title';"), QStringList{"3"});
 }
 
 QStringList ListRows(const frmTemplates* list)

@@ -265,7 +265,8 @@ TEST_F(KeywordCatalogEditTest, aFailedNewNameIsRolledBackAndTheLabelKeepsItsText
         {"create trigger NoHawks before update on Terms when instr(new.Path, '/Hawks') > 0 "
          "begin select raise(abort, 'no hawks'); end;",
          QStringLiteral("Cannot get data from table Terms | no hawks")},
-        // A transaction left open on the catalogue's own connection: the begin fails first.
+        // A transaction left open on the catalogue's own connection: the begin fails first, and
+        // the leftover is rolled back before the box too.
         {nullptr, QStringLiteral("Cannot begin transaction UPDATETERM | cannot start a transaction within a transaction")},
     };
     for (const Case& c : cases) {
@@ -277,15 +278,10 @@ TEST_F(KeywordCatalogEditTest, aFailedNewNameIsRolledBackAndTheLabelKeepsItsText
         script->err.clear();
         // The transaction is rolled back before the box: another workstation writes meanwhile.
         QString whileShown;
-        const BeforeMessageBox probe([&] {
-            if (c.setup)
-                whileShown = WriteFromAnotherConnection(catalog(sample));
-        });
+        const BeforeMessageBox probe([&] { whileShown = WriteFromAnotherConnection(catalog(sample)); });
         const QStringList out = run(S({"rename Organisms > Animals > Birds | Fowl", "dump"}));
         EXPECT_EQ(errors(), QStringList(box(c.box)));
         EXPECT_EQ(whileShown, QString());
-        if (!c.setup)
-            SQLITE_ExecuteDB(KCDatabaseHandle.get(), QStringLiteral("rollback;"), r);
         EXPECT_EQ(rows(sample), table);
         EXPECT_TRUE(out.contains(QStringLiteral("      [ ] Birds bold tag=./Organisms/Animals")));
         sql(sample, QStringLiteral("drop trigger if exists NoHawks;"));
