@@ -144,7 +144,7 @@ protected:
             dialog.txtNewCaption->setPlainText(text);
             dialog.cmdOK_Click();
         });
-        w->mnuPopupSelectAndAddCaption_Click();
+        w->mnuPopupSelectAndAddCaption->trigger();
         return frmApplyTemplate::instance();
     }
     // a.jpg, b.jpg and c.jpg with their rows as the result, a template in use that sets the
