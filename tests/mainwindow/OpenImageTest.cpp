@@ -308,12 +308,12 @@ TEST_F(OpenFixture, afterSaveTheViewAndTheTooltipShowTheRowJustWritten)
         addImages({Row{{QStringLiteral("File"), QLatin1String(name)}, {QStringLiteral("SupportIPTC"), QStringLiteral("1")},
                        {QStringLiteral("Caption"), QStringLiteral("old caption")}, {QStringLiteral("FileSize"), QStringLiteral("289")}}});
     }
-    w->lstTxtSearch->setEditText(QStringLiteral("old"));
-    panel->cmdSearch_Click();
-    ASSERT_EQ(page->SlotFile(0), QStringLiteral("e1.jpg"));
     EditOnDoubleClick = true;
     w->show();
     QApplication::processEvents();
+    w->lstTxtSearch->setEditText(QStringLiteral("old"));
+    QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+    ASSERT_EQ(page->SlotFile(0), QStringLiteral("e1.jpg"));
     const auto view = [&] { return w->rtfIPTC->toPlainText(); };
     QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
     ASSERT_TRUE(view().contains(QStringLiteral("Caption: old caption"))) << view().toStdString();

@@ -142,7 +142,7 @@ protected:
         ui.driveModal([text](QDialog& d) {
             auto& dialog = static_cast<frmQuickAddCaption&>(d);
             dialog.txtNewCaption->setPlainText(text);
-            dialog.cmdOK_Click();
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
         });
         w->mnuPopupSelectAndAddCaption->trigger();
         return frmApplyTemplate::instance();
