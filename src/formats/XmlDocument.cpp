@@ -28,18 +28,44 @@ void silentError(void*, xmlErrorPtr) {}
 // XML_PARSE_HUGE lifts libxml2's limit on the nesting too, and the code that walks a document
 // (copies, text) goes down it recursively: an element deeper than the default limit stops the
 // parse as it would without the option.
+// Why a file-bounded parse was stopped; the parser's _private points to it.
+struct StopReason {
+    int code = 0;
+};
+
+void stopParse(void* context, int reason)
+{
+    auto* parser = static_cast<xmlParserCtxt*>(context);
+    if (auto* stop = static_cast<StopReason*>(parser->_private); stop && !stop->code)
+        stop->code = reason;
+    parser->wellFormed = 0;
+    xmlStopParser(parser);
+}
+
 void startElementWithinDepth(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                              int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                              const xmlChar** attributes)
 {
     auto* parser = static_cast<xmlParserCtxt*>(context);
     if (unsigned(parser->nameNr) > xmlParserMaxDepth) {
-        parser->wellFormed = 0;
-        xmlStopParser(parser);
+        stopParse(context, XML_ERR_INTERNAL_ERROR);
         return;
     }
     xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
                           attributes);
+}
+
+// XML_PARSE_HUGE lifts libxml2's guard against entity expansion too: nested entities would make
+// a few KB of a file cost minutes and gigabytes. A packet has no use for a DTD, so the parse stops
+// at the DOCTYPE itself, before any declaration in it is read, and the packet cannot be read.
+// (The declarations can stand nowhere else; the other hooks are there should that ever change.)
+void stopAtDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    stopParse(context, XML_ERR_ENTITY_PROCESSING);
+}
+void stopAtEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    stopParse(context, XML_ERR_ENTITY_PROCESSING);
 }
 
 void splitName(const QString& qualifiedName, QByteArray& prefix, QByteArray& local)
@@ -372,10 +398,19 @@ bool XmlDocument::loadBytes(const QByteArray& bytes, XmlLimits limits)
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!parser)
         return adopt(nullptr, XML_ERR_NO_MEMORY);
+    StopReason stop;
+    parser->_private = &stop;
     parser->sax->startElementNs = startElementWithinDepth;
+    parser->sax->internalSubset = stopAtDoctype;
+    parser->sax->externalSubset = stopAtDoctype;
+    parser->sax->entityDecl = stopAtEntityDeclaration;
     xmlDoc* doc = xmlCtxtReadMemory(parser.get(), bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1",
                                     options | XML_PARSE_HUGE);
-    return adopt(doc, doc || parser->errNo != XML_ERR_USER_STOP ? 0 : XML_ERR_INTERNAL_ERROR);
+    if (doc && stop.code) { // stopped, yet handed back
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    return adopt(doc, stop.code);
 }
 
 bool XmlDocument::loadFile(const QString& path)

@@ -78,7 +78,9 @@ private:
 // bytes for one text value. FileBounded lifts the limits on sizes, for the bytes of a file (a
 // packet and its extension) that the file's own size already bounds: phones keep depth maps and
 // whole images as base64 values of that size. The nesting stays limited as by default, so that
-// no document grows deeper than the code that walks it expects.
+// no document grows deeper than the code that walks it expects. As the size limits no longer
+// guard against entity expansion, a FileBounded document with a DOCTYPE does not parse at all:
+// an XMP packet has no use for one.
 enum class XmlLimits { Default, FileBounded };
 
 class XmlDocument {

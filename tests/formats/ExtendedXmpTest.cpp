@@ -266,6 +266,90 @@ namespace {
 
 QString Tool(const char* name) { return QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/") + name; }
 
+// A DOCTYPE of ten levels of entities, each of ten references to the one below: expanded, the
+// last would be ten thousand million characters.
+QByteArray NestedEntities()
+{
+    QByteArray dtd = "<!DOCTYPE x:xmpmeta [<!ENTITY e0 'ha'>";
+    for (int level = 1; level <= 10; ++level)
+        dtd += "<!ENTITY e" + QByteArray::number(level) + " '" + ("&e" + QByteArray::number(level - 1) + ";").repeated(10) + "'>";
+    return dtd + "]>\n";
+}
+
+// A packet or extension that declares them and refers to the largest from an attribute and
+// from element text.
+QByteArray WithNestedEntities(QByteArray xml)
+{
+    const qsizetype root = xml.indexOf("<x:xmpmeta");
+    xml.insert(root, NestedEntities());
+    xml.replace("<rdf:Description rdf:about=''", "<rdf:Description rdf:about='' photoshop:City='&e10;' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'");
+    xml.replace("caption<", "caption &e10;<");
+    return xml;
+}
+
+} // namespace
+
+// An XMP packet has no use for a DTD, and entities nested in one would freeze every read: a
+// packet that declares one cannot be read (no value, the batch refuses it, the editor's save
+// keeps it byte for byte), an extension that does is unreadable (both writers refuse the file).
+TEST_F(ExtendedXmpWrite, aPacketOrAnExtensionWithADoctypeIsReadAsOneThatCannotBeRead)
+{
+    LanguageTexts::setText("Messages/UnreadableXmpExtension", "The extended XMP cannot be read.");
+    const TwoChunks two;
+    const QByteArray standard = WithNestedEntities(PacketPointingTo(two.guid));
+    const QByteArray extension = WithNestedEntities(two.extension);
+    const QByteArray extensionGuid = XmpExtensionGuid(extension);
+    const QList<IimDataset> iim{{5, "IIM title"}};
+    const QByteArray inStandard = JpegBuilder().addIim(iim).addXmp(standard).build();
+    const QByteArray inExtension = JpegBuilder().addIim(iim).addXmp(PacketPointingTo(extensionGuid))
+                                       .addSegment(JpegApp1, ChunkPayload(extensionGuid, quint32(extension.size()), 0, extension))
+                                       .build();
+    ASSERT_LT(inStandard.size(), 4000);
+    folder.write("template.json", R"({"Name": "t", "Status": "1", "Caption": "Batch caption"})");
+
+    for (const bool inTheExtension : {false, true}) {
+        SCOPED_TRACE(inTheExtension ? "in the extension" : "in the standard packet");
+        const QByteArray input = inTheExtension ? inExtension : inStandard;
+        ImageMetadata read;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(input, "JPG", read, document);
+        EXPECT_TRUE(read.XmpFound);
+        EXPECT_EQ(read.ObjectName, "IIM title");
+        EXPECT_EQ(read.XmpCaption, inTheExtension ? "main caption" : "");
+        EXPECT_EQ(read.XmpObjectName, inTheExtension ? "Title" : "");
+        EXPECT_EQ(read.XmpCity, "");
+
+        const QString path = folder.write("x.jpg", input);
+        const ProgramRun batch = RunProgram(Tool("template_apply"), {"--program-folder", folder.path(), "--mode", "1",
+                                                                   folder.file("template.json"), path});
+        EXPECT_EQ(batch.exitCode, 1) << batch.out.constData() << batch.err.constData();
+        EXPECT_TRUE(batch.out.contains(R"("written":false)")) << batch.out.constData();
+        EXPECT_EQ(folder.read("x.jpg"), input);
+
+        EditorFieldValues values;
+        values.texts = {{0, "Title"}, {30, "new caption"}};
+        ImageMetadata md;
+        if (inTheExtension) {
+            ui.answerBox(MsgResult::Ok);
+            EXPECT_FALSE(RewriteJpegMetadata(path, path, true, values, RewriteOptions(), md));
+            ASSERT_EQ(ui.boxes().size(), 1);
+            EXPECT_EQ(ui.boxes()[0].text, "Cannot write file '" + path + "'\r\nThe extended XMP cannot be read.");
+            EXPECT_EQ(folder.read("x.jpg"), input);
+        } else {
+            EXPECT_TRUE(RewriteJpegMetadata(path, path, true, values, RewriteOptions(), md));
+            const QByteArray out = folder.read("x.jpg");
+            EXPECT_EQ(ImageData(out), ImageData(input));
+            EXPECT_EQ(XmpSegmentOf(out).mid(4 + 29).trimmed(), standard);
+            const QList<Dataset> datasets = IimDatasets(out);
+            EXPECT_TRUE(std::any_of(datasets.begin(), datasets.end(), [](const Dataset& d) { return d.number == 5 && d.value == "Title"; }));
+        }
+        ui.clearRecords();
+    }
+    LanguageTexts::clear();
+}
+
+namespace {
+
 // Every value exiftool reads for the tag, duplicates included, one per line.
 QString ExiftoolValues(const QString& path, const char* tag)
 {
