@@ -237,10 +237,9 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     QFile input(fileIn);
     QByteArray image;
     bool readOk = OpenRegularFile(input);
-    QDateTime accessed, modified;
+    FileTimes times;
     if (readOk) {
-        accessed = input.fileTime(QFileDevice::FileAccessTime);
-        modified = input.fileTime(QFileDevice::FileModificationTime);
+        times = FileTimesOf(fileIn);
         const qint64 size = input.size();
         image = input.readAll();
         readOk = image.size() == size;
@@ -389,7 +388,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     if (options.createThumbnails && md.IsJpegFile && !v.smallPicture.isNull())
         ThumbStore::write(fileOut, v.smallPicture);
     if (options.keepCreationDate)
-        RestoreFileTimes(fileOut, accessed, modified);
+        RestoreFileTimes(fileOut, times);
     if (!refusedNumbers.isEmpty())
         ShowMessage(refusedNumbers.join(QStringLiteral("\r\n")), MsgIcon::Warning);
     return true;

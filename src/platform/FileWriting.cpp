@@ -1,6 +1,7 @@
 // Replacing a file through a flushed temporary file, and keeping its times (see FileWriting.h).
 #include "platform/FileWriting.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -202,26 +203,50 @@ bool ReplacingFile::commit(QString& reason)
     return true;
 }
 
-AccessTimeKept::AccessTimeKept(const QString& path) : path_(QFile::encodeName(path))
+FileTimes FileTimesOf(const QString& path)
 {
+    FileTimes times;
     struct stat now {};
-    known_ = ::stat(path_.constData(), &now) == 0;
-    seconds_ = now.st_atim.tv_sec;
-    nanoseconds_ = now.st_atim.tv_nsec;
+    if (::stat(QFile::encodeName(path).constData(), &now) != 0)
+        return times;
+    times.known = true;
+    times.accessedSeconds = now.st_atim.tv_sec;
+    times.accessedNanoseconds = now.st_atim.tv_nsec;
+    times.modifiedSeconds = now.st_mtim.tv_sec;
+    times.modifiedNanoseconds = now.st_mtim.tv_nsec;
+    return times;
 }
 
-AccessTimeKept::~AccessTimeKept()
+namespace {
+
+// Sets the times that are known and differ from the file's; omitAccess or omitModified leave
+// that time alone.
+void SetFileTimes(const QString& path, const FileTimes& times, bool omitAccess, bool omitModified)
 {
-    struct stat now {};
-    if (!known_ || ::stat(path_.constData(), &now) != 0
-        || (now.st_atim.tv_sec == seconds_ && now.st_atim.tv_nsec == nanoseconds_))
+    const FileTimes now = FileTimesOf(path);
+    if (!times.known || !now.known)
         return;
-    struct timespec times[2] = {};
-    times[0].tv_sec = time_t(seconds_);
-    times[0].tv_nsec = nanoseconds_;
-    times[1].tv_nsec = UTIME_OMIT;
-    ::utimensat(AT_FDCWD, path_.constData(), times, 0);
+    omitAccess = omitAccess
+                 || (now.accessedSeconds == times.accessedSeconds && now.accessedNanoseconds == times.accessedNanoseconds);
+    omitModified = omitModified
+                   || (now.modifiedSeconds == times.modifiedSeconds && now.modifiedNanoseconds == times.modifiedNanoseconds);
+    if (omitAccess && omitModified)
+        return;
+    struct timespec set[2] = {};
+    set[0].tv_sec = time_t(times.accessedSeconds);
+    set[0].tv_nsec = omitAccess ? UTIME_OMIT : long(times.accessedNanoseconds);
+    set[1].tv_sec = time_t(times.modifiedSeconds);
+    set[1].tv_nsec = omitModified ? UTIME_OMIT : long(times.modifiedNanoseconds);
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), set, 0);
 }
+
+} // namespace
+
+void RestoreFileTimes(const QString& path, const FileTimes& times) { SetFileTimes(path, times, false, false); }
+
+AccessTimeKept::AccessTimeKept(const QString& path) : path_(path), before_(FileTimesOf(path)) {}
+
+AccessTimeKept::~AccessTimeKept() { SetFileTimes(path_, before_, false, true); }
 #else
 namespace {
 
@@ -280,7 +305,32 @@ bool ReplacingFile::commit(QString& reason)
     return true;
 }
 
-AccessTimeKept::AccessTimeKept(const QString& path) : path_(QFile::encodeName(path)) {}
+FileTimes FileTimesOf(const QString& path)
+{
+    const QFileInfo info(path);
+    FileTimes times;
+    times.known = info.exists();
+    const qint64 accessed = info.fileTime(QFileDevice::FileAccessTime).toMSecsSinceEpoch();
+    const qint64 modified = info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    times.accessedSeconds = accessed / 1000;
+    times.accessedNanoseconds = accessed % 1000 * 1000000;
+    times.modifiedSeconds = modified / 1000;
+    times.modifiedNanoseconds = modified % 1000 * 1000000;
+    return times;
+}
+
+void RestoreFileTimes(const QString& path, const FileTimes& times)
+{
+    QFile file(path);
+    if (!times.known || !file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return;
+    file.setFileTime(QDateTime::fromMSecsSinceEpoch(times.accessedSeconds * 1000 + times.accessedNanoseconds / 1000000),
+                     QFileDevice::FileAccessTime);
+    file.setFileTime(QDateTime::fromMSecsSinceEpoch(times.modifiedSeconds * 1000 + times.modifiedNanoseconds / 1000000),
+                     QFileDevice::FileModificationTime);
+}
+
+AccessTimeKept::AccessTimeKept(const QString& path) : path_(path) {}
 
 AccessTimeKept::~AccessTimeKept() = default;
 #endif
@@ -318,15 +368,3 @@ bool IsWriteTemporaryName(const QString& fileName)
     static const QRegularExpression temporaryName(QStringLiteral("^\\..+\\.marbotane-[A-Za-z0-9]{6}$"));
     return temporaryName.match(fileName).hasMatch();
 }
-
-void RestoreFileTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return;
-    if (accessed.isValid())
-        file.setFileTime(accessed, QFileDevice::FileAccessTime);
-    if (modified.isValid())
-        file.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-

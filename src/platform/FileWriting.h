@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
+#include <QtGlobal>
 #include <QList>
 #include <QString>
 
@@ -56,8 +56,20 @@ FileWriteHooks& WriteHooks();
 QString WriteTemporaryPrefix(const QString& fileName);
 bool IsWriteTemporaryName(const QString& fileName);
 
-// Access and modification times; the birth time of a file cannot be set on Linux.
-void RestoreFileTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified);
+// A file's access and modification times to the nanosecond, as they were before the program
+// wrote or read it, so that "Keep the original date and time" gives back exactly what the file
+// had; the birth time of a file cannot be set on Linux.
+struct FileTimes {
+    bool known = false;
+    qint64 accessedSeconds = 0;
+    qint64 accessedNanoseconds = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+};
+// The times of the file at path (a link is followed); not known when it cannot be read.
+FileTimes FileTimesOf(const QString& path);
+// Gives the file at path its access and modification times back.
+void RestoreFileTimes(const QString& path, const FileTimes& times);
 
 // Keeps a file's access time, to the nanosecond, while the program reads back a file it has
 // just written (the catalogue row of a save): a read of its own is no access, and a save that
@@ -70,8 +82,6 @@ public:
     AccessTimeKept& operator=(const AccessTimeKept&) = delete;
 
 private:
-    QByteArray path_;
-    bool known_ = false;
-    long long seconds_ = 0;
-    long nanoseconds_ = 0;
+    QString path_;
+    FileTimes before_;
 };

@@ -29,6 +29,7 @@
 #include "support/FileOwner.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
+#include "support/NanosecondTimes.h"
 #include "support/ScannedRow.h"
 #include "support/ProgramRun.h"
 #include "widgets/ClickLabel.h"
@@ -224,27 +225,19 @@ TEST_F(EditorSaveTest, aSaveKeepsTheOwnerGroupAndModeOfTheFile)
     EXPECT_EQ(OwnerOf(path), owner);
 }
 
-// "Keep the original date and time": the file keeps both its times through the save and the
-// read that gives the catalogue its row.
+// "Keep the original date and time": the file keeps both its times, to the nanosecond, through
+// the save and the read that gives the catalogue its row.
 TEST_F(EditorSaveTest, aSaveThatKeepsTheDateKeepsTheModificationAndAccessTimes)
 {
     KeepCreationDate = true;
     const QString path = addImage();
-    const QDateTime modified(QDate(2019, 7, 14), QTime(14, 30, 0, 250), QTimeZone::utc());
-    const QDateTime accessed = modified.addDays(3).addMSecs(125);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(accessed, QFileDevice::FileAccessTime));
-        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    }
+    const NanosecondTimes times = PastNanosecondTimes();
+    ASSERT_TRUE(SetNanosecondTimes(path, times));
     frmEditIPTC& w = open();
     w.txtIPTC[25]->setText("Floods");
     QTest::mouseClick(w.cmdOK, Qt::LeftButton);
     ASSERT_TRUE(ui.boxes().isEmpty());
-    const QFileInfo info(path);
-    EXPECT_EQ(info.lastModified().toUTC(), modified);
-    EXPECT_EQ(info.lastRead().toUTC(), accessed);
+    EXPECT_EQ(NanosecondTimesOf(path), times);
     EXPECT_EQ(imageRow()["Headline"], "Floods");
     EXPECT_EQ(dataset(folder.read("a.jpg"), 105), "Floods"); // read last: a read is an access
 }

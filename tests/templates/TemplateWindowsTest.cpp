@@ -37,6 +37,7 @@
 #include "common/TextHelpers.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
+#include "support/NanosecondTimes.h"
 #include "support/ScannedRow.h"
 #include "support/QtPrinters.h"
 #include "templates/frmApplyTemplate.h"
@@ -434,20 +435,14 @@ TEST_F(TemplateWindowsTest, eachRowARunLeavesIsWhatAScanOfTheFileStores)
         << w->rtfIPTC->toPlainText().toStdString();
 }
 
-// "Keep the original date and time": each file of a run keeps both its times through the write
-// and the read that gives the catalogue its row.
+// "Keep the original date and time": each file of a run keeps both its times, to the nanosecond,
+// through the write and the read that gives the catalogue its row.
 TEST_F(TemplateWindowsTest, aRunThatKeepsTheDateKeepsTheModificationAndAccessTimes)
 {
     KeepCreationDate = true;
     addImage("a.jpg", "first");
-    const QDateTime modified(QDate(2019, 7, 14), QTime(14, 30, 0, 250), QTimeZone::utc());
-    const QDateTime accessed = modified.addDays(3).addMSecs(125);
-    {
-        QFile file(folder.file("a.jpg"));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(accessed, QFileDevice::FileAccessTime));
-        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    }
+    const NanosecondTimes times = PastNanosecondTimes();
+    ASSERT_TRUE(SetNanosecondTimes(folder.file("a.jpg"), times));
     useTemplate("Headline", "'T','1','Floods'");
     resultOf({"a.jpg"});
     writeSettings("[Configuration]\nConfirmProcess=0\n");
@@ -456,9 +451,7 @@ TEST_F(TemplateWindowsTest, aRunThatKeepsTheDateKeepsTheModificationAndAccessTim
     ASSERT_TRUE(ui.boxes().isEmpty());
     ASSERT_EQ(a->lblStatus->text(), "1 images processed");
     ASSERT_EQ(queryColumn("select Headline from Images;"), QStringList{"Floods"});
-    const QFileInfo info(folder.file("a.jpg"));
-    EXPECT_EQ(info.lastModified().toUTC(), modified);
-    EXPECT_EQ(info.lastRead().toUTC(), accessed);
+    EXPECT_EQ(NanosecondTimesOf(folder.file("a.jpg")), times);
 }
 
 TEST_F(TemplateWindowsTest, stopAndClosingEndTheRunAfterTheCurrentImage)
