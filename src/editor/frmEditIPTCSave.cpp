@@ -29,6 +29,7 @@
 #include "formats/JpegSegments.h"
 #include "platform/Clock.h"
 #include "platform/FileStamp.h"
+#include "platform/FileWriting.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
 #include "search/SearchCatalogue.h"

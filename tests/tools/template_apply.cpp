@@ -11,10 +11,10 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "formats/ImageMetadata.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
+#include "platform/FileWriting.h"
 #include "templates/TemplateApply.h"
 
 #include <QCoreApplication>
