@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include "common/TextHelpers.h"
 #include "editor/EditorSaveStatements.h"
 #include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
+#include "formats/JpegSegments.h"
 #include "platform/Clock.h"
 #include "platform/FileStamp.h"
 #include "platform/FileWriting.h"
@@ -36,6 +39,18 @@
 namespace {
 
 constexpr int TooltipLength = 150;
+
+// Whether the image's packet points to an extension that the file holds but that cannot be read:
+// the packet shown lacks what could not be read. Opening the file is no access (see ReadImageFile).
+bool HoldsUnreadableXmpExtension(const QString& path)
+{
+    const AccessTimeKept accessTime(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray image = file.readAll();
+    return FindOldXmpSegment(image, WalkJpegSegments(ByteReader(image)).segments).extensionUnreadable;
+}
 
 } // namespace
 
@@ -159,6 +174,12 @@ void frmEditIPTC::RefreshThumbnailTooltips(const std::optional<QStringList>& row
 
 void frmEditIPTC::lblSaveXMP_Click()
 {
+    // An .xmp file would give the packet without what could not be read as the image's whole
+    // XMP: refused, as a save of the image is, before a name is asked for.
+    if (!TemplateEditMode && HoldsUnreadableXmpExtension(EditedImageFolder + EditedImageFile)) {
+        ShowMessage(Txt(QStringLiteral("Messages/UnreadableXmpExtensionSidecar")), MsgIcon::Error);
+        return;
+    }
     // 1. "my.photo.jpg" gives "my.photo.xmp", "photo" gives "photo.xmp".
     const QString& file = EditedImageFile;
     const qsizetype dot = file.lastIndexOf(u'.');

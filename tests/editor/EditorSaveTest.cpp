@@ -824,6 +824,43 @@ TEST_F(EditorSaveTest, packetSavedAsAnXmpFileBesideTheImage)
     EXPECT_TRUE(editorOpen());
 }
 
+// The packet of a file whose extension cannot be read lacks what could not be read: saved as
+// an .xmp file it would pass for the image's whole XMP. The link refuses it with the reason
+// before a name is asked for; the same file with its extension whole is saved.
+TEST_F(EditorSaveTest, anXmpFileOfAnImageWhoseExtendedXmpCannotBeReadIsRefusedWithTheReason)
+{
+    LanguageTexts::setText("Messages/UnreadableXmpExtensionSidecar", "The .xmp file would lack the extended XMP.");
+    addImage();
+    for (const char* form : {"a chunk missing", "whole"}) {
+        SCOPED_TRACE(form);
+        folder.write("a.jpg", WithExtension(form).build());
+        frmEditIPTC& w = open();
+        w.show();
+        QTreeWidgetItem* advanced = w.NodeByKey("AdvancedXMP");
+        w.treePanels->scrollToItem(advanced);
+        QTest::mouseClick(w.treePanels->viewport(), Qt::LeftButton, {}, w.treePanels->visualItemRect(advanced).center());
+        ASSERT_TRUE(w.lblSaveXMP->isVisible());
+        ui.clearRecords();
+        const QString target = folder.path() + "a.xmp";
+        if (QByteArray(form) == "whole") {
+            ui.answerSaveFile(target);
+            QTest::mouseClick(w.lblSaveXMP, Qt::LeftButton);
+            EXPECT_TRUE(ui.boxes().isEmpty());
+            EXPECT_TRUE(folder.read("a.xmp").contains("extended caption"));
+        } else {
+            ui.answerBox(MsgResult::Ok);
+            QTest::mouseClick(w.lblSaveXMP, Qt::LeftButton);
+            EXPECT_TRUE(ui.dialogs().isEmpty());
+            ASSERT_EQ(ui.boxes().size(), 1);
+            EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Error);
+            EXPECT_EQ(ui.boxes()[0].text, "The .xmp file would lack the extended XMP.");
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        close();
+    }
+    EXPECT_FALSE(Txt("Messages/UnreadableXmpExtensionSidecar").isEmpty());
+}
+
 TEST_F(EditorSaveTest, cancelLeavesFileRowAndTemplateAsTheyWere)
 {
     addImage(JpegBuilder().addIim({{120, "Caption"}}).build());
