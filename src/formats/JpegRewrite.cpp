@@ -17,6 +17,7 @@
 #include "formats/MetadataField.h"
 #include "formats/Utf8.h"
 #include "platform/Clock.h"
+#include "platform/FileWriting.h"
 #include "platform/ThumbStore.h"
 #include "platform/RegularFile.h"
 #include "platform/UiServices.h"
@@ -199,6 +200,31 @@ QString BackupPathFor(const QString& saveFolder, const QString& imagePath)
         inner.remove(0, 1);
     inner.remove(':'); // a drive letter becomes a folder name
     return WithTrailingSlash(saveFolder) + inner;
+}
+
+bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason)
+{
+    if (!options.saveOriginalFile)
+        return true;
+    // The user asked for the original to be kept: without its folder there is no backup, and
+    // writing anyway would lose the original for good.
+    if (options.saveFolder.isEmpty() || !QFileInfo(options.saveFolder).isDir()) {
+        reason = "The backup folder '" + options.saveFolder + "' does not exist";
+        return false;
+    }
+    const QString backup = BackupPathFor(options.saveFolder, imagePath);
+    if (options.saveFirstVersion && QFileInfo::exists(backup))
+        return true;
+    if (!QDir().mkpath(QFileInfo(backup).absolutePath())) {
+        reason = "Cannot create the folder of the backup copy '" + backup + "'";
+        return false;
+    }
+    QString why;
+    if (!WriteWholeFile(backup, {original}, why)) {
+        reason = "Cannot write the backup copy '" + backup + "': " + why;
+        return false;
+    }
+    return true;
 }
 
 bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool flagWrite,

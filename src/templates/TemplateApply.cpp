@@ -17,6 +17,7 @@
 #include "formats/Utf8.h"
 #include "formats/XmlDocument.h"
 #include "formats/XmpUpdate.h"
+#include "platform/FileWriting.h"
 #include "platform/ThumbStore.h"
 #include "templates/TemplateVariables.h"
 #include "platform/RegularFile.h"
