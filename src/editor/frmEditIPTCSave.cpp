@@ -105,13 +105,22 @@ bool frmEditIPTC::ConfirmWriteOverChangedFile()
     const QString path = EditedImageFolder + EditedImageFile;
     // A file gone since the read is the writer's to report.
     const std::optional<FileStamp> now = StampOf(path);
-    if (!now || (knownFileStamp_ && SameFileContent(*knownFileStamp_, *now)))
+    if (!now)
         return true;
+    std::optional<FileReading> shown;
+    {
+        // Comparing the bytes is no access of the file either (see ReadImageFile).
+        const AccessTimeKept accessTime(path);
+        if (knownFile_ && HoldsBytesOf(*knownFile_, *now, path))
+            return true;
+        // Taken before the question: a change made while it is open asks again.
+        shown = ReadingOf(path);
+    }
     if (ShowMessage(Txt(QStringLiteral("Messages/FileChangedSinceOpened")).replace(u'%', path), MsgIcon::Question,
                     MsgButtons::YesNo) != MsgResult::Yes)
         return false;
     // The user has seen this state of the file: only another change asks again.
-    knownFileStamp_ = now;
+    knownFile_ = shown;
     return true;
 }
 
@@ -127,7 +136,10 @@ bool frmEditIPTC::SaveImageFileAndRow()
         return false;
     }
     // The file is the one this window wrote: a next save writes over it without a question.
-    knownFileStamp_ = StampOf(path);
+    {
+        const AccessTimeKept accessTime(path);
+        knownFile_ = ReadingOf(path);
+    }
     // The file holds the edits now: whatever becomes of the row, the window closes. The row
     // takes the file as a scan would store it, not the fields as typed.
     const std::optional<QStringList> row = RescannedJpegRow(EditedImageFolder, EditedImageFile);

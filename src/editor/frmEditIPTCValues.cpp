@@ -227,12 +227,12 @@ void frmEditIPTC::ReadImageFile()
     FileExtension = FileExtensionAsFound.toUpper();
     FileBaseName = dot < 0 ? QString() : EditedImageFile.left(dot);
     ImageMetadata& metadata = CurrentImageMetadata();
-    // Taken before the read: a write that comes during it then counts as a change at the save.
-    knownFileStamp_ = StampOf(EditedImageFolder + EditedImageFile);
     {
         // Opening the editor is no access of the file: a save that keeps the file's times keeps
         // the access time it had before.
         const AccessTimeKept accessTime(EditedImageFolder + EditedImageFile);
+        // Taken before the read: a write that comes during it then counts as a change at the save.
+        knownFile_ = ReadingOf(EditedImageFolder + EditedImageFile);
         ReadImageMetadata(EditedImageFolder + EditedImageFile, metadata);
     }
     // Only JPEG content is ever written.

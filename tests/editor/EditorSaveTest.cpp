@@ -15,7 +15,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,9 +28,11 @@
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "platform/Clock.h"
+#include "platform/FileStamp.h"
 #include "support/FileOwner.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
+#include "support/KeptTimesRewrite.h"
 #include "support/NanosecondTimes.h"
 #include "support/ScannedRow.h"
 #include "support/ProgramRun.h"
@@ -646,6 +650,73 @@ TEST_F(EditorSaveTest, aFileChangedSinceTheOpeningIsWrittenOverOnlyWhenTheUserSa
     EXPECT_FALSE(editorOpen());
     ReadImageMetadata(path, saved);
     EXPECT_EQ(saved.Caption, "third caption");
+}
+
+// A colleague saves the file twice with the times kept and the same size: on ext4 the second
+// save's rename is given the inode the first one freed, so size, times and inode are all as the
+// editor read them and only the status change time and the bytes tell. Save asks about it; a
+// change of the status alone (mode, owner, times given back) asks nothing.
+TEST_F(EditorSaveTest, aRewriteThatKeepsInodeSizeAndTimesIsAskedAboutButAChangeOfStatusAloneIsNot)
+{
+    LanguageTexts::setText("Messages/FileChangedSinceOpened", "'%' was changed since it was opened");
+    const QString path = addImage(JpegBuilder().addIim({{25, "desk"}}).build());
+    const QByteArray name = QFile::encodeName(path);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool asks;
+    } cases[] = {
+        {"two saves of a colleague, times kept",
+         [&] {
+             RewriteKeepingInodeAndTimes(path, folder.read("a.jpg").replace("desk", "dusk"));
+             RewriteKeepingInodeAndTimes(path, folder.read("a.jpg").replace("dusk", "disk"));
+         },
+         true},
+        {"mode", [&] { ASSERT_EQ(::chmod(name.constData(), 0640), 0); }, false},
+        {"owner and group",
+         [&] {
+             // Only root can give the file to another; anyone can give it again.
+             const bool root = ::geteuid() == 0;
+             ASSERT_EQ(::chown(name.constData(), root ? 1234 : uid_t(-1), root ? 4321 : ::getegid()), 0);
+         },
+         false},
+        {"times given back",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::stat(name.constData(), &st), 0);
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::optional<FileStamp> opened = StampOf(path);
+        frmEditIPTC& w = open();
+        w.txtIPTC[30]->setText(c.change);
+        c.make();
+        const std::optional<FileStamp> changed = StampOf(path);
+        ASSERT_TRUE(opened && changed);
+        ASSERT_TRUE(SameFileContent(*opened, *changed)) << "only the status change time may tell";
+        ASSERT_NE(opened->changedNs, changed->changedNs);
+        const QByteArray before = folder.read("a.jpg");
+        ui.clearRecords();
+        if (c.asks)
+            ui.answerBox(MsgResult::No);
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        if (c.asks) {
+            ASSERT_EQ(ui.boxes().size(), 1);
+            EXPECT_EQ(ui.boxes()[0].text, "'" + path + "' was changed since it was opened");
+            EXPECT_EQ(folder.read("a.jpg"), before);
+            EXPECT_TRUE(editorOpen());
+            close();
+        } else {
+            EXPECT_TRUE(ui.boxes().isEmpty());
+            EXPECT_FALSE(editorOpen());
+            EXPECT_EQ(dataset(folder.read("a.jpg"), 120), c.change);
+        }
+    }
+    EXPECT_EQ(dataset(folder.read("a.jpg"), 25), "disk") << "the colleague's keyword, kept through the later saves";
 }
 
 TEST_F(EditorSaveTest, aWrittenFileClosesTheEditorWhateverBecomesOfTheRow)
