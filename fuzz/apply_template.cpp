@@ -4,14 +4,16 @@
 // walks to its image data again, and this program's reader finds the template's values in it:
 // its object name (the mode overwrites with every value the template has) and, since keywords
 // are added, the template's keyword beside the image's own. Seeds: fuzz/corpus/read_metadata/
-// (every JPEG seed there reaches the rewrite: see fuzz/README.md).
+// (every JPEG seed there reaches the rewrite but those named "*-refused.jpg": see
+// fuzz/README.md). The reasons are the English language file's, as the program words them.
 #include "catalogue/Schemas.h"
-#include "common/LanguageTexts.h"
+#include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegSegments.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
+#include "localisation/LanguageFile.h"
 #include "templates/TemplateApply.h"
 
 #include <cstddef>
@@ -24,7 +26,9 @@ std::size_t FuzzSuccessfulWrites = 0;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const QStringList row = [] {
-        LanguageTexts::setText(QStringLiteral("Interface/Field"), QStringLiteral("Field"));
+        ProgramPaths::setProgramFolder(QStringLiteral(MARBOTANE_PROGRAM_DIR));
+        CurrentLanguage = QStringLiteral("English");
+        LoadLanguageFile();
         XmpCustomPrefixes[1] = QStringLiteral("my");
         XmpCustomNamespaces[1] = QStringLiteral("http://example.com/my/");
         XmpCustomNames[1][1] = QStringLiteral("F1");

@@ -25,10 +25,10 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "formats/ImageMetadata.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "platform/Clock.h"
+#include "platform/FileWriting.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 

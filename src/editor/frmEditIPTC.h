@@ -419,9 +419,10 @@ private:
     QList<QWidget*> containers_;
     bool unloaded_ = false;
     bool saveWithheld_ = false;
-    // The image file as the window last knew it: read by the load, or written by a save. A save
-    // over a file that has changed since asks first (another workstation may have written it).
-    std::optional<FileStamp> knownFileStamp_;
+    // The image file as the window last knew it: read by the load, written by a save, or shown
+    // in the question of a save. A save over a file whose bytes have changed since asks first
+    // (another workstation may have written it).
+    std::optional<FileReading> knownFile_;
     // Turns the focus events of the fields and of the custom rows' number boxes into their
     // handlers; gone before the fields are.
     QObject* focusWatcher_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,8 +26,10 @@
 #include "editor/EditorSaveStatements.h"
 #include "formats/ImageMetadata.h"
 #include "formats/JpegFileWriting.h"
+#include "formats/JpegSegments.h"
 #include "platform/Clock.h"
 #include "platform/FileStamp.h"
+#include "platform/FileWriting.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
 #include "search/SearchCatalogue.h"
@@ -36,6 +39,18 @@
 namespace {
 
 constexpr int TooltipLength = 150;
+
+// Whether the image's packet points to an extension that the file holds but that cannot be read:
+// the packet shown lacks what could not be read. Opening the file is no access (see ReadImageFile).
+bool HoldsUnreadableXmpExtension(const QString& path)
+{
+    const AccessTimeKept accessTime(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray image = file.readAll();
+    return FindOldXmpSegment(image, WalkJpegSegments(ByteReader(image)).segments).extensionUnreadable;
+}
 
 } // namespace
 
@@ -90,13 +105,22 @@ bool frmEditIPTC::ConfirmWriteOverChangedFile()
     const QString path = EditedImageFolder + EditedImageFile;
     // A file gone since the read is the writer's to report.
     const std::optional<FileStamp> now = StampOf(path);
-    if (!now || (knownFileStamp_ && SameFileContent(*knownFileStamp_, *now)))
+    if (!now)
         return true;
+    std::optional<FileReading> shown;
+    {
+        // Comparing the bytes is no access of the file either (see ReadImageFile).
+        const AccessTimeKept accessTime(path);
+        if (knownFile_ && HoldsBytesOf(*knownFile_, *now, path))
+            return true;
+        // Taken before the question: a change made while it is open asks again.
+        shown = ReadingOf(path);
+    }
     if (ShowMessage(Txt(QStringLiteral("Messages/FileChangedSinceOpened")).replace(u'%', path), MsgIcon::Question,
                     MsgButtons::YesNo) != MsgResult::Yes)
         return false;
     // The user has seen this state of the file: only another change asks again.
-    knownFileStamp_ = now;
+    knownFile_ = shown;
     return true;
 }
 
@@ -112,7 +136,10 @@ bool frmEditIPTC::SaveImageFileAndRow()
         return false;
     }
     // The file is the one this window wrote: a next save writes over it without a question.
-    knownFileStamp_ = StampOf(path);
+    {
+        const AccessTimeKept accessTime(path);
+        knownFile_ = ReadingOf(path);
+    }
     // The file holds the edits now: whatever becomes of the row, the window closes. The row
     // takes the file as a scan would store it, not the fields as typed.
     const std::optional<QStringList> row = RescannedJpegRow(EditedImageFolder, EditedImageFile);
@@ -159,6 +186,12 @@ void frmEditIPTC::RefreshThumbnailTooltips(const std::optional<QStringList>& row
 
 void frmEditIPTC::lblSaveXMP_Click()
 {
+    // An .xmp file would give the packet without what could not be read as the image's whole
+    // XMP: refused, as a save of the image is, before a name is asked for.
+    if (!TemplateEditMode && HoldsUnreadableXmpExtension(EditedImageFolder + EditedImageFile)) {
+        ShowMessage(Txt(QStringLiteral("Messages/UnreadableXmpExtensionSidecar")), MsgIcon::Error);
+        return;
+    }
     // 1. "my.photo.jpg" gives "my.photo.xmp", "photo" gives "photo.xmp".
     const QString& file = EditedImageFile;
     const qsizetype dot = file.lastIndexOf(u'.');

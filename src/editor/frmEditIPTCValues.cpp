@@ -20,10 +20,10 @@
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "editor/EditorText.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "platform/Clock.h"
+#include "platform/FileWriting.h"
 #include "platform/ProfileFile.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"
@@ -227,12 +227,12 @@ void frmEditIPTC::ReadImageFile()
     FileExtension = FileExtensionAsFound.toUpper();
     FileBaseName = dot < 0 ? QString() : EditedImageFile.left(dot);
     ImageMetadata& metadata = CurrentImageMetadata();
-    // Taken before the read: a write that comes during it then counts as a change at the save.
-    knownFileStamp_ = StampOf(EditedImageFolder + EditedImageFile);
     {
         // Opening the editor is no access of the file: a save that keeps the file's times keeps
         // the access time it had before.
         const AccessTimeKept accessTime(EditedImageFolder + EditedImageFile);
+        // Taken before the read: a write that comes during it then counts as a change at the save.
+        knownFile_ = ReadingOf(EditedImageFolder + EditedImageFile);
         ReadImageMetadata(EditedImageFolder + EditedImageFile, metadata);
     }
     // Only JPEG content is ever written.

@@ -20,9 +20,9 @@
 #include "common/EditorSession.h"
 #include "editor/EditorText.h"
 #include "formats/ImageMetadata.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
+#include "platform/FileWriting.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/TextBox.h"
 

@@ -1,20 +1,14 @@
 // The pieces that every rewrite of a JPEG file shares, whether the editor saves one image or a
 // template batch rewrites many: finding the old IPTC-IIM block and XMP segment among the marker
-// segments, the backup copy, replacing the file through a flushed temporary file, and giving
-// the file back its times.
+// segments, and the pieces of the new file around the new ones.
 #pragma once
 
-#include "formats/JpegRewrite.h"
 #include "formats/JpegSegments.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QList>
 #include <QString>
-
-#include <functional>
-#include <memory>
 
 // Where a segment lies in the file image: from its marker to its last byte.
 struct Span {
@@ -55,74 +49,6 @@ struct OldXmpSegment {
 };
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments);
 QString UnreadableXmpExtensionReason();
-
-// Writes the pieces, in order, as the new content of path: a temporary file beside it is
-// written, flushed and renamed over it, and the folder is flushed after the rename, so the old
-// file stays whole until the new one is and a power cut cannot bring it back. The new file
-// keeps the old one's owner, group and mode bits. A user who may not give it the old owner
-// (anyone but root) becomes its owner and keeps the group when a member of it; one who may not
-// keep the group either gives the new group no more rights than others had, so that nobody
-// gains access. A link is followed: its target is replaced. On failure reason says why and no
-// temporary file is left.
-bool WriteWholeFile(const QString& path, const QList<QByteArrayView>& pieces, QString& reason);
-
-// The same write for content that comes piece by piece (a copy of a large file): open, write
-// as often as needed, commit. Until the commit the target is untouched; a write that is not
-// committed (a failure, or the object destroyed first) removes its temporary file.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(const QString& path);
-    ~ReplacingFile();
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-    bool open(QString& reason);
-    bool write(QByteArrayView piece, QString& reason);
-    bool commit(QString& reason);
-
-private:
-    struct Private;
-    std::unique_ptr<Private> d_;
-};
-
-// What the tests watch of every write: called with the folder of the written file once it has
-// been flushed after the rename.
-struct FileWriteHooks {
-    std::function<void(const QString& folder)> folderSynced;
-};
-FileWriteHooks& WriteHooks();
-
-// The temporary file of such a write, beside its target: a hidden name that no user file takes,
-// "." + the target's name + ".marbotane-" + six random letters or digits (".a.jpg.marbotane-Xy12Zq"
-// for "a.jpg"); the target's name is cut when the whole would be too long for the file system.
-// A crash before the rename leaves it behind, a copy of what was being written.
-QString WriteTemporaryPrefix(const QString& fileName);
-bool IsWriteTemporaryName(const QString& fileName);
-
-// The backup copy of an image about to be rewritten, as the options ask (BackupPathFor). True
-// when no copy is wanted, one is kept from before (SaveFirstVersion) or it was written; false
-// with the reason when it was wanted and cannot be made, and the image must then stay as it is.
-bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason);
-
-// Access and modification times; the birth time of a file cannot be set on Linux.
-void RestoreFileTimes(const QString& path, const QDateTime& accessed, const QDateTime& modified);
-
-// Keeps a file's access time, to the nanosecond, while the program reads back a file it has
-// just written (the catalogue row of a save): a read of its own is no access, and a save that
-// kept the file's times must not lose the access time to it.
-class AccessTimeKept {
-public:
-    explicit AccessTimeKept(const QString& path);
-    ~AccessTimeKept();
-    AccessTimeKept(const AccessTimeKept&) = delete;
-    AccessTimeKept& operator=(const AccessTimeKept&) = delete;
-
-private:
-    QByteArray path_;
-    bool known_ = false;
-    long long seconds_ = 0;
-    long nanoseconds_ = 0;
-};
 
 // The new file as pieces that point into image and the new segments (none is copied): the
 // first two bytes, app13 (may be empty), xmpSegments when the file had no XMP segment, then the

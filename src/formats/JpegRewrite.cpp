@@ -17,6 +17,7 @@
 #include "formats/MetadataField.h"
 #include "formats/Utf8.h"
 #include "platform/Clock.h"
+#include "platform/FileWriting.h"
 #include "platform/ThumbStore.h"
 #include "platform/RegularFile.h"
 #include "platform/UiServices.h"
@@ -201,6 +202,31 @@ QString BackupPathFor(const QString& saveFolder, const QString& imagePath)
     return WithTrailingSlash(saveFolder) + inner;
 }
 
+bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason)
+{
+    if (!options.saveOriginalFile)
+        return true;
+    // The user asked for the original to be kept: without its folder there is no backup, and
+    // writing anyway would lose the original for good.
+    if (options.saveFolder.isEmpty() || !QFileInfo(options.saveFolder).isDir()) {
+        reason = "The backup folder '" + options.saveFolder + "' does not exist";
+        return false;
+    }
+    const QString backup = BackupPathFor(options.saveFolder, imagePath);
+    if (options.saveFirstVersion && QFileInfo::exists(backup))
+        return true;
+    if (!QDir().mkpath(QFileInfo(backup).absolutePath())) {
+        reason = "Cannot create the folder of the backup copy '" + backup + "'";
+        return false;
+    }
+    QString why;
+    if (!WriteWholeFile(backup, {original}, why)) {
+        reason = "Cannot write the backup copy '" + backup + "': " + why;
+        return false;
+    }
+    return true;
+}
+
 bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool flagWrite,
                          const EditorFieldValues& values, const RewriteOptions& options,
                          ImageMetadata& md)
@@ -211,10 +237,9 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     QFile input(fileIn);
     QByteArray image;
     bool readOk = OpenRegularFile(input);
-    QDateTime accessed, modified;
+    FileTimes times;
     if (readOk) {
-        accessed = input.fileTime(QFileDevice::FileAccessTime);
-        modified = input.fileTime(QFileDevice::FileModificationTime);
+        times = FileTimesOf(fileIn);
         const qint64 size = input.size();
         image = input.readAll();
         readOk = image.size() == size;
@@ -363,7 +388,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     if (options.createThumbnails && md.IsJpegFile && !v.smallPicture.isNull())
         ThumbStore::write(fileOut, v.smallPicture);
     if (options.keepCreationDate)
-        RestoreFileTimes(fileOut, accessed, modified);
+        RestoreFileTimes(fileOut, times);
     if (!refusedNumbers.isEmpty())
         ShowMessage(refusedNumbers.join(QStringLiteral("\r\n")), MsgIcon::Warning);
     return true;

@@ -56,6 +56,11 @@ QByteArray SkeletonXmpPacket();
 // without its leading "/", then its file name.
 QString BackupPathFor(const QString& saveFolder, const QString& imagePath);
 
+// The backup copy of an image about to be rewritten, as the options ask (BackupPathFor). True
+// when no copy is wanted, one is kept from before (SaveFirstVersion) or it was written; false
+// with the reason when it was wanted and cannot be made, and the image must then stay as it is.
+bool MakeBackup(const QByteArray& original, const QString& imagePath, const RewriteOptions& options, QString& reason);
+
 // The IIM forms of what the user typed, as every save writes them. A date: "yyyymmdd" from the
 // locale's forms or from the IIM form itself; "" when it is no date. A time: "hhnnss" followed
 // by the zone typed with it ("+0100"), from the locale's forms or the IIM form; a date alone

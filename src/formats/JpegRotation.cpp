@@ -6,8 +6,8 @@
 #include <memory>
 #include <turbojpeg.h>
 
-#include "formats/JpegFileWriting.h"
 #include "formats/JpegSegments.h"
+#include "platform/FileWriting.h"
 #include "platform/RegularFile.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/TextHelpers.h"
-#include "formats/JpegFileWriting.h"
+#include "platform/FileWriting.h"
 #include "platform/RegularFile.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"

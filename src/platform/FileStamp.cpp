@@ -1,11 +1,44 @@
-// File stamps (see FileStamp.h).
+// File stamps and readings (see FileStamp.h).
 #include "platform/FileStamp.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+
+#include <chrono>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+namespace {
+
+// A detector of changes, not a guard against forgery: a colleague's rewrite does not aim at
+// a collision.
+constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Sha1;
+
+// The digest of the file's bytes; empty when they cannot all be read.
+QByteArray DigestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    constexpr qint64 PieceSize = 1 << 20;
+    const std::unique_ptr<char[]> piece(new char[PieceSize]);
+    QCryptographicHash hash(DigestAlgorithm);
+    for (;;) {
+        const qint64 got = file.read(piece.get(), PieceSize);
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(piece.get(), got));
+    }
+    return hash.result();
+}
+
+} // namespace
 
 std::optional<FileStamp> StampOf(const QString& path)
 {
@@ -24,8 +57,39 @@ std::optional<FileStamp> StampOf(const QString& path)
 #endif
 }
 
+qint64 NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool ReadWellAfterChange(qint64 changeNs, qint64 readAtNs)
+{
+    const qint64 margin = changeNs % 1000000000 == 0 ? qint64(2000000000) : qint64(100000000);
+    return changeNs + margin < readAtNs;
+}
+
 bool SameFileContent(const FileStamp& before, const FileStamp& now)
 {
     return before.size == now.size && before.modifiedNs == now.modifiedNs && before.inode == now.inode &&
            before.device == now.device;
+}
+
+std::optional<FileReading> ReadingOf(const QString& path)
+{
+    const qint64 takenAt = NowNs();
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp)
+        return std::nullopt;
+    return FileReading{*stamp, takenAt, DigestOf(path)};
+}
+
+bool HoldsBytesOf(const FileReading& known, const FileStamp& now, const QString& path)
+{
+    if (!SameFileContent(known.stamp, now))
+        return false;
+    // Every change after a settled reading moves the status change time: an equal one spares
+    // reading the file.
+    if (now.changedNs == known.stamp.changedNs && ReadWellAfterChange(known.stamp.changedNs, known.takenAtNs))
+        return true;
+    return !known.digest.isEmpty() && DigestOf(path) == known.digest;
 }

@@ -11,7 +11,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <limits>
 #include <memory>
 
@@ -200,11 +199,6 @@ private:
     mutable QHash<qsizetype, QHash<QString, qsizetype>> keysBySection_; // header line -> key -> line
 };
 
-qint64 nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 struct CachedFile {
     QString path;
     FileStamp stamp;
@@ -212,12 +206,11 @@ struct CachedFile {
     std::shared_ptr<const ParsedFile> parsed;
 
     // A change made in the same tick of the file system's clock as the reading keeps the stamp;
-    // a reading that came well after the last change cannot have missed one. Times in whole
-    // seconds come from a file system that keeps no finer ones.
+    // a reading that came well after the last change cannot have missed one. The last change is
+    // the status change: a writer can give the modification time an old value.
     bool stillValid(const FileStamp& now) const
     {
-        const qint64 margin = now.modifiedNs % 1000000000 == 0 ? qint64(2000000000) : qint64(100000000);
-        return now == stamp && stamp.modifiedNs + margin < readAtNs;
+        return now == stamp && ReadWellAfterChange(stamp.changedNs, readAtNs);
     }
 };
 
@@ -266,7 +259,7 @@ std::shared_ptr<const ParsedFile> currentFile(const QString& path, bool* readabl
         cache.removeAt(i);
         break;
     }
-    const qint64 readAt = nowNs();
+    const qint64 readAt = NowNs();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (readable)

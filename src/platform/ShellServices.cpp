@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QtGui/qguiapplication_platform.h>
 
+#include "platform/FileWriting.h"
 #include "platform/TextTable.h"
 
 #include <xcb/xcb.h>
@@ -117,11 +118,18 @@ bool MakeHomeTrash(QString& reason)
     for (QString folder = trash; QDir::isAbsolutePath(folder) && folder != QDir::rootPath();
          folder = QFileInfo(folder).path())
         folders.prepend(folder);
-    folders << trash + QStringLiteral("/files") << trash + QStringLiteral("/info");
+    const QStringList ownFolders{trash + QStringLiteral("/files"), trash + QStringLiteral("/info")};
+    folders << ownFolders;
     for (const QString& folder : folders) {
         const QByteArray name = QFile::encodeName(folder);
         struct stat info {};
         int error = 0;
+        // The trash's own folders are never followed elsewhere: a link there would put the file,
+        // or the record of where it came from, wherever the link points.
+        if (ownFolders.contains(folder) && ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            reason = TableText(QStringLiteral("Messages/TrashFolderIsLink")).replace(QLatin1Char('%'), folder);
+            return false;
+        }
         if (::stat(name.constData(), &info) == 0)
             error = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
         else if (errno != ENOENT || ::mkdir(name.constData(), 0700) != 0)
@@ -133,6 +141,35 @@ bool MakeHomeTrash(QString& reason)
         }
     }
     return true;
+}
+
+// The trash specification has the original path of a trashed file written as in a URI, each
+// byte outside the unreserved characters and "/" percent-encoded; the trash of the desktop reads
+// it back so. The record Qt writes holds the path as it is, which a "%" in a name turns into
+// another path and a line break cuts. The record of the file now at trashed, when it holds the
+// original path as it is, is written anew with the path encoded.
+void EncodeTrashInfoPath(const QString& trashed, const QString& original)
+{
+    const QFileInfo inTrash(trashed);
+    const QString record = QFileInfo(inTrash.path()).path() + QStringLiteral("/info/") + inTrash.fileName()
+                           + QStringLiteral(".trashinfo");
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray info = file.readAll();
+    file.close();
+    static const QByteArray head("[Trash Info]\nPath=");
+    static const QByteArray dateKey("\nDeletionDate=");
+    const qsizetype date = info.lastIndexOf(dateKey);
+    if (!info.startsWith(head) || date < head.size())
+        return;
+    const QByteArray raw = info.mid(head.size(), date - head.size());
+    const QByteArray encoded = raw.toPercentEncoding("/");
+    if (raw != original.toUtf8() || encoded == raw)
+        return;
+    const QByteArray fixed = head + encoded + info.mid(date);
+    QString ignored;
+    WriteWholeFile(record, {QByteArrayView(fixed)}, ignored);
 }
 
 } // namespace
@@ -160,6 +197,7 @@ bool DesktopShell::moveToTrash(const QString& path, QString& reason)
         reason = file.errorString();
         return false;
     }
+    EncodeTrashInfoPath(file.fileName(), info.absoluteFilePath());
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "formats/Utf8.h"
 #include "formats/XmlDocument.h"
 #include "formats/XmpUpdate.h"
+#include "platform/FileWriting.h"
 #include "platform/ThumbStore.h"
 #include "templates/TemplateVariables.h"
 #include "platform/RegularFile.h"
@@ -426,8 +427,7 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
         result.reason = QStringLiteral("The file cannot be opened.");
         return result;
     }
-    const QDateTime accessed = input.fileTime(QFileDevice::FileAccessTime);
-    const QDateTime modified = input.fileTime(QFileDevice::FileModificationTime);
+    const FileTimes times = FileTimesOf(path);
     const qint64 size = input.size();
     const QByteArray image = input.readAll();
     input.close();
@@ -455,6 +455,6 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
             ThumbStore::write(path, scan.thumbnail);
     }
     if (options.keepCreationDate)
-        RestoreFileTimes(path, accessed, modified);
+        RestoreFileTimes(path, times);
     return result;
 }

@@ -102,9 +102,14 @@ void frmApplyTemplate::createControls()
     lstNotProcessed = new QListWidget(this);
     lstNotProcessed->setObjectName(QStringLiteral("lstNotProcessed"));
     PlaceTwips(lstNotProcessed, 120, 3390, 4680, 1260);
+    // A reason listed under its path wraps to the list's width (see listNotProcessed).
+    lstNotProcessed->setWordWrap(true);
     QPalette listGrey = lstNotProcessed->palette();
     listGrey.setColor(QPalette::Base, QColor(224, 224, 224));
+    // Every other file a lighter grey: a reason wrapped over lines stays with its path.
+    listGrey.setColor(QPalette::AlternateBase, QColor(240, 240, 240));
     lstNotProcessed->setPalette(listGrey);
+    lstNotProcessed->setAlternatingRowColors(true);
 
     imgDest = new QLabel(this);
     imgDest->setObjectName(QStringLiteral("imgDest"));

@@ -108,6 +108,8 @@ private:
     void fillTemplateLists(const TemplateInUse& columns);
     void warnSkippedCustomValues(const TemplateInUse& columns);
     void updateCatalogueRow(sqlite3* catalogue);
+    // A file of the run not written, under "Images not processed", with why when it is known.
+    void listNotProcessed(const QString& path, const QString& reason);
     void showWritten(const QString& path);
     void closingSteps();
     // Shows the template read (or that none is in use) and enables OK by the rule below.
@@ -122,4 +124,5 @@ private:
     bool catalogueLocked_ = false; // a row update of this run failed for another connection's lock
     qint32 rowsNotUpdated_ = 0;    // files of this run written whose catalogue row kept its old values
     TemplateLists lists_;
+    QString refusal_; // why ProcessIPTC did not write its file
 };

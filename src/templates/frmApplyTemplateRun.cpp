@@ -137,14 +137,14 @@ void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
         lblStatus->setText(f);
         if (!FileToProcess(d + f)) {
             // Gone since the search, or hidden: the user sees it was left out.
-            lstNotProcessed->addItem(d + f);
+            listNotProcessed(d + f, QString());
             continue;
         }
         ProcessIPTC(d + f, d + f);
         if (lReturn == 1)
             updateCatalogueRow(catalogue.get());
         else
-            lstNotProcessed->addItem(d + f);
+            listNotProcessed(d + f, refusal_);
     }
     lblCurrent->setVisible(false);
 }
@@ -191,10 +191,19 @@ void frmApplyTemplate::ProcessIPTC(const QString& sFileIN, const QString& sFileO
     const TemplateApplyResult result =
         ApplyTemplateToFile(sFileIN, TemplateRow, mode, keywordOptions, lists_, options_, Metadata);
     lReturn = result.written ? 1 : 0;
+    refusal_ = result.reason;
     if (!result.written)
         return;
     ++lProcessedImages;
     showWritten(sFileIN);
+}
+
+void frmApplyTemplate::listNotProcessed(const QString& path, const QString& reason)
+{
+    // The reason stands under the path, wrapped to the list's width: a photographer reads why
+    // without hovering or scrolling sideways. The tooltip holds both, for a list too short.
+    auto* item = new QListWidgetItem(reason.isEmpty() ? path : path + u'\n' + reason, lstNotProcessed);
+    item->setToolTip(item->text());
 }
 
 void frmApplyTemplate::showWritten(const QString& path)

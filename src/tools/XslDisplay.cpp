@@ -1,6 +1,7 @@
 // The stylesheet display of the export: parsing safely, the output extension, the
 // transformation under libxslt's security preferences, and writing the output. libxslt is
 // reached through formats/XsltOnDemand.
+#include "platform/FileWriting.h"
 #include "tools/XslDisplay.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@
 
 #include "common/ListOrder.h"
 #include "common/TextHelpers.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/XsltOnDemand.h"
 
 namespace {

@@ -15,7 +15,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,9 +28,12 @@
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "platform/Clock.h"
+#include "platform/FileStamp.h"
 #include "support/FileOwner.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
+#include "support/KeptTimesRewrite.h"
+#include "support/NanosecondTimes.h"
 #include "support/ScannedRow.h"
 #include "support/ProgramRun.h"
 #include "widgets/ClickLabel.h"
@@ -224,27 +229,19 @@ TEST_F(EditorSaveTest, aSaveKeepsTheOwnerGroupAndModeOfTheFile)
     EXPECT_EQ(OwnerOf(path), owner);
 }
 
-// "Keep the original date and time": the file keeps both its times through the save and the
-// read that gives the catalogue its row.
+// "Keep the original date and time": the file keeps both its times, to the nanosecond, through
+// the save and the read that gives the catalogue its row.
 TEST_F(EditorSaveTest, aSaveThatKeepsTheDateKeepsTheModificationAndAccessTimes)
 {
     KeepCreationDate = true;
     const QString path = addImage();
-    const QDateTime modified(QDate(2019, 7, 14), QTime(14, 30, 0, 250), QTimeZone::utc());
-    const QDateTime accessed = modified.addDays(3).addMSecs(125);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(accessed, QFileDevice::FileAccessTime));
-        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    }
+    const NanosecondTimes times = PastNanosecondTimes();
+    ASSERT_TRUE(SetNanosecondTimes(path, times));
     frmEditIPTC& w = open();
     w.txtIPTC[25]->setText("Floods");
     QTest::mouseClick(w.cmdOK, Qt::LeftButton);
     ASSERT_TRUE(ui.boxes().isEmpty());
-    const QFileInfo info(path);
-    EXPECT_EQ(info.lastModified().toUTC(), modified);
-    EXPECT_EQ(info.lastRead().toUTC(), accessed);
+    EXPECT_EQ(NanosecondTimesOf(path), times);
     EXPECT_EQ(imageRow()["Headline"], "Floods");
     EXPECT_EQ(dataset(folder.read("a.jpg"), 105), "Floods"); // read last: a read is an access
 }
@@ -655,6 +652,73 @@ TEST_F(EditorSaveTest, aFileChangedSinceTheOpeningIsWrittenOverOnlyWhenTheUserSa
     EXPECT_EQ(saved.Caption, "third caption");
 }
 
+// A colleague saves the file twice with the times kept and the same size: on ext4 the second
+// save's rename is given the inode the first one freed, so size, times and inode are all as the
+// editor read them and only the status change time and the bytes tell. Save asks about it; a
+// change of the status alone (mode, owner, times given back) asks nothing.
+TEST_F(EditorSaveTest, aRewriteThatKeepsInodeSizeAndTimesIsAskedAboutButAChangeOfStatusAloneIsNot)
+{
+    LanguageTexts::setText("Messages/FileChangedSinceOpened", "'%' was changed since it was opened");
+    const QString path = addImage(JpegBuilder().addIim({{25, "desk"}}).build());
+    const QByteArray name = QFile::encodeName(path);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool asks;
+    } cases[] = {
+        {"two saves of a colleague, times kept",
+         [&] {
+             RewriteKeepingInodeAndTimes(path, folder.read("a.jpg").replace("desk", "dusk"));
+             RewriteKeepingInodeAndTimes(path, folder.read("a.jpg").replace("dusk", "disk"));
+         },
+         true},
+        {"mode", [&] { ASSERT_EQ(::chmod(name.constData(), 0640), 0); }, false},
+        {"owner and group",
+         [&] {
+             // Only root can give the file to another; anyone can give it again.
+             const bool root = ::geteuid() == 0;
+             ASSERT_EQ(::chown(name.constData(), root ? 1234 : uid_t(-1), root ? 4321 : ::getegid()), 0);
+         },
+         false},
+        {"times given back",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::stat(name.constData(), &st), 0);
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::optional<FileStamp> opened = StampOf(path);
+        frmEditIPTC& w = open();
+        w.txtIPTC[30]->setText(c.change);
+        c.make();
+        const std::optional<FileStamp> changed = StampOf(path);
+        ASSERT_TRUE(opened && changed);
+        ASSERT_TRUE(SameFileContent(*opened, *changed)) << "only the status change time may tell";
+        ASSERT_NE(opened->changedNs, changed->changedNs);
+        const QByteArray before = folder.read("a.jpg");
+        ui.clearRecords();
+        if (c.asks)
+            ui.answerBox(MsgResult::No);
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        if (c.asks) {
+            ASSERT_EQ(ui.boxes().size(), 1);
+            EXPECT_EQ(ui.boxes()[0].text, "'" + path + "' was changed since it was opened");
+            EXPECT_EQ(folder.read("a.jpg"), before);
+            EXPECT_TRUE(editorOpen());
+            close();
+        } else {
+            EXPECT_TRUE(ui.boxes().isEmpty());
+            EXPECT_FALSE(editorOpen());
+            EXPECT_EQ(dataset(folder.read("a.jpg"), 120), c.change);
+        }
+    }
+    EXPECT_EQ(dataset(folder.read("a.jpg"), 25), "disk") << "the colleague's keyword, kept through the later saves";
+}
+
 TEST_F(EditorSaveTest, aWrittenFileClosesTheEditorWhateverBecomesOfTheRow)
 {
     addImage();
@@ -829,6 +893,43 @@ TEST_F(EditorSaveTest, packetSavedAsAnXmpFileBesideTheImage)
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_TRUE(ui.boxes()[0].text.startsWith("Cannot write file '" + folder.path() + "missing/out.xmp'\r\n"));
     EXPECT_TRUE(editorOpen());
+}
+
+// The packet of a file whose extension cannot be read lacks what could not be read: saved as
+// an .xmp file it would pass for the image's whole XMP. The link refuses it with the reason
+// before a name is asked for; the same file with its extension whole is saved.
+TEST_F(EditorSaveTest, anXmpFileOfAnImageWhoseExtendedXmpCannotBeReadIsRefusedWithTheReason)
+{
+    LanguageTexts::setText("Messages/UnreadableXmpExtensionSidecar", "The .xmp file would lack the extended XMP.");
+    addImage();
+    for (const char* form : {"a chunk missing", "whole"}) {
+        SCOPED_TRACE(form);
+        folder.write("a.jpg", WithExtension(form).build());
+        frmEditIPTC& w = open();
+        w.show();
+        QTreeWidgetItem* advanced = w.NodeByKey("AdvancedXMP");
+        w.treePanels->scrollToItem(advanced);
+        QTest::mouseClick(w.treePanels->viewport(), Qt::LeftButton, {}, w.treePanels->visualItemRect(advanced).center());
+        ASSERT_TRUE(w.lblSaveXMP->isVisible());
+        ui.clearRecords();
+        const QString target = folder.path() + "a.xmp";
+        if (QByteArray(form) == "whole") {
+            ui.answerSaveFile(target);
+            QTest::mouseClick(w.lblSaveXMP, Qt::LeftButton);
+            EXPECT_TRUE(ui.boxes().isEmpty());
+            EXPECT_TRUE(folder.read("a.xmp").contains("extended caption"));
+        } else {
+            ui.answerBox(MsgResult::Ok);
+            QTest::mouseClick(w.lblSaveXMP, Qt::LeftButton);
+            EXPECT_TRUE(ui.dialogs().isEmpty());
+            ASSERT_EQ(ui.boxes().size(), 1);
+            EXPECT_EQ(ui.boxes()[0].icon, MsgIcon::Error);
+            EXPECT_EQ(ui.boxes()[0].text, "The .xmp file would lack the extended XMP.");
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        close();
+    }
+    EXPECT_FALSE(Txt("Messages/UnreadableXmpExtensionSidecar").isEmpty());
 }
 
 TEST_F(EditorSaveTest, cancelLeavesFileRowAndTemplateAsTheyWere)

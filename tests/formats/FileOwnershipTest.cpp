@@ -4,10 +4,10 @@
 // no more rights to a group it could not keep. The other users are played by a child process
 // that gives up root, so these tests run only as root.
 #include "formats/ImageMetadata.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/JpegRewrite.h"
 #include "formats/JpegRotation.h"
 #include "platform/Clock.h"
+#include "platform/FileWriting.h"
 #include "support/FileOwner.h"
 #include "support/JpegBuilder.h"
 #include "support/QtPrinters.h"

@@ -2,11 +2,11 @@
 // thumbnails, file times, and what preview mode leaves alone.
 #include "formats/IimWriter.h"
 #include "formats/ImageMetadata.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/JpegRewrite.h"
 #include "formats/JpegSegments.h"
 #include "formats/MetadataReader.h"
 #include "platform/Clock.h"
+#include "platform/FileWriting.h"
 #include "platform/ThumbStore.h"
 #include "support/ScriptedUi.h"
 #include "support/TempProgramFolder.h"

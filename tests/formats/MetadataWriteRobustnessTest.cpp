@@ -2,6 +2,7 @@
 // It never crashes, every file it writes is readable by exiftool, and it never loses a byte
 // outside the segments it replaces.
 #include "formats/ImageMetadata.h"
+#include "formats/JpegFileWriting.h"
 #include "formats/JpegRewrite.h"
 #include "formats/JpegSegments.h"
 #include "formats/MetadataReader.h"
@@ -59,17 +60,19 @@ protected:
     QString rewrite(const QString& name, const QByteArray& input, bool packetIntact = true)
     {
         const QString path = folder.write("out/" + name, input);
-        // Only a JPEG whose markers are whole up to its image data is written; any other is
-        // refused with a box and left as it was.
+        // Only a JPEG whose markers are whole up to its image data, and whose packet points to
+        // no extension that it holds but cannot read, is written; any other is refused with a
+        // box and left as it was.
         const bool jpeg = input.size() >= 2 && uchar(input[0]) == 0xFF && uchar(input[1]) == 0xD8;
         const JpegLayout layout = jpeg ? WalkJpegSegments(ByteReader(input)) : JpegLayout();
-        const bool whole = layout.end == JpegLayout::End::StartOfScan || layout.end == JpegLayout::End::EndOfImage;
+        const bool writable = (layout.end == JpegLayout::End::StartOfScan || layout.end == JpegLayout::End::EndOfImage)
+                              && !FindOldXmpSegment(input, layout.segments).extensionUnreadable;
         ScriptedUi ui;
-        if (!whole)
+        if (!writable)
             ui.answerBox(MsgResult::Ok);
         ImageMetadata md;
         const bool written = RewriteJpegMetadata(path, path, true, values, options, md);
-        EXPECT_EQ(written, whole) << name.toStdString();
+        EXPECT_EQ(written, writable) << name.toStdString();
         if (!written) {
             EXPECT_EQ(folder.read("out/" + name), input) << name.toStdString();
             return QString();

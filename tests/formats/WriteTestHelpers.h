@@ -4,10 +4,10 @@
 
 #include "formats/IimWriter.h"
 #include "formats/ImageMetadata.h"
-#include "formats/JpegFileWriting.h"
 #include "formats/JpegRewrite.h"
 #include "formats/JpegRotation.h"
 #include "formats/JpegSegments.h"
+#include "platform/FileWriting.h"
 #include "support/JpegBuilder.h"
 #include "support/QtPrinters.h"
 

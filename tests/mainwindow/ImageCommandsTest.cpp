@@ -107,6 +107,7 @@ protected:
                  {"Messages/FolderNotTrashed", "A folder is not moved to the trash"},
                  {"Messages/NotRegularFile", "This is not a regular file."},
                  {"Messages/TrashFolderNotMade", "The trash folder '%' cannot be created"},
+                 {"Messages/TrashFolderIsLink", "The trash folder '%' is a symbolic link: nothing is moved into it"},
                  {"Messages/CannotCopy", "Cannot copy '%'"},
                  {"Messages/ImagesNotCopied", "# of % images could not be copied"},
                  {"Messages/CannotRotate", "Cannot rotate '%'"},
@@ -399,6 +400,73 @@ TEST_F(ImageCommands, theDeleteKeyMakesAMissingHomeTrashOrRefusesTheMove)
         }
     }
 }
+// The trash records where each file came from as the freedesktop trash asks, percent-encoded,
+// so the desktop's trash puts back a "%" or a line break of a name as it was; and it never follows
+// its own folders through a link to somewhere else.
+TEST_F(ImageCommands, theTrashRecordsTheTruePathAndRefusesLinkedFolders)
+{
+    QTemporaryDir home;
+    EnvironmentOverride environment;
+    environment.set("HOME", QFile::encodeName(home.path()));
+    environment.unset("XDG_DATA_HOME");
+    const QString trash = home.path() + QStringLiteral("/.local/share/Trash");
+    const QString dir = subfolder(QStringLiteral("pictures"));
+    w->show();
+    const auto pressDelete = [&](const QString& name) {
+        showResults({{dir, name}});
+        ui.clearRecords();
+        w->activateWindow();
+        QApplication::processEvents();
+        QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
+        ASSERT_EQ(w->CurrentSlot(), 0);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+        QTest::keyClick(focus, Qt::Key_Delete);
+    };
+    for (const QString& name : {QString::fromUtf8("100%25 %41 \u00fc.jpg"), QStringLiteral("line\nbreak.jpg")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = addJpeg(dir, name);
+        ui.answerBox(MsgResult::Yes);
+        pressDelete(name);
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/") + name));
+        QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = record.readAll().split('\n');
+        ASSERT_EQ(lines.size(), 4); // the last line ends with its line break
+        EXPECT_EQ(lines[0], "[Trash Info]");
+        ASSERT_TRUE(lines[1].startsWith("Path="));
+        const QByteArray value = lines[1].mid(5);
+        EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(value)), path);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9/%._~-]+$")).match(QString::fromLatin1(value)).hasMatch())
+            << value.toStdString();
+        EXPECT_TRUE(lines[2].startsWith("DeletionDate="));
+    }
+
+    // Trash/files, then Trash/info, a link to a folder elsewhere: the move is refused, the file
+    // stays, and nothing lands where the link points.
+    QTemporaryDir elsewhere;
+    const QString path = addJpeg(dir, QStringLiteral("kept.jpg"));
+    for (const char* linked : {"files", "info"}) {
+        SCOPED_TRACE(linked);
+        const QString link = trash + u'/' + QLatin1String(linked);
+        ASSERT_TRUE(QDir(link).removeRecursively());
+        ASSERT_TRUE(QFile::link(elsewhere.path(), link));
+        ui.answerBox(MsgResult::Yes).answerBox(MsgResult::Ok);
+        pressDelete(QStringLiteral("kept.jpg"));
+        ASSERT_EQ(ui.boxes().size(), 2);
+        EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
+        EXPECT_EQ(ui.boxes()[1].text, QStringLiteral("Cannot move '") + path + QStringLiteral("' to the trash\r\n")
+                                          + QStringLiteral("The trash folder '") + link
+                                          + QStringLiteral("' is a symbolic link: nothing is moved into it"));
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        EXPECT_EQ(rowValue(QStringLiteral("File"), dir, QStringLiteral("kept.jpg")), QStringLiteral("kept.jpg"));
+        ASSERT_TRUE(QFile::remove(link));
+        ASSERT_TRUE(QDir().mkdir(link));
+    }
+}
+
 
 // ---- rename ----
 

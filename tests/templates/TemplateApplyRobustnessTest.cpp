@@ -50,6 +50,8 @@ protected:
     void SetUp() override
     {
         LanguageTexts::setText("Interface/Field", "Field");
+        // The corpus holds a file refused for its extension: its reason is this text.
+        LanguageTexts::setText("Messages/UnreadableXmpExtension", "The extended XMP cannot be read.");
         row = QStringList(TemplatesColumnNames().size());
         row[TemplatesColumnNames().indexOf("ObjectName")] = "New";
         row[TemplatesColumnNames().indexOf("Caption")] = "$addbefore/Café /";

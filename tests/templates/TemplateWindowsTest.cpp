@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -37,6 +38,7 @@
 #include "common/TextHelpers.h"
 #include "support/HeldLock.h"
 #include "support/JpegBuilder.h"
+#include "support/NanosecondTimes.h"
 #include "support/ScannedRow.h"
 #include "support/QtPrinters.h"
 #include "templates/frmApplyTemplate.h"
@@ -159,6 +161,14 @@ protected:
         frmApplyTemplate* a = openApplier();
         a->show();
         return a;
+    }
+    // The entries of "Images not processed", as the list shows them.
+    static QStringList notProcessed(const frmApplyTemplate* a)
+    {
+        QStringList listed;
+        for (int i = 0; i < a->lstNotProcessed->count(); ++i)
+            listed << a->lstNotProcessed->item(i)->text();
+        return listed;
     }
     ImageMetadata readFile(const QString& name)
     {
@@ -325,10 +335,8 @@ TEST_F(TemplateWindowsTest, aRunRewritesTheJpegFilesAndTheirRowsAndListsTheOther
                           "LastRevisionTime||'|'||Width||'|'||Height||'|'||CheckMark from Images order by rowid;"),
               QStringList({"a.jpg|Title|FRA|2011/12/24|12:00:00 PM|16|16|", "b'q.jpg|Title|FRA|2011/12/24|12:00:00 PM|16|16|",
                            "c.tif|||||||", "gone.jpg|||||||"}));
-    QStringList listed;
-    for (int i = 0; i < a->lstNotProcessed->count(); ++i)
-        listed << a->lstNotProcessed->item(i)->text();
-    EXPECT_EQ(listed, QStringList({folder.file("c.tif"), folder.file("gone.jpg")}));
+    // A file refused says why under its path; one gone since the search has nothing to say.
+    EXPECT_EQ(notProcessed(a), QStringList({folder.file("c.tif") + "\nThe file holds no JPEG image.", folder.file("gone.jpg")}));
     EXPECT_EQ(a->lblStatus->text(), "2 images processed");
     EXPECT_EQ(a->cmdCancel->text(), "Exit");
     EXPECT_TRUE(a->cmdOK->isVisible() && a->cmdOK->isEnabled());
@@ -338,10 +346,13 @@ TEST_F(TemplateWindowsTest, aRunRewritesTheJpegFilesAndTheirRowsAndListsTheOther
 }
 
 // What cannot be read is never dropped: a file whose packet points to an extension that it
-// holds but that cannot be read is listed as not processed and stays byte for byte, in the
-// batch and in the quick caption's run; with its chunk repeated the same it is read and written.
+// holds but that cannot be read is listed as not processed, with the reason, and stays byte
+// for byte, in the batch and in the quick caption's run; with its chunk repeated the same it
+// is read and written.
 TEST_F(TemplateWindowsTest, aRunLeavesAFileWhoseExtendedXmpCannotBeReadAsItWas)
 {
+    const QString reason = "The extended XMP cannot be read: writing the file would lose it, so it is left as it was.";
+    LanguageTexts::setText("Messages/UnreadableXmpExtension", reason);
     const QByteArray forms[] = {"a chunk missing", "a chunk that is not XML", "a chunk repeated with other bytes", "repeated"};
     QStringList files, refused;
     QMap<QString, QByteArray> before;
@@ -352,18 +363,23 @@ TEST_F(TemplateWindowsTest, aRunLeavesAFileWhoseExtendedXmpCannotBeReadAsItWas)
         addImages({Row{{"File", name}}});
         files << name;
         if (form != "repeated")
-            refused << folder.file(name);
+            refused << folder.file(name) + '\n' + reason;
     }
     useTemplate("Credit", "'T','1','Agency'");
     resultOf(files);
     writeSettings("[Configuration]\nConfirmProcess=0\n");
     frmApplyTemplate* a = openApplier();
+    a->show();
     QTest::mouseClick(a->cmdOK, Qt::LeftButton);
     EXPECT_TRUE(ui.boxes().isEmpty());
-    QStringList listed;
-    for (int i = 0; i < a->lstNotProcessed->count(); ++i)
-        listed << a->lstNotProcessed->item(i)->text();
-    EXPECT_EQ(listed, refused);
+    EXPECT_EQ(notProcessed(a), refused);
+    // The reason, wider than the list, wraps under the path: it is read without scrolling
+    // sideways, and a pointer resting on a file shows the whole entry.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a->lstNotProcessed->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(a->lstNotProcessed->visualItemRect(a->lstNotProcessed->item(0)).height(),
+              2 * a->lstNotProcessed->fontMetrics().lineSpacing());
+    EXPECT_EQ(a->lstNotProcessed->item(0)->toolTip(), refused.first());
     EXPECT_EQ(a->lblStatus->text(), "1 images processed");
     for (const QString& name : files.first(3))
         EXPECT_EQ(folder.read(name), before[name]) << name.toStdString();
@@ -379,8 +395,7 @@ TEST_F(TemplateWindowsTest, aRunLeavesAFileWhoseExtendedXmpCannotBeReadAsItWas)
     ASSERT_TRUE(applier);
     QTest::mouseClick(applier->cmdOK, Qt::LeftButton);
     EXPECT_EQ(applier->lblStatus->text(), "0 images processed");
-    ASSERT_EQ(applier->lstNotProcessed->count(), 1);
-    EXPECT_EQ(applier->lstNotProcessed->item(0)->text(), refused.first());
+    EXPECT_EQ(notProcessed(applier), QStringList{refused.first()});
     EXPECT_EQ(folder.read(files.first()), before[files.first()]);
 }
 
@@ -434,20 +449,14 @@ TEST_F(TemplateWindowsTest, eachRowARunLeavesIsWhatAScanOfTheFileStores)
         << w->rtfIPTC->toPlainText().toStdString();
 }
 
-// "Keep the original date and time": each file of a run keeps both its times through the write
-// and the read that gives the catalogue its row.
+// "Keep the original date and time": each file of a run keeps both its times, to the nanosecond,
+// through the write and the read that gives the catalogue its row.
 TEST_F(TemplateWindowsTest, aRunThatKeepsTheDateKeepsTheModificationAndAccessTimes)
 {
     KeepCreationDate = true;
     addImage("a.jpg", "first");
-    const QDateTime modified(QDate(2019, 7, 14), QTime(14, 30, 0, 250), QTimeZone::utc());
-    const QDateTime accessed = modified.addDays(3).addMSecs(125);
-    {
-        QFile file(folder.file("a.jpg"));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(accessed, QFileDevice::FileAccessTime));
-        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-    }
+    const NanosecondTimes times = PastNanosecondTimes();
+    ASSERT_TRUE(SetNanosecondTimes(folder.file("a.jpg"), times));
     useTemplate("Headline", "'T','1','Floods'");
     resultOf({"a.jpg"});
     writeSettings("[Configuration]\nConfirmProcess=0\n");
@@ -456,9 +465,7 @@ TEST_F(TemplateWindowsTest, aRunThatKeepsTheDateKeepsTheModificationAndAccessTim
     ASSERT_TRUE(ui.boxes().isEmpty());
     ASSERT_EQ(a->lblStatus->text(), "1 images processed");
     ASSERT_EQ(queryColumn("select Headline from Images;"), QStringList{"Floods"});
-    const QFileInfo info(folder.file("a.jpg"));
-    EXPECT_EQ(info.lastModified().toUTC(), modified);
-    EXPECT_EQ(info.lastRead().toUTC(), accessed);
+    EXPECT_EQ(NanosecondTimesOf(folder.file("a.jpg")), times);
 }
 
 TEST_F(TemplateWindowsTest, stopAndClosingEndTheRunAfterTheCurrentImage)

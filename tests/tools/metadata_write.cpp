@@ -23,6 +23,7 @@
 #include <cstdio>
 #include "tools/ConsoleUi.h"
 #include "tools/JsonInput.h"
+#include "tools/ToolLanguage.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
     ReadConfigurationSettings();
     ReadEditIPTCOptionsSettings();
     ReadXMPCustomizedSettings();
+    LoadToolLanguage();
 
     EditorFieldValues values;
     QString error;

@@ -8,13 +8,13 @@
 // 2 for a usage or input error.
 #include "catalogue/FolderScan.h"
 #include "catalogue/Schemas.h"
-#include "common/LanguageTexts.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
+#include "platform/FileWriting.h"
 #include "templates/TemplateApply.h"
 
 #include <QCoreApplication>
@@ -27,6 +27,7 @@
 #include <cstdio>
 #include "tools/ConsoleUi.h"
 #include "tools/JsonInput.h"
+#include "tools/ToolLanguage.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
     ReadConfigurationSettings();
     ReadEditIPTCOptionsSettings();
     ReadXMPCustomizedSettings();
-    LanguageTexts::setText(QStringLiteral("Interface/Field"), QStringLiteral("Field"));
+    LoadToolLanguage();
 
     QStringList row;
     QString error;
@@ -116,10 +117,14 @@ int main(int argc, char** argv)
                          {"skipped", QJsonArray::fromStringList(result.skippedCustomValues)}};
         QJsonObject values;
         if (result.written) {
-            // What the batch stores: the file as a scan reads it.
+            // What the batch stores: the file as a scan reads it. A read of our own is no
+            // access: the times that "Keep the original date and time" gave back stay.
             ImageMetadata asRead;
             XmlDocument document;
-            ReadImageMetadata(file, asRead, document);
+            {
+                const AccessTimeKept accessTime(file);
+                ReadImageMetadata(file, asRead, document);
+            }
             for (const MetadataField& field : MetadataFields)
                 values.insert(QString::fromLatin1(field.ImagesColumn), ScanColumnValue(field, asRead));
         }
