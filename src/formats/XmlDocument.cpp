@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include <libxml/SAX2.h>
@@ -28,18 +29,78 @@ void silentError(void*, xmlErrorPtr) {}
 // XML_PARSE_HUGE lifts libxml2's limit on the nesting too, and the code that walks a document
 // (copies, text) goes down it recursively: an element deeper than the default limit stops the
 // parse as it would without the option.
+// Why a file-bounded parse was stopped; the parser's _private points to it.
+struct StopReason {
+    int code = 0;
+};
+
+void stopParse(void* context, int reason)
+{
+    auto* parser = static_cast<xmlParserCtxt*>(context);
+    if (auto* stop = static_cast<StopReason*>(parser->_private); stop && !stop->code)
+        stop->code = reason;
+    parser->wellFormed = 0;
+    xmlStopParser(parser);
+}
+
 void startElementWithinDepth(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                              int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                              const xmlChar** attributes)
 {
     auto* parser = static_cast<xmlParserCtxt*>(context);
     if (unsigned(parser->nameNr) > xmlParserMaxDepth) {
-        parser->wellFormed = 0;
-        xmlStopParser(parser);
+        stopParse(context, XML_ERR_INTERNAL_ERROR);
         return;
     }
-    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
-                          attributes);
+    // libxml2 links each new attribute after the last by walking the element's attributes from
+    // the first: thousands of attributes on one element would cost the square of their number.
+    // Beyond a few dozen, they are made in groups on a short-lived child of the same name (the
+    // same prefixes resolve there) and their list is moved over whole.
+    constexpr int group = 64;
+    if (attributeCount <= group) {
+        xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                              attributes);
+        return;
+    }
+    xmlNode* const above = parser->node;
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, 0, 0, nullptr);
+    xmlNode* element = parser->node;
+    if (!element || element == above) // not made (out of memory)
+        return;
+    xmlAttr* last = nullptr;
+    for (int first = 0; first < attributeCount; first += group) {
+        const int count = std::min(group, attributeCount - first);
+        const int defaulted = std::max(0, std::min(count, first + count - (attributeCount - defaultedCount)));
+        xmlSAX2StartElementNs(context, localName, prefix, uri, 0, nullptr, count, defaulted, attributes + 5 * first);
+        xmlNode* scratch = parser->node;
+        if (scratch == element || !scratch)
+            return; // not made (out of memory)
+        nodePop(parser);
+        if (xmlAttr* made = scratch->properties) {
+            (last ? last->next : element->properties) = made;
+            made->prev = last;
+            for (xmlAttr* a = made; a; a = a->next) {
+                a->parent = element;
+                last = a;
+            }
+        }
+        scratch->properties = nullptr;
+        xmlUnlinkNode(scratch);
+        xmlFreeNode(scratch);
+    }
+}
+
+// XML_PARSE_HUGE lifts libxml2's guard against entity expansion too: nested entities would make
+// a few KB of a file cost minutes and gigabytes. A packet has no use for a DTD, so the parse stops
+// at the DOCTYPE itself, before any declaration in it is read, and the packet cannot be read.
+// (The declarations can stand nowhere else; the other hooks are there should that ever change.)
+void stopAtDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    stopParse(context, XML_ERR_ENTITY_PROCESSING);
+}
+void stopAtEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    stopParse(context, XML_ERR_ENTITY_PROCESSING);
 }
 
 void splitName(const QString& qualifiedName, QByteArray& prefix, QByteArray& local)
@@ -229,13 +290,26 @@ QList<XmlNode> XmlNode::childElements(const QString& namespaceUri, const QString
     return list;
 }
 
-QList<XmlAttribute> XmlNode::attributes() const
+QList<XmlAttribute> XmlNode::namespaceDeclarations() const
 {
     QList<XmlAttribute> list;
     if (!node_ || node_->type != XML_ELEMENT_NODE)
         return list;
     for (xmlNs* ns = node_->nsDef; ns; ns = ns->next)
         list << XmlAttribute{ns->prefix ? QStringLiteral("xmlns:") + Q(ns->prefix) : QStringLiteral("xmlns"), Q(ns->href), Q(ns->href)};
+    return list;
+}
+
+XmlNode XmlNode::firstAttribute() const
+{
+    return node_ && node_->type == XML_ELEMENT_NODE ? XmlNode(reinterpret_cast<xmlNode*>(node_->properties)) : XmlNode();
+}
+
+QList<XmlAttribute> XmlNode::attributes() const
+{
+    QList<XmlAttribute> list = namespaceDeclarations();
+    if (!node_ || node_->type != XML_ELEMENT_NODE)
+        return list;
     for (xmlAttr* a = node_->properties; a; a = a->next)
         list << XmlAttribute{qualified(a->ns, a->name), XmlNode(reinterpret_cast<xmlNode*>(a)).text(),
                              a->ns ? Q(a->ns->href) : QString()};
@@ -278,8 +352,7 @@ QString XmlNode::attributeNS(const QString& namespaceUri, const QString& localNa
 
 void XmlDocument::detach(xmlNode* node)
 {
-    if (!detached_.contains(node))
-        detached_ << node;
+    detached_.insert(node);
 }
 
 XmlDocument::XmlDocument()
@@ -372,10 +445,19 @@ bool XmlDocument::loadBytes(const QByteArray& bytes, XmlLimits limits)
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!parser)
         return adopt(nullptr, XML_ERR_NO_MEMORY);
+    StopReason stop;
+    parser->_private = &stop;
     parser->sax->startElementNs = startElementWithinDepth;
+    parser->sax->internalSubset = stopAtDoctype;
+    parser->sax->externalSubset = stopAtDoctype;
+    parser->sax->entityDecl = stopAtEntityDeclaration;
     xmlDoc* doc = xmlCtxtReadMemory(parser.get(), bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1",
                                     options | XML_PARSE_HUGE);
-    return adopt(doc, doc || parser->errNo != XML_ERR_USER_STOP ? 0 : XML_ERR_INTERNAL_ERROR);
+    if (doc && stop.code) { // stopped, yet handed back
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    return adopt(doc, stop.code);
 }
 
 bool XmlDocument::loadFile(const QString& path)
@@ -516,6 +598,31 @@ bool XmlDocument::removeAttribute(const XmlNode& element, const QString& name)
     return false;
 }
 
+void XmlDocument::removeAttributeNS(const XmlNode& element, const QString& namespaceUri, const QString& localName)
+{
+    xmlNode* node = element.raw();
+    if (!node || node->type != XML_ELEMENT_NODE || namespaceUri.isEmpty())
+        return;
+    const QByteArray uri = namespaceUri.toUtf8(), local = localName.toUtf8();
+    for (xmlAttr* a = node->properties; a;) {
+        xmlAttr* next = a->next;
+        if (a->ns && a->ns->href && xmlStrEqual(a->name, X(local)) && xmlStrEqual(a->ns->href, X(uri)))
+            xmlRemoveProp(a);
+        a = next;
+    }
+}
+
+bool XmlDocument::removeAttributeNode(const XmlNode& attribute)
+{
+    xmlNode* node = attribute.raw();
+    if (!node || node->type != XML_ATTRIBUTE_NODE || node->doc != doc_)
+        return false;
+    // Unlinked from its neighbours directly: xmlRemoveProp looks for it from the first one.
+    xmlUnlinkNode(node);
+    xmlFreeProp(reinterpret_cast<xmlAttr*>(node));
+    return true;
+}
+
 void XmlDocument::setText(const XmlNode& target, const QString& text)
 {
     xmlNode* node = target.raw();
@@ -630,38 +737,81 @@ bool XmlDocument::removeChild(const XmlNode& parent, const XmlNode& child)
 }
 
 namespace {
-// `first` and, with `siblings`, the nodes after it, each top-level one followed by CR LF.
-QByteArray serialiseNodes(xmlDoc* doc, xmlNode* first, bool siblings, const char* encoding)
+// libxml2's UTF-8 as ISO-8859-1 bytes, a character beyond it as a decimal character reference,
+// as libxml2's own encoder writes it. Done here in one pass: the encoder converts its output
+// 64 KB at a time and moves the rest of the buffer down after each piece, which makes a large
+// value cost the square of its size.
+QByteArray latin1(const xmlChar* text, qsizetype size)
 {
-    QByteArray out;
-    xmlCharEncodingHandler* handler = encoding ? xmlFindCharEncodingHandler(encoding) : nullptr;
-    xmlOutputBuffer* buffer = xmlAllocOutputBuffer(handler);
-    if (!buffer)
-        return out;
-    for (xmlNode* node = first; node; node = siblings ? node->next : nullptr) {
-        xmlNodeDumpOutput(buffer, doc, node, 0, 0, encoding);
-        if (siblings)
-            xmlOutputBufferWrite(buffer, 2, "\r\n");
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < size;) {
+        const xmlChar c = text[i];
+        if (c < 0x80) {
+            // Runs of ASCII, the bulk of any packet, go in one copy.
+            qsizetype end = i + 1;
+            while (end < size && text[end] < 0x80)
+                ++end;
+            std::memcpy(to + written, text + i, size_t(end - i));
+            written += end - i;
+            i = end;
+            continue;
+        }
+        int length = int(std::min<qsizetype>(size - i, 4));
+        const int code = xmlGetUTF8Char(text + i, &length);
+        if (code < 0) // never in a tree libxml2 built; kept as it stands
+            length = 1;
+        if (code >= 0 && code <= 0xFF) {
+            to[written++] = char(code);
+        } else {
+            // A reference is longer than the character's UTF-8: make room for the rest.
+            const QByteArray reference = code < 0 ? QByteArray(1, char(c)) : "&#" + QByteArray::number(code) + ';';
+            if (written + reference.size() + (size - i - length) > out.size()) {
+                out.resize(std::max(out.size() * 3 / 2, written + reference.size() + (size - i - length)));
+                to = out.data();
+            }
+            std::memcpy(to + written, reference.constData(), size_t(reference.size()));
+            written += reference.size();
+        }
+        i += length;
     }
-    xmlOutputBufferFlush(buffer);
-    xmlBuf* bytes = buffer->conv ? buffer->conv : buffer->buffer;
-    out = QByteArray(reinterpret_cast<const char*>(xmlBufContent(bytes)), qsizetype(xmlBufUse(bytes)));
-    xmlOutputBufferClose(buffer);
+    out.truncate(written);
     return out;
 }
 
-QByteArray serialise(xmlDoc* doc, const char* encoding) { return serialiseNodes(doc, doc->children, true, encoding); }
+// `first` and, with `siblings`, the nodes after it, each top-level one followed by CR LF, into
+// one buffer that grows by doubling.
+QByteArray serialiseNodes(xmlDoc* doc, xmlNode* first, bool siblings, bool asLatin1)
+{
+    QByteArray out;
+    const std::unique_ptr<xmlOutputBuffer, decltype(&xmlOutputBufferClose)> buffer(xmlAllocOutputBuffer(nullptr),
+                                                                                  xmlOutputBufferClose);
+    if (!buffer)
+        return out;
+    // The encoding named only decides how libxml2 escapes; the conversion is done below.
+    for (xmlNode* node = first; node; node = siblings ? node->next : nullptr) {
+        xmlNodeDumpOutput(buffer.get(), doc, node, 0, 0, asLatin1 ? "ISO-8859-1" : nullptr);
+        if (siblings)
+            xmlOutputBufferWrite(buffer.get(), 2, "\r\n");
+    }
+    const xmlChar* content = xmlBufContent(buffer->buffer);
+    const qsizetype size = qsizetype(xmlBufUse(buffer->buffer));
+    return asLatin1 ? latin1(content, size) : QByteArray(reinterpret_cast<const char*>(content), size);
+}
+
+QByteArray serialise(xmlDoc* doc, bool asLatin1) { return serialiseNodes(doc, doc->children, true, asLatin1); }
 } // namespace
 
-QString XmlDocument::xml() const { return QString::fromUtf8(serialise(doc_, nullptr)); }
-QByteArray XmlDocument::xmlBytes() const { return serialise(doc_, "ISO-8859-1"); }
+QString XmlDocument::xml() const { return QString::fromUtf8(serialise(doc_, false)); }
+QByteArray XmlDocument::xmlBytes() const { return serialise(doc_, true); }
 
 QByteArray XmlDocument::nodeXmlBytes(const XmlNode& node) const
 {
     xmlNode* n = node.raw();
     if (!n || n->doc != doc_ || n->type == XML_DOCUMENT_NODE)
         return {};
-    return serialiseNodes(doc_, n, false, "ISO-8859-1");
+    return serialiseNodes(doc_, n, false, true);
 }
 
 bool IsXmlNCName(const QString& name) { return isValidName(name.toUtf8()); }

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -63,6 +64,10 @@ public:
     // The namespace declarations of an element ("xmlns:p", "xmlns"), then its attributes, each
     // group in document order.
     QList<XmlAttribute> attributes() const;
+    // The namespace declarations alone, without reading any attribute's value.
+    QList<XmlAttribute> namespaceDeclarations() const;
+    // The first attribute node (declarations are none); nextSibling() walks the others.
+    XmlNode firstAttribute() const;
     // An attribute or a declaration by the name as written ("rdf:about", "xmlns:dc").
     bool hasAttribute(const QString& name) const;
     QString attribute(const QString& name) const;
@@ -78,7 +83,9 @@ private:
 // bytes for one text value. FileBounded lifts the limits on sizes, for the bytes of a file (a
 // packet and its extension) that the file's own size already bounds: phones keep depth maps and
 // whole images as base64 values of that size. The nesting stays limited as by default, so that
-// no document grows deeper than the code that walks it expects.
+// no document grows deeper than the code that walks it expects. As the size limits no longer
+// guard against entity expansion, a FileBounded document with a DOCTYPE does not parse at all:
+// an XMP packet has no use for one.
 enum class XmlLimits { Default, FileBounded };
 
 class XmlDocument {
@@ -130,6 +137,10 @@ public:
     bool setAttribute(const XmlNode& element, const QString& name, const QString& value,
                       const QString& namespaceUri = QString());
     bool removeAttribute(const XmlNode& element, const QString& name);
+    // Removes every attribute of that namespace and local name, whatever its prefix.
+    void removeAttributeNS(const XmlNode& element, const QString& namespaceUri, const QString& localName);
+    // Removes an attribute node (from firstAttribute()); its handle is no longer valid.
+    bool removeAttributeNode(const XmlNode& attribute);
     // Replaces the content: an element's children by one text node (none for an empty text),
     // an attribute's value, or the content of a text, comment or processing instruction.
     void setText(const XmlNode& node, const QString& text);
@@ -153,7 +164,7 @@ private:
     void detach(_xmlNode* node);
     void placeCreated(_xmlNode* node);
     _xmlDoc* doc_ = nullptr;
-    QList<_xmlNode*> detached_; // removed or not yet placed; freed with the document
+    QSet<_xmlNode*> detached_; // removed or not yet placed; freed with the document
     QString selectionNamespaces_;
     QList<QPair<QByteArray, QByteArray>> bindings_;
     int parseError_ = 0;

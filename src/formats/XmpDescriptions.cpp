@@ -7,16 +7,13 @@
 
 namespace {
 
-bool IsDeclaration(const XmlAttribute& a) { return a.name == u"xmlns" || a.name.startsWith(u"xmlns:"); }
 QString DeclaredPrefix(const XmlAttribute& a) { return a.name.mid(6); } // "" for the default namespace
 
 // Every declaration of the element and of the elements below it, in document order.
 void CollectDeclarations(const XmlNode& element, QList<XmlAttribute>& out)
 {
-    for (const XmlAttribute& a : element.attributes())
-        if (IsDeclaration(a))
-            out << a;
-    for (const XmlNode& child : element.children())
+    out += element.namespaceDeclarations();
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
         if (child.type() == XmlNodeType::Element)
             CollectDeclarations(child, out);
 }
@@ -24,8 +21,8 @@ void CollectDeclarations(const XmlNode& element, QList<XmlAttribute>& out)
 // The prefix that the element's own declarations bind to the URI (never the default one).
 QString OwnPrefix(const XmlNode& element, const QString& uri)
 {
-    for (const XmlAttribute& a : element.attributes())
-        if (IsDeclaration(a) && a.value == uri && !DeclaredPrefix(a).isEmpty())
+    for (const XmlAttribute& a : element.namespaceDeclarations())
+        if (a.value == uri && !DeclaredPrefix(a).isEmpty())
             return DeclaredPrefix(a);
     return {};
 }
@@ -36,9 +33,7 @@ QString PrefixInScope(const XmlNode& element, const QString& uri)
 {
     QSet<QString> hidden;
     for (XmlNode n = element; n.type() == XmlNodeType::Element; n = n.parent()) {
-        for (const XmlAttribute& a : n.attributes()) {
-            if (!IsDeclaration(a))
-                continue;
+        for (const XmlAttribute& a : n.namespaceDeclarations()) {
             const QString prefix = DeclaredPrefix(a);
             if (hidden.contains(prefix))
                 continue;
@@ -93,20 +88,20 @@ QString XmpPrefixForNewDeclaration(const XmlNode& root, const QString& uri, cons
     QList<XmlAttribute> declarations;
     CollectDeclarations(root, declarations);
     QStringList candidates;
-    for (const XmlAttribute& a : declarations)
-        if (a.value == uri && !DeclaredPrefix(a).isEmpty())
+    // Prefixes that some declaration binds to another URI, gathered once: a packet may hold
+    // tens of thousands of declarations.
+    QSet<QString> boundElsewhere;
+    for (const XmlAttribute& a : declarations) {
+        if (a.value != uri)
+            boundElsewhere.insert(DeclaredPrefix(a));
+        else if (!DeclaredPrefix(a).isEmpty())
             candidates << DeclaredPrefix(a);
+    }
     candidates << wanted;
-    auto boundElsewhere = [&](const QString& prefix) {
-        for (const XmlAttribute& a : declarations)
-            if (DeclaredPrefix(a) == prefix && a.value != uri)
-                return true;
-        return false;
-    };
     for (const QString& prefix : candidates)
-        if (!boundElsewhere(prefix))
+        if (!boundElsewhere.contains(prefix))
             return prefix;
     for (int n = 1;; ++n)
-        if (const QString prefix = wanted + QString::number(n); !boundElsewhere(prefix))
+        if (const QString prefix = wanted + QString::number(n); !boundElsewhere.contains(prefix))
             return prefix;
 }

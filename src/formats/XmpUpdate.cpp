@@ -12,8 +12,11 @@
 #include "formats/XmpNamespaces.h"
 
 #include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -72,11 +75,63 @@ public:
 
     QList<XmlNode> descriptions() const { return XmpDescriptions(root_); }
 
+    // For a packet that nothing but this update adds to (the extension the split builds, one
+    // schema after another for each property that moves): what findOrCreate and create look
+    // for is kept up to date as they add it, rather than looked for again in the whole packet
+    // for each of thousands of properties. addDeclarations() tells it of a subtree placed by
+    // other means.
+    void keepSchemaIndex()
+    {
+        index_.emplace();
+        for (XmlNode n = rdf_; n.type() == XmlNodeType::Element; n = n.parent())
+            for (const XmlAttribute& a : n.namespaceDeclarations())
+                index_->aboveUris.insert(a.value);
+        addDeclarations(root_);
+        const QList<XmlNode> existing = descriptions();
+        if (!existing.isEmpty())
+            index_->firstDescription = existing.first();
+    }
+
+    void addDeclarations(const XmlNode& element)
+    {
+        if (!index_)
+            return;
+        auto add = [](QHash<QString, Binding>& bindings, const QString& key, const QString& value) {
+            const auto binding = bindings.find(key);
+            if (binding == bindings.end())
+                bindings.insert(key, Binding{value, false});
+            else if (binding->value != value)
+                binding->several = true;
+        };
+        for (const XmlAttribute& a : element.namespaceDeclarations()) {
+            const QString prefix = a.name.mid(6);
+            add(index_->uriOfPrefix, prefix, a.value);
+            if (!prefix.isEmpty())
+                add(index_->prefixOfUri, a.value, prefix);
+        }
+        for (XmlNode c = element.firstChild(); c; c = c.nextSibling())
+            if (c.type() == XmlNodeType::Element)
+                addDeclarations(c);
+    }
+
     // The description of the slot's schema, whatever prefix the packet gives it; a new one at
     // the end of rdf:RDF when the packet has none.
     void findOrCreate(Slot& slot)
     {
-        if (slot.description.isNull()) {
+        if (slot.description.isNull() && index_) {
+            // A description here declares one schema, its own; only a URI declared above the
+            // descriptions can be found otherwise.
+            if (const auto known = index_->byUri.constFind(slot.uri); known != index_->byUri.cend()) {
+                slot.description = known->description;
+                slot.prefix = known->prefix;
+            } else if (index_->aboveUris.contains(slot.uri)) {
+                const XmpSchemaPlace place = FindXmpSchema(descriptions(), slot.uri);
+                slot.description = place.description;
+                slot.prefix = place.prefix;
+                if (place.description)
+                    index_->byUri.insert(slot.uri, place);
+            }
+        } else if (slot.description.isNull()) {
             const XmpSchemaPlace place = FindXmpSchema(descriptions(), slot.uri);
             slot.description = place.description;
             slot.prefix = place.prefix;
@@ -89,18 +144,18 @@ public:
     XmlNode declaring(const QString& uri) const
     {
         for (const XmlNode& d : descriptions())
-            for (const XmlAttribute& a : d.attributes())
-                if ((a.name == u"xmlns" || a.name.startsWith(u"xmlns:")) && a.value == uri)
+            for (const XmlAttribute& a : d.namespaceDeclarations())
+                if (a.value == uri)
                     return d;
         return XmlNode();
     }
 
     void create(Slot& slot)
     {
-        const QList<XmlNode> existing = descriptions();
+        const XmlNode first = index_ ? index_->firstDescription : descriptions().value(0);
         // Every description of a packet must speak of the same resource.
-        const QString about = existing.isEmpty() ? about_ : existing.first().attributeNS(kRdf, "about");
-        const QString prefix = XmpPrefixForNewDeclaration(root_, slot.uri, slot.wanted);
+        const QString about = first.isNull() ? about_ : first.attributeNS(kRdf, "about");
+        const QString prefix = index_ ? indexedPrefix(slot.uri, slot.wanted) : XmpPrefixForNewDeclaration(root_, slot.uri, slot.wanted);
         XmlNode d = doc_.createElement(rdfPrefix_ + ":Description", kRdf);
         if (d.isNull() || !place(d))
             return;
@@ -108,16 +163,44 @@ public:
         doc_.setAttribute(d, "xmlns:" + prefix, slot.uri);
         slot.description = d;
         slot.prefix = prefix;
+        if (index_) {
+            addDeclarations(d);
+            index_->byUri.insert(slot.uri, {d, prefix});
+            if (index_->firstDescription.isNull())
+                index_->firstDescription = d;
+        }
+    }
+
+    // XmpPrefixForNewDeclaration from the index. The prefixes the packet binds to the URI are
+    // tried in document order, which the index does not keep: with more than one, the packet
+    // is searched as usual.
+    QString indexedPrefix(const QString& uri, const QString& wanted)
+    {
+        const auto bound = index_->prefixOfUri.constFind(uri);
+        if (bound != index_->prefixOfUri.cend() && bound->several)
+            return XmpPrefixForNewDeclaration(root_, uri, wanted);
+        auto boundElsewhere = [&](const QString& prefix) {
+            const auto uris = index_->uriOfPrefix.constFind(prefix);
+            return uris != index_->uriOfPrefix.cend() && (uris->several || uris->value != uri);
+        };
+        if (bound != index_->prefixOfUri.cend() && !boundElsewhere(bound->value))
+            return bound->value;
+        if (!boundElsewhere(wanted))
+            return wanted;
+        // Prefixes are only ever added: a number passed over once stays taken.
+        int& n = index_->nextNumber[wanted];
+        for (n = std::max(n, 1);; ++n)
+            if (const QString prefix = wanted + QString::number(n); !boundElsewhere(prefix))
+                return prefix;
     }
 
     // After the last description; on a line of its own, indented as that one is, when the
     // packet is laid out on lines.
     bool place(const XmlNode& d)
     {
-        XmlNode last;
-        for (const XmlNode& c : rdf_.children())
-            if (c.type() == XmlNodeType::Element)
-                last = c;
+        XmlNode last = rdf_.lastChild();
+        while (last && last.type() != XmlNodeType::Element)
+            last = last.previousSibling();
         const XmlNode indent = last ? last.previousSibling() : XmlNode();
         if (indent.type() != XmlNodeType::Text || !IsBlank(indent.text()))
             return doc_.appendChild(rdf_, d);
@@ -134,9 +217,28 @@ public:
             for (const XmlNode& c : d.childElements(uri, local))
                 if (!(c == keep))
                     doc_.removeChild(d, c);
-            for (const XmlAttribute& a : d.attributes())
-                if (a.namespaceUri == uri && !a.name.startsWith("xmlns") && a.name.section(':', -1) == local)
-                    doc_.removeAttribute(d, a.name);
+            doc_.removeAttributeNS(d, uri, local);
+        }
+    }
+
+    // removeForms for many properties (namespace URI, local name) at once, in one pass.
+    void removeEveryForm(const QSet<std::pair<QString, QString>>& properties)
+    {
+        if (properties.isEmpty())
+            return;
+        for (const XmlNode& d : descriptions()) {
+            for (XmlNode c = d.firstChild(); c;) {
+                const XmlNode next = c.nextSibling();
+                if (c.type() == XmlNodeType::Element && !c.namespaceUri().isEmpty() && properties.contains({c.namespaceUri(), c.baseName()}))
+                    doc_.removeChild(d, c);
+                c = next;
+            }
+            for (XmlNode a = d.firstAttribute(); a;) {
+                const XmlNode next = a.nextSibling();
+                if (!a.namespaceUri().isEmpty() && properties.contains({a.namespaceUri(), a.baseName()}))
+                    doc_.removeAttributeNode(a);
+                a = next;
+            }
         }
     }
 
@@ -222,15 +324,16 @@ public:
     }
 
     // A description is dropped only when nothing but rdf:about and declarations remains in it.
+    // Looked at up to the first thing that keeps it: the split asks after each property it moves.
     void dropWhenEmpty(const XmlNode& d)
     {
         if (d.isNull())
             return;
-        for (const XmlNode& c : d.children())
+        for (XmlNode c = d.firstChild(); c; c = c.nextSibling())
             if (c.type() != XmlNodeType::Text || !c.text().trimmed().isEmpty())
                 return;
-        for (const XmlAttribute& a : d.attributes())
-            if (!a.name.startsWith("xmlns") && !(a.namespaceUri == kRdf && a.name.section(':', -1) == "about"))
+        for (XmlNode a = d.firstAttribute(); a; a = a.nextSibling())
+            if (!a.name().startsWith(u"xmlns") && !(a.namespaceUri() == kRdf && a.baseName() == u"about"))
                 return;
         doc_.removeChild(d.parent(), d);
     }
@@ -238,11 +341,25 @@ public:
     const QString& rdfPrefix() const { return rdfPrefix_; }
 
 private:
+    // What a prefix is bound to (or a URI bound by), and whether there is more than one.
+    struct Binding {
+        QString value;
+        bool several = false;
+    };
+    struct SchemaIndex {
+        QHash<QString, XmpSchemaPlace> byUri;
+        QSet<QString> aboveUris;                // declared on rdf:RDF and above
+        QHash<QString, Binding> uriOfPrefix;    // every declaration of the packet
+        QHash<QString, Binding> prefixOfUri;    // the same, without the default namespace
+        QHash<QString, int> nextNumber;              // of a wanted prefix taken elsewhere
+        XmlNode firstDescription;
+    };
     XmlDocument& doc_;
     XmlNode root_;
     XmlNode rdf_;
     QString rdfPrefix_;
     QString about_;
+    std::optional<SchemaIndex> index_;
 };
 
 // The rdf:RDF element of a packet: its root, or the root's child.
@@ -254,12 +371,30 @@ XmlNode RdfOf(const XmlNode& root)
 // The document as a packet's bytes: every line break CR LF, none after the last node.
 QByteArray PacketBytes(const XmlDocument& document)
 {
-    QByteArray text = document.xmlBytes();
-    while (text.endsWith('\n') || text.endsWith('\r'))
-        text.chop(1);
-    text.replace("\r\n", "\n");
-    text.replace("\n", "\r\n");
-    return text;
+    const QByteArray text = document.xmlBytes();
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'))
+        --end;
+    // Each LF gets its CR, in one pass: a replace that makes the text longer moves the rest of
+    // it for every few thousand line breaks.
+    const char* from = text.constData();
+    const qsizetype lineFeeds = std::count(from, from + end, '\n');
+    QByteArray packet(end + lineFeeds, Qt::Uninitialized);
+    char* to = packet.data();
+    for (qsizetype i = 0; i < end;) {
+        const char* lf = static_cast<const char*>(std::memchr(from + i, '\n', size_t(end - i)));
+        const qsizetype stop = lf ? lf - from : end;
+        std::memcpy(to, from + i, size_t(stop - i));
+        to += stop - i;
+        if (!lf)
+            break;
+        if (stop == 0 || from[stop - 1] != '\r')
+            *to++ = '\r';
+        *to++ = '\n';
+        i = stop + 1;
+    }
+    packet.truncate(to - packet.constData());
+    return packet;
 }
 
 // The size of a packet once its CR LF line breaks are written as LF, as the segment holds it.
@@ -284,7 +419,8 @@ const QString kHasExtendedXmp = QStringLiteral("HasExtendedXMP");
 struct MovableProperty {
     XmlNode description;
     XmlNode element;       // null for an attribute
-    XmlAttribute attribute;
+    XmlNode attributeNode; // null for an element
+    XmlAttribute attribute; // its name and namespace; the value is read when it moves
     QString prefix;
     qsizetype size = 0;    // of its serialised form
     int rank = 0;          // the order of preference: camera raw settings, history, the rest
@@ -508,14 +644,16 @@ QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QBy
     } else {
         // A property of the extension replaces the one of the same name in the standard packet.
         const QList<XmlNode> added = XmpDescriptions(extension.documentElement());
+        QSet<std::pair<QString, QString>> replaced;
         for (const XmlNode& d : added) {
-            for (const XmlNode& c : d.children())
+            for (XmlNode c = d.firstChild(); c; c = c.nextSibling())
                 if (c.type() == XmlNodeType::Element && !c.namespaceUri().isEmpty())
-                    u.removeForms(c.namespaceUri(), c.baseName());
-            for (const XmlAttribute& a : d.attributes())
-                if (IsPropertyAttribute(a))
-                    u.removeForms(a.namespaceUri, LocalName(a.name));
+                    replaced.insert({c.namespaceUri(), c.baseName()});
+            for (XmlNode node = d.firstAttribute(); node; node = node.nextSibling())
+                if (const XmlAttribute a{node.name(), QString(), node.namespaceUri()}; IsPropertyAttribute(a))
+                    replaced.insert({a.namespaceUri, LocalName(a.name)});
         }
+        u.removeEveryForm(replaced);
         result = XmpExtensionMerge::Merged;
         for (const XmlNode& d : added) {
             const XmlNode copy = document.importNode(d);
@@ -553,6 +691,7 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
         return std::nullopt;
     const XmlNode extensionRoot = extension.documentElement();
     PacketUpdate e(extension, extensionRoot, RdfOf(extensionRoot), about);
+    e.keepSchemaIndex();
 
     // What may move, in the order of preference of the XMP rules: the camera raw settings, then
     // photoshop:History, then the other properties, largest first.
@@ -562,13 +701,14 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
             if (c.type() != XmlNodeType::Element || c == pointer || c.namespaceUri().isEmpty())
                 continue;
             const int rank = c.namespaceUri() == XmpNs::CameraRaw ? 0 : Is(c, kPhotoshop, "History") ? 1 : 2;
-            movable.append({d, c, {}, c.prefix(), document.nodeXmlBytes(c).size(), rank});
+            movable.append({d, c, {}, {}, c.prefix(), document.nodeXmlBytes(c).size(), rank});
         }
-        for (const XmlAttribute& a : d.attributes()) {
+        for (XmlNode node = d.firstAttribute(); node; node = node.nextSibling()) {
+            const XmlAttribute a{node.name(), QString(), node.namespaceUri()};
             if (!IsPropertyAttribute(a))
                 continue;
             const int rank = a.namespaceUri == XmpNs::CameraRaw ? 0 : a.namespaceUri == kPhotoshop && LocalName(a.name) == u"History" ? 1 : 2;
-            movable.append({d, {}, a, a.name.section(u':', 0, 0), a.name.size() + a.value.size() + 4, rank});
+            movable.append({d, {}, node, a, a.name.section(u':', 0, 0), a.name.size() + node.text().size() + 4, rank});
         }
     }
     std::stable_sort(movable.begin(), movable.end(), [](const MovableProperty& a, const MovableProperty& b) {
@@ -601,15 +741,18 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
             const XmlNode copy = extension.importNode(p.element);
             if (!copy || !extension.appendChild(slot.description, copy))
                 return std::nullopt;
+            e.addDeclarations(copy);
             // The line that held it goes with it.
             const XmlNode indent = p.element.previousSibling();
             if (indent.type() == XmlNodeType::Text && IsBlank(indent.text()))
                 document.removeChild(p.description, indent);
             document.removeChild(p.description, p.element);
         } else {
-            if (!e.append(slot.description, slot.prefix, uri, LocalName(p.attribute.name), p.attribute.value))
+            const XmlNode element = e.append(slot.description, slot.prefix, uri, LocalName(p.attribute.name), p.attributeNode.text());
+            if (!element)
                 return std::nullopt;
-            document.removeAttribute(p.description, p.attribute.name);
+            e.addDeclarations(element);
+            document.removeAttributeNode(p.attributeNode);
         }
         u.dropWhenEmpty(p.description);
         size -= p.size;

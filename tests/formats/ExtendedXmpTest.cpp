@@ -10,6 +10,8 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataReader.h"
+#include "formats/XmpDescriptions.h"
+#include "formats/XmpNamespaces.h"
 #include "formats/XmpUpdate.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
@@ -231,6 +233,110 @@ TEST_F(ExtendedXmpWrite, aWholeTooLargeForOneSegmentGetsANewExtensionAndLeavesNo
     EXPECT_EQ(ImageData(again), ImageData(input));
 }
 
+namespace {
+
+// A property's value as the merged packet of a file holds it, as an element or an attribute of
+// any description; its bytes as the file holds them.
+QByteArray MergedValue(const XmlDocument& merged, const QString& uri, const QString& local)
+{
+    for (const XmlNode& d : XmpDescriptions(merged.documentElement())) {
+        if (const XmlNode element = d.firstChildElement(uri, local))
+            return element.text().toLatin1();
+        if (d.hasAttributeNS(uri, local))
+            return d.attributeNS(uri, local).toLatin1();
+    }
+    return "(none)";
+}
+
+// Every property of the merged packet, "URI local" to value, in one pass.
+QMap<QString, QByteArray> MergedValues(const XmlDocument& merged)
+{
+    QMap<QString, QByteArray> values;
+    for (const XmlNode& d : XmpDescriptions(merged.documentElement())) {
+        for (XmlNode c = d.firstChild(); c; c = c.nextSibling())
+            if (c.type() == XmlNodeType::Element)
+                values.insert(c.namespaceUri() + ' ' + c.baseName(), c.text().toLatin1());
+        for (XmlNode a = d.firstAttribute(); a; a = a.nextSibling())
+            values.insert(a.namespaceUri() + ' ' + a.baseName(), a.text().toLatin1());
+    }
+    return values;
+}
+
+} // namespace
+
+// Values of megabytes, thousands of attributes or namespace declarations on one element, a
+// namespace for each of thousands of properties: the save parts them between the standard packet and a new extension and loses
+// no byte of any of them.
+TEST_F(ExtendedXmpWrite, largeAndWidePacketsKeepEveryValueByteForByte)
+{
+    const QByteArray text = QByteArray("QUJD\xC3\xA9\n").repeated(400'000);
+    const QByteArray attribute = QByteArray("QUJD\xC3\xA9+/").repeated(400'000);
+    QByteArray attributes, declarations, namespaces;
+    for (int i = 0; i < 20'000; ++i)
+        attributes += " my:a" + QByteArray::number(i) + "='value \xC3\xA9 " + QByteArray::number(i) + "'";
+    for (int i = 0; i < 20'000; ++i)
+        declarations += " xmlns:n" + QByteArray::number(i) + "='http://example.com/n" + QByteArray::number(i) + "/'";
+    for (int i = 0; i < 5'000; ++i)
+        namespaces += "<n" + QByteArray::number(i) + ":p xmlns:n" + QByteArray::number(i) + "='http://example.com/n" + QByteArray::number(i)
+            + "/'>v" + QByteArray::number(i) + "</n" + QByteArray::number(i) + ":p>";
+    const QString my = "http://example.com/my/";
+    const struct {
+        const char* name;
+        QByteArray description;
+    } cases[] = {
+        {"a text value", "<rdf:Description rdf:about='' xmlns:my='" + my.toLatin1() + "'><my:Text>" + text + "</my:Text></rdf:Description>"},
+        {"an attribute value", "<rdf:Description rdf:about='' xmlns:my='" + my.toLatin1() + "' my:Attribute='" + attribute + "'/>"},
+        {"many attributes", "<rdf:Description rdf:about='' xmlns:my='" + my.toLatin1() + "'" + attributes + "/>"},
+        {"many declarations", "<rdf:Description rdf:about='' xmlns:my='" + my.toLatin1() + "'><my:Wide" + declarations + ">wide</my:Wide></rdf:Description>"},
+        {"a namespace for each property", "<rdf:Description rdf:about=''>" + namespaces + "</rdf:Description>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray extension = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+            + c.description + "</rdf:RDF></x:xmpmeta>";
+        const QByteArray guid = XmpExtensionGuid(extension);
+        JpegBuilder input;
+        input.addXmp(PacketPointingTo(guid));
+        for (qsizetype at = 0; at < extension.size(); at += 65000)
+            input.addSegment(JpegApp1, ChunkPayload(guid, quint32(extension.size()), quint32(at), extension.mid(at, 65000)));
+
+        const QByteArray out = save(input.build(), "new caption");
+        EXPECT_EQ(XmpCaptionOf(out), "new caption");
+        const JpegLayout layout = WalkJpegSegments(ByteReader(out));
+        const QByteArray standard = XmpSegmentOf(out).mid(4 + 29).trimmed();
+        bool unreadable = true;
+        XmlDocument merged;
+        ASSERT_TRUE(merged.loadBytes(XmpPacketWithExtension(standard, ByteReader(out), layout.segments, nullptr, &unreadable),
+                                     XmlLimits::FileBounded));
+        EXPECT_FALSE(unreadable);
+        EXPECT_EQ(MergedValue(merged, XmpNs::Dc, "title"), "Title");
+        if (c.description.contains("my:Text")) {
+            EXPECT_TRUE(MergedValue(merged, my, "Text") == text); // a failure would print megabytes
+        }
+        if (c.description.contains("my:Attribute")) {
+            EXPECT_TRUE(MergedValue(merged, my, "Attribute") == attribute);
+        }
+        const QMap<QString, QByteArray> values = MergedValues(merged);
+        if (c.description.contains("my:a19999")) {
+            int kept = 0;
+            for (int i = 0; i < 20'000; ++i)
+                kept += values.value(my + " a" + QString::number(i)) == "value \xC3\xA9 " + QByteArray::number(i);
+            EXPECT_EQ(kept, 20'000);
+        }
+        if (c.description.contains("my:Wide")) {
+            EXPECT_EQ(MergedValue(merged, my, "Wide"), "wide");
+            const XmlNode wide = merged.selectSingleNode({}, "//*[local-name()='Wide']");
+            EXPECT_EQ(wide.namespaceDeclarations().size(), 20'000);
+        }
+        if (c.description.contains("n4999:p")) {
+            int kept = 0;
+            for (int i = 0; i < 5'000; ++i)
+                kept += values.value("http://example.com/n" + QString::number(i) + "/ p") == "v" + QByteArray::number(i);
+            EXPECT_EQ(kept, 5'000);
+        }
+    }
+}
+
 // What cannot be read is never dropped: the save refuses the file with its reason and leaves it
 // byte for byte. An extension read whole after all (a chunk repeated the same), or one that the
 // file does not hold at all (nothing to lose), is saved as before.
@@ -265,6 +371,90 @@ TEST_F(ExtendedXmpWrite, anExtensionThereButUnreadableIsRefusedAndAReadableOneSa
 namespace {
 
 QString Tool(const char* name) { return QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/") + name; }
+
+// A DOCTYPE of ten levels of entities, each of ten references to the one below: expanded, the
+// last would be ten thousand million characters.
+QByteArray NestedEntities()
+{
+    QByteArray dtd = "<!DOCTYPE x:xmpmeta [<!ENTITY e0 'ha'>";
+    for (int level = 1; level <= 10; ++level)
+        dtd += "<!ENTITY e" + QByteArray::number(level) + " '" + ("&e" + QByteArray::number(level - 1) + ";").repeated(10) + "'>";
+    return dtd + "]>\n";
+}
+
+// A packet or extension that declares them and refers to the largest from an attribute and
+// from element text.
+QByteArray WithNestedEntities(QByteArray xml)
+{
+    const qsizetype root = xml.indexOf("<x:xmpmeta");
+    xml.insert(root, NestedEntities());
+    xml.replace("<rdf:Description rdf:about=''", "<rdf:Description rdf:about='' photoshop:City='&e10;' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'");
+    xml.replace("caption<", "caption &e10;<");
+    return xml;
+}
+
+} // namespace
+
+// An XMP packet has no use for a DTD, and entities nested in one would freeze every read: a
+// packet that declares one cannot be read (no value, the batch refuses it, the editor's save
+// keeps it byte for byte), an extension that does is unreadable (both writers refuse the file).
+TEST_F(ExtendedXmpWrite, aPacketOrAnExtensionWithADoctypeIsReadAsOneThatCannotBeRead)
+{
+    LanguageTexts::setText("Messages/UnreadableXmpExtension", "The extended XMP cannot be read.");
+    const TwoChunks two;
+    const QByteArray standard = WithNestedEntities(PacketPointingTo(two.guid));
+    const QByteArray extension = WithNestedEntities(two.extension);
+    const QByteArray extensionGuid = XmpExtensionGuid(extension);
+    const QList<IimDataset> iim{{5, "IIM title"}};
+    const QByteArray inStandard = JpegBuilder().addIim(iim).addXmp(standard).build();
+    const QByteArray inExtension = JpegBuilder().addIim(iim).addXmp(PacketPointingTo(extensionGuid))
+                                       .addSegment(JpegApp1, ChunkPayload(extensionGuid, quint32(extension.size()), 0, extension))
+                                       .build();
+    ASSERT_LT(inStandard.size(), 4000);
+    folder.write("template.json", R"({"Name": "t", "Status": "1", "Caption": "Batch caption"})");
+
+    for (const bool inTheExtension : {false, true}) {
+        SCOPED_TRACE(inTheExtension ? "in the extension" : "in the standard packet");
+        const QByteArray input = inTheExtension ? inExtension : inStandard;
+        ImageMetadata read;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(input, "JPG", read, document);
+        EXPECT_TRUE(read.XmpFound);
+        EXPECT_EQ(read.ObjectName, "IIM title");
+        EXPECT_EQ(read.XmpCaption, inTheExtension ? "main caption" : "");
+        EXPECT_EQ(read.XmpObjectName, inTheExtension ? "Title" : "");
+        EXPECT_EQ(read.XmpCity, "");
+
+        const QString path = folder.write("x.jpg", input);
+        const ProgramRun batch = RunProgram(Tool("template_apply"), {"--program-folder", folder.path(), "--mode", "1",
+                                                                   folder.file("template.json"), path});
+        EXPECT_EQ(batch.exitCode, 1) << batch.out.constData() << batch.err.constData();
+        EXPECT_TRUE(batch.out.contains(R"("written":false)")) << batch.out.constData();
+        EXPECT_EQ(folder.read("x.jpg"), input);
+
+        EditorFieldValues values;
+        values.texts = {{0, "Title"}, {30, "new caption"}};
+        ImageMetadata md;
+        if (inTheExtension) {
+            ui.answerBox(MsgResult::Ok);
+            EXPECT_FALSE(RewriteJpegMetadata(path, path, true, values, RewriteOptions(), md));
+            ASSERT_EQ(ui.boxes().size(), 1);
+            EXPECT_EQ(ui.boxes()[0].text, "Cannot write file '" + path + "'\r\nThe extended XMP cannot be read.");
+            EXPECT_EQ(folder.read("x.jpg"), input);
+        } else {
+            EXPECT_TRUE(RewriteJpegMetadata(path, path, true, values, RewriteOptions(), md));
+            const QByteArray out = folder.read("x.jpg");
+            EXPECT_EQ(ImageData(out), ImageData(input));
+            EXPECT_EQ(XmpSegmentOf(out).mid(4 + 29).trimmed(), standard);
+            const QList<Dataset> datasets = IimDatasets(out);
+            EXPECT_TRUE(std::any_of(datasets.begin(), datasets.end(), [](const Dataset& d) { return d.number == 5 && d.value == "Title"; }));
+        }
+        ui.clearRecords();
+    }
+    LanguageTexts::clear();
+}
+
+namespace {
 
 // Every value exiftool reads for the tag, duplicates included, one per line.
 QString ExiftoolValues(const QString& path, const char* tag)

@@ -234,6 +234,36 @@ TEST(XmlDocument, takesValuesAsLargeAsTheFileHoldsOnlyFromAFileAndNestingOnlyAsD
     }
 }
 
+// A file's element may carry thousands of attributes; libxml2 would link each after walking all
+// the others, so the parse makes them in groups. Whatever the group, each attribute keeps its
+// place, its namespace (declared on the element or above it), its value and its bytes.
+TEST(XmlDocument, anElementOfManyAttributesKeepsEachInItsPlace)
+{
+    for (const int count : {64, 65, 200}) {
+        QByteArray attributes;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            attributes += i % 3 == 0 ? " a:p" + n + "=\"v\xC3\xA9 &amp; " + n + "\"" : i % 3 == 1 ? " b:p" + n + "=\"w" + n + "\"" : " p" + n + "=\"" + n + "\"";
+        }
+        const QByteArray text = "<r xmlns:a=\"http://example.com/a/\"><e xmlns:b=\"http://example.com/b/\"" + attributes + "><c/></e></r>";
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadBytes(text, XmlLimits::FileBounded)) << count;
+        EXPECT_TRUE(doc.xmlBytes() == text + "\r\n") << count;
+        const XmlNode e = doc.documentElement().firstChild();
+        const QList<XmlAttribute> list = e.attributes();
+        ASSERT_EQ(list.size(), count + 1) << count;
+        for (int i = 0; i < count; ++i) {
+            const QString n = QString::number(i);
+            const XmlAttribute& a = list[1 + i];
+            EXPECT_EQ(a.name, i % 3 == 0 ? "a:p" + n : i % 3 == 1 ? "b:p" + n : "p" + n) << count;
+            EXPECT_EQ(a.namespaceUri, i % 3 == 0 ? "http://example.com/a/" : i % 3 == 1 ? "http://example.com/b/" : "") << count;
+            EXPECT_EQ(a.value, i % 3 == 0 ? QString::fromLatin1("v\xC3\xA9 & ") + n : i % 3 == 1 ? "w" + n : n) << count;
+        }
+        EXPECT_EQ(e.firstChild().name(), "c");
+        EXPECT_EQ(e.firstChild().nextSibling(), XmlNode());
+    }
+}
+
 TEST(XmlDocument, neitherLoadsExternalFilesNorExpandsEntities)
 {
     QTemporaryDir dir;
