@@ -2,6 +2,7 @@
 // editor's save), as processes: a file they refuse gets its reason printed in the language its
 // program folder's settings name, and template_apply with "Keep the original date and time"
 // leaves both of the file's times as they were, its own read of the file written included.
+#include "support/NanosecondTimes.h"
 #include "support/ProgramRun.h"
 #include "support/TempProgramFolder.h"
 
@@ -11,8 +12,6 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 using namespace WriteTest;
 
@@ -68,22 +67,17 @@ TEST_F(WriterTools, aFileWhoseExtendedXmpCannotBeReadIsRefusedWithTheReasonInThe
     }
 }
 
-// Kept to the millisecond: the times given back are a QDateTime's.
 TEST_F(WriterTools, templateApplyThatKeepsTheDateLeavesBothTimesAsTheyWere)
 {
     const QString path = folder.write("x.jpg", JpegBuilder().addIim({{120, "old"}}).build());
     folder.write("Marbotane.ini", "[EditIPTCOptions]\nKeepCreationDate=1\n");
     // Long ago, the access after the modification: any read would move it.
-    const timespec times[2] = {{1563374400, 125'456'789}, {1563114600, 250'123'456}};
-    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    const NanosecondTimes times = PastNanosecondTimes();
+    ASSERT_TRUE(SetNanosecondTimes(path, times));
 
     const ProgramRun r = RunProgram(Tool("template_apply"), {"--program-folder", folder.path(), "--mode", "1",
                                                              folder.file("template.json"), path});
     ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
     ASSERT_EQ(QJsonDocument::fromJson(r.out).object().value("values").toObject().value("Caption").toString(), "Batch caption");
-    struct stat after {};
-    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &after), 0);
-    const auto milliseconds = [](const timespec& t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000; };
-    EXPECT_EQ(milliseconds(after.st_atim), milliseconds(times[0]));
-    EXPECT_EQ(milliseconds(after.st_mtim), milliseconds(times[1]));
+    EXPECT_EQ(NanosecondTimesOf(path), times);
 }
