@@ -445,11 +445,12 @@ XmpPanelSettings XmpPanelSettingsFromSettings()
 }
 
 void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStringList& supplementalCategories,
-                     const XmpPanelSettings& panels)
+                     const XmpPanelSettings& panels, XmlDocument* parsed)
 {
     md.XmpFound = true;
-    XmlDocument document;
-    if (!document.loadBytes(md.XmpPacket, XmlLimits::FileBounded))
+    XmlDocument own;
+    XmlDocument& document = parsed ? *parsed : own;
+    if (!parsed && !document.loadBytes(md.XmpPacket, XmlLimits::FileBounded))
         return; // a packet that does not parse stays as it was
     const XmlNode root = document.documentElement();
 

@@ -308,7 +308,7 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
         return false;
     }
     const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, layout.segments);
-    const OldXmpSegment oldXmp = FindOldXmpSegment(image, layout.segments);
+    const OldXmpSegment oldXmp = FindOldXmpSegment(image, layout.segments, &read.mergedXmp);
     if (oldXmp.extensionUnreadable) {
         result.reason = UnreadableXmpExtensionReason();
         return false;
@@ -392,7 +392,9 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     md.XmpPacket = oldXmp.span.found() ? oldXmp.packet : SkeletonXmpPacket();
     const QString createdTime = md.CreatedTime;
     md.CreatedTime = time.xmp;
-    UpdateXMPPacket(md, keywords, categories, panels);
+    // The read parsed the same packet already, unless the file had none or the read cut it.
+    UpdateXMPPacket(md, keywords, categories, panels,
+                    read.packetParsed && read.parsedPacket == md.XmpPacket ? &document : nullptr);
     md.CreatedTime = time.xmp.isEmpty() ? createdTime : time.xmp;
     // A packet too large for one segment continues in extension segments.
     const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket);
