@@ -308,7 +308,7 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
         return false;
     }
     const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, layout.segments);
-    const OldXmpSegment oldXmp = FindOldXmpSegment(image, layout.segments, &read.mergedXmp);
+    OldXmpSegment oldXmp = FindOldXmpSegment(image, layout.segments, &read.mergedXmp);
     if (oldXmp.extensionUnreadable) {
         result.reason = UnreadableXmpExtensionReason();
         return false;
@@ -396,6 +396,12 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     UpdateXMPPacket(md, keywords, categories, panels,
                     read.packetParsed && read.parsedPacket == md.XmpPacket ? &document : nullptr);
     md.CreatedTime = time.xmp.isEmpty() ? createdTime : time.xmp;
+    // The old packet, its tree and its copies are done with: a packet of megabytes is not held
+    // three times over while it is split and the file is put together.
+    document = XmlDocument();
+    read.mergedXmp = MergedXmpPacket();
+    read.parsedPacket.clear();
+    oldXmp.packet.clear();
     // A packet too large for one segment continues in extension segments.
     const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket);
     const QByteArray xmpSegment = xmp ? XmpSegmentFor(xmp->standardPacket, oldXmp.span.found() ? oldXmp.span.size - 2 : 0,
