@@ -437,9 +437,14 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
     }
     const FileTimes times = FileTimesOf(path);
     const qint64 size = input.size();
-    const QByteArray image = input.readAll();
+    // Read at its size in one buffer: readAll grows its buffer by steps and would hold a
+    // picture of megabytes a third larger than it is. A file that grew meanwhile is not whole.
+    QByteArray image(qsizetype(size), Qt::Uninitialized);
+    const qint64 got = input.read(image.data(), size);
+    char more = 0;
+    const bool whole = got == size && input.read(&more, 1) == 0;
     input.close();
-    if (image.size() != size) {
+    if (!whole) {
         result.reason = QStringLiteral("The file cannot be read whole.");
         return result;
     }
