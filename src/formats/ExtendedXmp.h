@@ -37,6 +37,16 @@ QByteArray AssembleXmpExtension(const ByteReader& bytes, const QList<JpegSegment
 QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
                                   QByteArray* guid = nullptr, bool* unreadable = nullptr);
 
+// One standard packet merged with its extension, with what XmpPacketWithExtension told of it:
+// a second look at the same packet in the same file takes it instead of merging again.
+struct MergedXmpPacket {
+    qint64 segmentOffset = -1; // of the XMP segment; -1 when nothing was merged
+    QByteArray standard;
+    QByteArray packet;
+    QByteArray guid;
+    bool unreadable = false;
+};
+
 // What a rewritten file holds of XMP: the standard packet for its XMP segment and the extension
 // segments that follow that segment, none when the packet fits in one segment.
 struct JpegXmp {

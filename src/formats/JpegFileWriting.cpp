@@ -63,7 +63,7 @@ QString JpegRewriteRefusal(const QByteArray& image, const JpegLayout& layout)
     return QString();
 }
 
-OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments)
+OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments, const MergedXmpPacket* known)
 {
     const ByteReader bytes(image);
     OldXmpSegment old;
@@ -81,7 +81,13 @@ OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment
         }
         old.span = {s.offset, 2 + s.length};
         QByteArray guid;
-        old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid, &old.extensionUnreadable);
+        if (known && known->segmentOffset == s.offset && known->standard == packet) {
+            old.packet = known->packet;
+            guid = known->guid;
+            old.extensionUnreadable = known->unreadable;
+        } else {
+            old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid, &old.extensionUnreadable);
+        }
         // The segments of its extension go: the new packet no longer points to them. Those of
         // any other GUID are none of its business.
         if (guid.size() == 32)

@@ -3,6 +3,7 @@
 // segments, and the pieces of the new file around the new ones.
 #pragma once
 
+#include "formats/ExtendedXmp.h"
 #include "formats/JpegSegments.h"
 
 #include <QByteArray>
@@ -47,7 +48,10 @@ struct OldXmpSegment {
     QList<Span> extensions;
     bool extensionUnreadable = false;
 };
-OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments);
+// known, when given, is the same file's packet as the reader merged it: taken when it is the
+// same packet of the same segment.
+OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments,
+                                const MergedXmpPacket* known = nullptr);
 QString UnreadableXmpExtensionReason();
 
 // The new file as pieces that point into image and the new segments (none is copied): the

@@ -355,8 +355,11 @@ void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, Bat
     }
     const bool parsed = document.loadBytes(packet, XmlLimits::FileBounded);
     md.XmpFound = true;
-    if (batch)
+    if (batch) {
         batch->packetParsed = parsed;
+        if (parsed)
+            batch->parsedPacket = packet;
+    }
 
     const XmlNode root = document.documentElement();
     if (!root)
@@ -526,7 +529,15 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
         if (start > end || !IsXmpPayload(bytes.slice(0, end), s.payloadOffset))
             continue;
         // The extension that the packet points to is read with it.
-        readPacket(XmpPacketWithExtension(bytes.bytes(start, end - start), bytes, layout.segments), md, document, batch);
+        if (!batch) {
+            readPacket(XmpPacketWithExtension(bytes.bytes(start, end - start), bytes, layout.segments), md, document, batch);
+            break;
+        }
+        MergedXmpPacket& merged = batch->mergedXmp;
+        merged.segmentOffset = s.offset;
+        merged.standard = bytes.bytes(start, end - start);
+        merged.packet = XmpPacketWithExtension(merged.standard, bytes, layout.segments, &merged.guid, &merged.unreadable);
+        readPacket(merged.packet, md, document, batch);
         break;
     }
 }

@@ -8,6 +8,7 @@
 // length and offset taken from the file is checked; a damaged file gives what could be read.
 #pragma once
 
+#include "formats/ExtendedXmp.h"
 #include "formats/ImageMetadata.h"
 #include "formats/XmlDocument.h"
 
@@ -42,6 +43,10 @@ struct BatchRead {
     QList<QPair<int, QByteArray>> extraCustomDatasets;
     // A packet was found and parsed.
     bool packetParsed = false;
+    // The JPEG file's packet merged with its extension, for the rewrite that follows the read.
+    MergedXmpPacket mergedXmp;
+    // The bytes that the document holds parsed, when a packet was parsed.
+    QByteArray parsedPacket;
 };
 
 // The same on bytes already in memory, for a file whose extension (upper case) is given. With

@@ -220,11 +220,8 @@ QString XmlNode::text() const
     switch (node_->type) {
     case XML_ELEMENT_NODE:
     case XML_ATTRIBUTE_NODE:
-    case XML_DOCUMENT_NODE: {
-        QByteArray out;
-        appendText(node_, out);
-        return QString::fromUtf8(out);
-    }
+    case XML_DOCUMENT_NODE:
+        return QString::fromUtf8(textUtf8());
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
@@ -233,6 +230,14 @@ QString XmlNode::text() const
     default:
         return {};
     }
+}
+
+QByteArray XmlNode::textUtf8() const
+{
+    QByteArray out;
+    if (node_ && (node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE || node_->type == XML_DOCUMENT_NODE))
+        appendText(node_, out);
+    return out;
 }
 
 XmlNode XmlNode::parent() const
@@ -623,12 +628,13 @@ bool XmlDocument::removeAttributeNode(const XmlNode& attribute)
     return true;
 }
 
-void XmlDocument::setText(const XmlNode& target, const QString& text)
+void XmlDocument::setText(const XmlNode& target, const QString& text) { setTextUtf8(target, text.toUtf8()); }
+
+void XmlDocument::setTextUtf8(const XmlNode& target, const QByteArray& t)
 {
     xmlNode* node = target.raw();
     if (!node)
         return;
-    const QByteArray t = text.toUtf8();
     switch (node->type) {
     case XML_ELEMENT_NODE:
         while (xmlNode* c = node->children) {

@@ -50,6 +50,9 @@ public:
     // Element: the text of every text and CDATA node below it, in order. Attribute: its value.
     // Text, comment, processing instruction: its content.
     QString text() const;
+    // The text of an element, attribute or document as libxml2 holds it: a value of megabytes
+    // moves without going through UTF-16.
+    QByteArray textUtf8() const;
 
     XmlNode parent() const;
     XmlNode firstChild() const;
@@ -144,6 +147,7 @@ public:
     // Replaces the content: an element's children by one text node (none for an empty text),
     // an attribute's value, or the content of a text, comment or processing instruction.
     void setText(const XmlNode& node, const QString& text);
+    void setTextUtf8(const XmlNode& node, const QByteArray& utf8);
 
     bool appendChild(const XmlNode& parent, const XmlNode& child);
     bool insertBefore(const XmlNode& parent, const XmlNode& child, const XmlNode& reference);

@@ -368,6 +368,14 @@ XmlNode RdfOf(const XmlNode& root)
     return Is(root, kRdf, "RDF") ? root : root.firstChildElement(kRdf, "RDF");
 }
 
+// The length in UTF-16 code units of valid UTF-8, as QString::fromUtf8 would make it: one per
+// character, two for one beyond the basic plane.
+qsizetype Utf16Length(const QByteArray& utf8)
+{
+    return std::count_if(utf8.begin(), utf8.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; })
+        + std::count_if(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0xF0; });
+}
+
 // The document as a packet's bytes: every line break CR LF, none after the last node.
 QByteArray PacketBytes(const XmlDocument& document)
 {
@@ -445,11 +453,12 @@ XmpPanelSettings XmpPanelSettingsFromSettings()
 }
 
 void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStringList& supplementalCategories,
-                     const XmpPanelSettings& panels)
+                     const XmpPanelSettings& panels, XmlDocument* parsed)
 {
     md.XmpFound = true;
-    XmlDocument document;
-    if (!document.loadBytes(md.XmpPacket, XmlLimits::FileBounded))
+    XmlDocument own;
+    XmlDocument& document = parsed ? *parsed : own;
+    if (!parsed && !document.loadBytes(md.XmpPacket, XmlLimits::FileBounded))
         return; // a packet that does not parse stays as it was
     const XmlNode root = document.documentElement();
 
@@ -635,11 +644,16 @@ QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QBy
     for (const XmlNode& d : pointing)
         u.dropWhenEmpty(d);
 
-    const QByteArray bytes = extensionFor(guid.toLatin1());
+    QByteArray bytes = extensionFor(guid.toLatin1());
     XmlDocument extension;
-    if (bytes.isEmpty()) {
+    const bool loaded = !bytes.isEmpty() && extension.loadBytes(bytes, XmlLimits::FileBounded);
+    const bool missing = bytes.isEmpty();
+    // An extension of megabytes is held once as bytes, once as its tree and once in the packet:
+    // each goes as soon as the next is made.
+    bytes.clear();
+    if (missing) {
         result = XmpExtensionMerge::Missing;
-    } else if (!extension.loadBytes(bytes, XmlLimits::FileBounded) || !RdfOf(extension.documentElement())) {
+    } else if (!loaded || !RdfOf(extension.documentElement())) {
         result = XmpExtensionMerge::Unreadable;
     } else {
         // A property of the extension replaces the one of the same name in the standard packet.
@@ -661,6 +675,7 @@ QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QBy
                 result = XmpExtensionMerge::Unreadable;
         }
     }
+    extension = XmlDocument();
     return PacketBytes(document);
 }
 
@@ -708,7 +723,7 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
             if (!IsPropertyAttribute(a))
                 continue;
             const int rank = a.namespaceUri == XmpNs::CameraRaw ? 0 : a.namespaceUri == kPhotoshop && LocalName(a.name) == u"History" ? 1 : 2;
-            movable.append({d, {}, node, a, a.name.section(u':', 0, 0), a.name.size() + node.text().size() + 4, rank});
+            movable.append({d, {}, node, a, a.name.section(u':', 0, 0), a.name.size() + Utf16Length(node.textUtf8()) + 4, rank});
         }
     }
     std::stable_sort(movable.begin(), movable.end(), [](const MovableProperty& a, const MovableProperty& b) {
@@ -748,9 +763,10 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
                 document.removeChild(p.description, indent);
             document.removeChild(p.description, p.element);
         } else {
-            const XmlNode element = e.append(slot.description, slot.prefix, uri, LocalName(p.attribute.name), p.attributeNode.text());
+            const XmlNode element = e.append(slot.description, slot.prefix, uri, LocalName(p.attribute.name));
             if (!element)
                 return std::nullopt;
+            extension.setTextUtf8(element, p.attributeNode.textUtf8());
             e.addDeclarations(element);
             document.removeAttributeNode(p.attributeNode);
         }

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+class XmlDocument;
+
 struct ImageMetadata;
 
 // The user-defined XMP panels, numbered 1..3 with fields 1..10 (entry 0 unused), as the
@@ -33,8 +35,11 @@ QByteArray XmpPacketHeader();
 // Updates metadata.XmpPacket (a byte text) from the members of metadata and the two lists, and
 // sets metadata.XmpFound. The packet comes back with CR LF line ends, wrapped in the xpacket
 // instructions even when it came without them. A packet that does not parse is left as it was.
+// parsed, when given, holds metadata.XmpPacket as loadBytes parsed it within the file's bounds,
+// untouched since: the update works on it instead of parsing the packet once more.
 void UpdateXMPPacket(ImageMetadata& metadata, const QStringList& keywords,
-                     const QStringList& supplementalCategories, const XmpPanelSettings& panels);
+                     const QStringList& supplementalCategories, const XmpPanelSettings& panels,
+                     XmlDocument* parsed = nullptr);
 
 // Extended XMP: in a JPEG file, a packet too large for one segment continues in an extension,
 // a second packet (without the xpacket wrapper) whose GUID, the upper-case hexadecimal MD5 of

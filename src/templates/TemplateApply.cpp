@@ -308,7 +308,7 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
         return false;
     }
     const OldPhotoshopBlock oldBlock = FindOldPhotoshopBlock(image, layout.segments);
-    const OldXmpSegment oldXmp = FindOldXmpSegment(image, layout.segments);
+    OldXmpSegment oldXmp = FindOldXmpSegment(image, layout.segments, &read.mergedXmp);
     if (oldXmp.extensionUnreadable) {
         result.reason = UnreadableXmpExtensionReason();
         return false;
@@ -392,8 +392,16 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     md.XmpPacket = oldXmp.span.found() ? oldXmp.packet : SkeletonXmpPacket();
     const QString createdTime = md.CreatedTime;
     md.CreatedTime = time.xmp;
-    UpdateXMPPacket(md, keywords, categories, panels);
+    // The read parsed the same packet already, unless the file had none or the read cut it.
+    UpdateXMPPacket(md, keywords, categories, panels,
+                    read.packetParsed && read.parsedPacket == md.XmpPacket ? &document : nullptr);
     md.CreatedTime = time.xmp.isEmpty() ? createdTime : time.xmp;
+    // The old packet, its tree and its copies are done with: a packet of megabytes is not held
+    // three times over while it is split and the file is put together.
+    document = XmlDocument();
+    read.mergedXmp = MergedXmpPacket();
+    read.parsedPacket.clear();
+    oldXmp.packet.clear();
     // A packet too large for one segment continues in extension segments.
     const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket);
     const QByteArray xmpSegment = xmp ? XmpSegmentFor(xmp->standardPacket, oldXmp.span.found() ? oldXmp.span.size - 2 : 0,
@@ -429,9 +437,14 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
     }
     const FileTimes times = FileTimesOf(path);
     const qint64 size = input.size();
-    const QByteArray image = input.readAll();
+    // Read at its size in one buffer: readAll grows its buffer by steps and would hold a
+    // picture of megabytes a third larger than it is. A file that grew meanwhile is not whole.
+    QByteArray image(qsizetype(size), Qt::Uninitialized);
+    const qint64 got = input.read(image.data(), size);
+    char more = 0;
+    const bool whole = got == size && input.read(&more, 1) == 0;
     input.close();
-    if (image.size() != size) {
+    if (!whole) {
         result.reason = QStringLiteral("The file cannot be read whole.");
         return result;
     }
