@@ -76,17 +76,6 @@ QByteArray Extension(Shape shape, int n)
            "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n" + body + "\n</rdf:RDF>\n</x:xmpmeta>";
 }
 
-QByteArray Segment(quint8 marker, const QByteArray& payload)
-{
-    const int length = int(payload.size()) + 2;
-    return QByteArray("\xFF", 1) + char(marker) + char(length >> 8) + char(length & 0xFF) + payload;
-}
-
-QByteArray Word32(quint32 v)
-{
-    return QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v);
-}
-
 // A small picture with a caption in its standard packet, which points to the shape's extension.
 QString ShapeFile(Shape shape, int n)
 {
@@ -102,11 +91,7 @@ QString ShapeFile(Shape shape, int n)
         " <xmpNote:HasExtendedXMP>" + guid + "</xmpNote:HasExtendedXMP>\n"
         " <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Old caption</rdf:li></rdf:Alt></dc:description>\n"
         "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
-    QByteArray segments = Segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/", 29) + standard);
-    constexpr qsizetype chunk = 65400;
-    for (qsizetype at = 0; at < extension.size(); at += chunk)
-        segments += Segment(0xE1, QByteArray("http://ns.adobe.com/xmp/extension/", 35) + guid + Word32(quint32(extension.size()))
-                                      + Word32(quint32(at)) + extension.mid(at, chunk));
+    const QByteArray segments = MakeXmpSegment(standard) + MakeXmpExtensionSegments(extension, guid);
     const QByteArray picture = EncodeTestPicture(64, 48, 1, 85);
     QDir().mkpath(QFileInfo(path).path());
     QFile out(path);

@@ -146,6 +146,18 @@ QByteArray MakeXmpSegment(const QByteArray& packet)
     return segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/", 29) + packet);
 }
 
+QByteArray MakeXmpExtensionSegments(const QByteArray& extension, const QByteArray& guid, qsizetype chunk)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at < extension.size(); at += chunk) {
+        QByteArray body = QByteArray("http://ns.adobe.com/xmp/extension/", 35) + guid;
+        appendBigEndian32(body, quint32(extension.size()));
+        appendBigEndian32(body, quint32(at));
+        out += segment(0xE1, body + extension.mid(at, chunk));
+    }
+    return out;
+}
+
 QByteArray MakeXmpPacket(const CorpusCaption& caption)
 {
     QByteArray keywords;

@@ -46,6 +46,9 @@ CorpusCaption MakeCaption(quint32 seed);
 QByteArray MakeIimSegment(const QList<QPair<int, QByteArray>>& datasets);
 // An APP1 XMP segment (marker included) holding the packet.
 QByteArray MakeXmpSegment(const QByteArray& packet);
+// The APP1 Extended XMP segments (markers included) of an extension: pieces of at most chunk
+// bytes, each with the GUID (32 hexadecimal digits), the whole length and its offset.
+QByteArray MakeXmpExtensionSegments(const QByteArray& extension, const QByteArray& guid, qsizetype chunk = 65400);
 // The XMP packet of a caption.
 QByteArray MakeXmpPacket(const CorpusCaption& caption);
 // An APP1 Exif segment (marker included): camera make, model, dates and exposure, the picture's

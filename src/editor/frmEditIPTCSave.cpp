@@ -30,6 +30,7 @@
 #include "platform/Clock.h"
 #include "platform/FileStamp.h"
 #include "platform/FileWriting.h"
+#include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 #include "search/ResultSet.h"
 #include "search/SearchCatalogue.h"
@@ -46,7 +47,7 @@ bool HoldsUnreadableXmpExtension(const QString& path)
 {
     const AccessTimeKept accessTime(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return false;
     const QByteArray image = file.readAll();
     return FindOldXmpSegment(image, WalkJpegSegments(ByteReader(image)).segments).extensionUnreadable;

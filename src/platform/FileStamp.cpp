@@ -1,6 +1,8 @@
 // File stamps and readings (see FileStamp.h).
 #include "platform/FileStamp.h"
 
+#include "platform/RegularFile.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +24,7 @@ constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Sh
 QByteArray DigestOf(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     constexpr qint64 PieceSize = 1 << 20;
     const std::unique_ptr<char[]> piece(new char[PieceSize]);
