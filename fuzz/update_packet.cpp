@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         XmpExtensionMerge outcome = XmpExtensionMerge::NoPointer;
         const QByteArray merged = MergeXmpExtension(
-            split->standard, [&](const QByteArray& guid) { return guid == split->guid ? split->extension : QByteArray(); },
+            split->standard,
+            [&](const QByteArray& guid) { return guid == split->guid ? QList<QByteArrayView>{split->extension} : QList<QByteArrayView>(); },
             &outcome);
         if (outcome != XmpExtensionMerge::Merged || !whole.loadBytes(merged, XmlLimits::FileBounded) || PointsToAnExtension(whole))
             std::abort();

@@ -41,7 +41,7 @@ bool IsXmpExtensionSegment(const ByteReader& bytes, const JpegSegment& segment, 
                 && bytes.matches(at, std::string_view(guid.constData(), size_t(guid.size())))));
 }
 
-QByteArray AssembleXmpExtension(const ByteReader& bytes, const QList<JpegSegment>& segments, const QByteArray& guid)
+QList<QByteArrayView> XmpExtensionChunks(const ByteReader& bytes, const QList<JpegSegment>& segments, const QByteArray& guid)
 {
     if (guid.size() != kGuidSize)
         return {};
@@ -74,11 +74,11 @@ QByteArray AssembleXmpExtension(const ByteReader& bytes, const QList<JpegSegment
     }
     if (covered != fullLength || covered == 0)
         return {};
-    QByteArray extension;
-    extension.reserve(qsizetype(covered));
+    QList<QByteArrayView> views;
+    views.reserve(chunks.size());
     for (const Chunk& c : chunks)
-        extension.append(bytes.data() + c.at, qsizetype(c.size));
-    return extension;
+        views.append(QByteArrayView(bytes.data() + c.at, qsizetype(c.size)));
+    return views;
 }
 
 QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
@@ -95,7 +95,7 @@ QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& 
             present = pointed.size() == kGuidSize && std::any_of(segments.begin(), segments.end(), [&](const JpegSegment& s) {
                 return IsXmpExtensionSegment(bytes, s, pointed);
             });
-            return AssembleXmpExtension(bytes, segments, pointed);
+            return XmpExtensionChunks(bytes, segments, pointed);
         },
         &outcome);
     if (unreadable)
@@ -108,16 +108,26 @@ std::optional<JpegXmp> PackageXmpForJpeg(const QByteArray& packet)
     const std::optional<XmpSplit> split = SplitXmpPacket(packet, StandardXmpPacketMax);
     if (!split)
         return std::nullopt;
-    JpegXmp xmp{split->standard, {}};
-    const QByteArray& extension = split->extension;
+    JpegXmp xmp{split->standard, split->extension, {}};
+    const QByteArray& extension = xmp.extension;
     for (qsizetype offset = 0; offset < extension.size(); offset += kChunkMax) {
         const qsizetype size = std::min(kChunkMax, extension.size() - offset);
-        xmp.extensionSegments.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(2 + kChunkHeader + size)));
-        xmp.extensionSegments.append(XmpExtensionIdentifier.data(), qsizetype(XmpExtensionIdentifier.size()))
+        xmp.segmentHeaders.append(char(0xFF)).append(char(JpegApp1)).append(WordToBytes(qint32(2 + kChunkHeader + size)));
+        xmp.segmentHeaders.append(XmpExtensionIdentifier.data(), qsizetype(XmpExtensionIdentifier.size()))
             .append(split->guid)
             .append(BigEndian32(quint32(extension.size())))
-            .append(BigEndian32(quint32(offset)))
-            .append(extension.constData() + offset, size);
+            .append(BigEndian32(quint32(offset)));
     }
     return xmp;
+}
+
+QList<QByteArrayView> JpegXmp::extensionSegments() const
+{
+    constexpr qsizetype header = 4 + kChunkHeader;
+    QList<QByteArrayView> pieces;
+    for (qsizetype offset = 0, segment = 0; offset < extension.size(); offset += kChunkMax, ++segment) {
+        pieces << QByteArrayView(segmentHeaders).sliced(segment * header, header)
+               << QByteArrayView(extension).sliced(offset, std::min(kChunkMax, extension.size() - offset));
+    }
+    return pieces;
 }

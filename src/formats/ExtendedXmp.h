@@ -26,9 +26,9 @@ constexpr qsizetype StandardXmpPacketMax = 65502;
 // True when the top-level segment is an extension segment; of the GUID given, when one is.
 bool IsXmpExtensionSegment(const ByteReader& bytes, const JpegSegment& segment, const QByteArray& guid = QByteArray());
 
-// The extension of the given GUID, put together from its chunks; empty when it is missing or
-// its chunks are damaged.
-QByteArray AssembleXmpExtension(const ByteReader& bytes, const QList<JpegSegment>& segments, const QByteArray& guid);
+// The extension of the given GUID as its chunks in their order, views into bytes; none when it
+// is missing or its chunks are damaged.
+QList<QByteArrayView> XmpExtensionChunks(const ByteReader& bytes, const QList<JpegSegment>& segments, const QByteArray& guid);
 
 // The standard packet found in the file with the extension that it points to merged in (see
 // MergeXmpExtension); guid, when given, receives the GUID it points to (empty when none).
@@ -51,7 +51,11 @@ struct MergedXmpPacket {
 // segments that follow that segment, none when the packet fits in one segment.
 struct JpegXmp {
     QByteArray standardPacket;
-    QByteArray extensionSegments;
+    QByteArray extension;
+    QByteArray segmentHeaders; // of each extension segment in turn, up to its chunk
+    // The extension segments as pieces, each header followed by its chunk of the extension: an
+    // extension of megabytes is not copied once more into segments.
+    QList<QByteArrayView> extensionSegments() const;
 };
 // The packet (as UpdateXMPPacket leaves it) made ready for a JPEG file; nothing when no standard
 // packet of at most StandardXmpPacketMax bytes can be made from it.

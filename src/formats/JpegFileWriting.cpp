@@ -105,13 +105,14 @@ QString UnreadableXmpExtensionReason()
 }
 
 QList<QByteArrayView> RewrittenJpegPieces(const QByteArray& image, const QByteArray& app13,
-                                          const QByteArray& xmpSegments, const Span& oldBlock, const OldXmpSegment& oldXmp)
+                                          const QList<QByteArrayView>& xmpSegments, const Span& oldBlock,
+                                          const OldXmpSegment& oldXmp)
 {
     QList<QByteArrayView> output;
     const QByteArrayView source(image);
     output << source.first(2) << QByteArrayView(app13);
     if (!oldXmp.span.found())
-        output << QByteArrayView(xmpSegments);
+        output << xmpSegments;
     qsizetype at = 2;
     // The old segments, in file order.
     QList<Span> removed = oldXmp.extensions;
@@ -123,7 +124,7 @@ QList<QByteArrayView> RewrittenJpegPieces(const QByteArray& image, const QByteAr
     for (const Span& s : removed) {
         output << source.sliced(at, s.offset - at);
         if (s.offset == oldXmp.span.offset)
-            output << QByteArrayView(xmpSegments);
+            output << xmpSegments;
         at = s.offset + s.size;
     }
     output << source.sliced(at);

@@ -57,6 +57,7 @@ QString UnreadableXmpExtensionReason();
 // The new file as pieces that point into image and the new segments (none is copied): the
 // first two bytes, app13 (may be empty), xmpSegments when the file had no XMP segment, then the
 // rest of the image without the old block and the old XMP and extension segments, xmpSegments
-// (the XMP segment and those of its extension) standing where the old XMP segment stood.
+// (the XMP segment, then those of its extension) standing where the old XMP segment stood.
 QList<QByteArrayView> RewrittenJpegPieces(const QByteArray& image, const QByteArray& app13,
-                                          const QByteArray& xmpSegments, const Span& oldBlock, const OldXmpSegment& oldXmp);
+                                          const QList<QByteArrayView>& xmpSegments, const Span& oldBlock,
+                                          const OldXmpSegment& oldXmp);

@@ -371,8 +371,8 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     xmpSegment.append(XmpSegmentIdentifier.data(), qsizetype(XmpSegmentIdentifier.size())).append(packet).append(padding, ' ');
 
     // The pieces of the new file are written as they stand, without another copy of the image.
-    const QByteArray xmpSegments = xmpSegment + xmp->extensionSegments;
-    const QList<QByteArrayView> output = RewrittenJpegPieces(image, *app13, xmpSegments, oldBlock.span, oldXmp);
+    const QList<QByteArrayView> output =
+        RewrittenJpegPieces(image, *app13, QList<QByteArrayView>{xmpSegment} + xmp->extensionSegments(), oldBlock.span, oldXmp);
 
     md.XmpPacket = xmpSegment;
     QFile side(ProgramPaths::advancedXmpPath());

@@ -439,14 +439,110 @@ bool XmlDocument::loadXml(const QString& text)
                                ParseOptions | XML_PARSE_IGNORE_ENC));
 }
 
+namespace {
+// A byte read as an ISO-8859-1 character, written as that character's UTF-8 (one or two bytes).
+int Utf8SizeOfLatin1(char byte) { return uchar(byte) < 0x80 ? 1 : 2; }
+int PutLatin1AsUtf8(char byte, char* to)
+{
+    if (uchar(byte) < 0x80) {
+        *to = byte;
+        return 1;
+    }
+    to[0] = char(0xC0 | (uchar(byte) >> 6));
+    to[1] = char(0x80 | (uchar(byte) & 0x3F));
+    return 2;
+}
+
+// The pieces read as ISO-8859-1, written as UTF-8 in one buffer of their exact size.
+QByteArray Latin1AsUtf8(const QList<QByteArrayView>& pieces)
+{
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        for (const char c : piece)
+            size += Utf8SizeOfLatin1(c);
+    QByteArray utf8(size, Qt::Uninitialized);
+    char* to = utf8.data();
+    for (const QByteArrayView piece : pieces)
+        for (const char c : piece)
+            to += PutLatin1AsUtf8(c, to);
+    return utf8;
+}
+
+// The most bytes from a '<' to the next '>' over the pieces read one after the other.
+qsizetype LongestTag(const QList<QByteArrayView>& pieces)
+{
+    qsizetype longest = 0, offset = 0, opened = -1;
+    for (const QByteArrayView piece : pieces) {
+        for (qsizetype i = 0; i < piece.size();) {
+            const char wanted = opened < 0 ? '<' : '>';
+            const void* found = std::memchr(piece.data() + i, wanted, size_t(piece.size() - i));
+            if (!found)
+                break;
+            const qsizetype at = static_cast<const char*>(found) - piece.data();
+            if (opened < 0) {
+                opened = offset + at;
+            } else {
+                longest = std::max(longest, offset + at - opened);
+                opened = -1;
+            }
+            i = at + 1;
+        }
+        offset += piece.size();
+    }
+    return opened < 0 ? longest : std::max(longest, offset - opened);
+}
+
+// The parser pulls the bytes in small pieces, each byte turned into the UTF-8 of the ISO-8859-1
+// character it is on the way: neither the bytes nor their conversion are ever copied whole, and
+// the text of a packet of megabytes is held once, in its tree.
+xmlDoc* readPieces(xmlParserCtxt* parser, const QList<QByteArrayView>& pieces, int options)
+{
+    struct Cursor {
+        const QList<QByteArrayView>& pieces;
+        qsizetype piece = 0;
+        qsizetype at = 0;
+    } cursor{pieces};
+    const auto read = [](void* context, char* buffer, int length) -> int {
+        auto* c = static_cast<Cursor*>(context);
+        int done = 0;
+        while (c->piece < c->pieces.size()) {
+            const QByteArrayView piece = c->pieces[c->piece];
+            while (c->at < piece.size()) {
+                if (done + Utf8SizeOfLatin1(piece[c->at]) > length)
+                    return done;
+                done += PutLatin1AsUtf8(piece[c->at], buffer + done);
+                ++c->at;
+            }
+            ++c->piece;
+            c->at = 0;
+        }
+        return done;
+    };
+    return xmlCtxtReadIO(parser, read, nullptr, &cursor, nullptr, nullptr, options);
+}
+} // namespace
+
 bool XmlDocument::loadBytes(const QByteArray& bytes, XmlLimits limits)
 {
+    if (limits == XmlLimits::FileBounded)
+        return loadPieces({QByteArrayView(bytes)});
     xmlResetLastError();
-    constexpr int options = ParseOptions | XML_PARSE_IGNORE_ENC;
     if (bytes.size() > std::numeric_limits<int>::max())
         return adopt(nullptr, XML_ERR_INTERNAL_ERROR);
-    if (limits == XmlLimits::Default)
-        return adopt(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1", options));
+    return adopt(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1", ParseOptions | XML_PARSE_IGNORE_ENC));
+}
+
+bool XmlDocument::loadPieces(const QList<QByteArrayView>& pieces)
+{
+    xmlResetLastError();
+    // Named no encoding, the parser guesses one from the first four bytes, and only a NUL there
+    // makes it guess other than UTF-8 (a byte order mark or EBCDIC cannot come out of the
+    // conversion below). No document starts with a NUL among them.
+    QByteArray start;
+    for (qsizetype i = 0; i < pieces.size() && start.size() < 4; ++i)
+        start += pieces[i].first(std::min<qsizetype>(pieces[i].size(), 4 - start.size()));
+    if (start.contains('\0'))
+        return adopt(nullptr, XML_ERR_INVALID_CHAR);
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!parser)
         return adopt(nullptr, XML_ERR_NO_MEMORY);
@@ -456,11 +552,28 @@ bool XmlDocument::loadBytes(const QByteArray& bytes, XmlLimits limits)
     parser->sax->internalSubset = stopAtDoctype;
     parser->sax->externalSubset = stopAtDoctype;
     parser->sax->entityDecl = stopAtEntityDeclaration;
-    xmlDoc* doc = xmlCtxtReadMemory(parser.get(), bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1",
-                                    options | XML_PARSE_HUGE);
+    constexpr int options = ParseOptions | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
+    xmlDoc* doc = nullptr;
+    if (LongestTag(pieces) > 1024 * 1024) {
+        // The parser reads a tag whole from its buffer, and pulled in pieces it would grow that
+        // buffer by copies to the size of an attribute of megabytes: such a document is given
+        // whole, once converted.
+        const QByteArray utf8 = Latin1AsUtf8(pieces);
+        if (utf8.size() > std::numeric_limits<int>::max())
+            return adopt(nullptr, XML_ERR_INTERNAL_ERROR);
+        doc = xmlCtxtReadMemory(parser.get(), utf8.constData(), int(utf8.size()), nullptr, nullptr, options);
+    } else {
+        doc = readPieces(parser.get(), pieces, options);
+    }
     if (doc && stop.code) { // stopped, yet handed back
         xmlFreeDoc(doc);
         doc = nullptr;
+    }
+    // The document holds the bytes as ISO-8859-1 characters, and says so: the serialiser writes
+    // a character beyond ASCII in an attribute as a reference when a document names no encoding.
+    if (doc) {
+        xmlFree(const_cast<xmlChar*>(doc->encoding));
+        doc->encoding = xmlStrdup(BAD_CAST "ISO-8859-1");
     }
     return adopt(doc, stop.code);
 }
@@ -743,81 +856,208 @@ bool XmlDocument::removeChild(const XmlNode& parent, const XmlNode& child)
 }
 
 namespace {
-// libxml2's UTF-8 as ISO-8859-1 bytes, a character beyond it as a decimal character reference,
-// as libxml2's own encoder writes it. Done here in one pass: the encoder converts its output
-// 64 KB at a time and moves the rest of the buffer down after each piece, which makes a large
-// value cost the square of its size.
-QByteArray latin1(const xmlChar* text, qsizetype size)
-{
-    QByteArray out(size, Qt::Uninitialized);
-    char* to = out.data();
-    qsizetype written = 0;
-    for (qsizetype i = 0; i < size;) {
-        const xmlChar c = text[i];
-        if (c < 0x80) {
-            // Runs of ASCII, the bulk of any packet, go in one copy.
-            qsizetype end = i + 1;
-            while (end < size && text[end] < 0x80)
-                ++end;
-            std::memcpy(to + written, text + i, size_t(end - i));
-            written += end - i;
-            i = end;
-            continue;
-        }
-        int length = int(std::min<qsizetype>(size - i, 4));
-        const int code = xmlGetUTF8Char(text + i, &length);
-        if (code < 0) // never in a tree libxml2 built; kept as it stands
-            length = 1;
-        if (code >= 0 && code <= 0xFF) {
-            to[written++] = char(code);
-        } else {
-            // A reference is longer than the character's UTF-8: make room for the rest.
-            const QByteArray reference = code < 0 ? QByteArray(1, char(c)) : "&#" + QByteArray::number(code) + ';';
-            if (written + reference.size() + (size - i - length) > out.size()) {
-                out.resize(std::max(out.size() * 3 / 2, written + reference.size() + (size - i - length)));
-                to = out.data();
-            }
-            std::memcpy(to + written, reference.constData(), size_t(reference.size()));
-            written += reference.size();
-        }
-        i += length;
-    }
-    out.truncate(written);
-    return out;
-}
+// Where libxml2's serialised UTF-8 goes, piece by piece: each character as its ISO-8859-1 byte,
+// one beyond it as a decimal character reference, as libxml2's own encoder writes them. Done
+// here in one pass: the encoder converts its output 64 KB at a time and moves the rest of the
+// buffer down after each piece, which makes a large value cost the square of its size. With
+// crLf, each LF gets its CR. Without out, the bytes are only counted.
+class Latin1Sink {
+public:
+    Latin1Sink(QByteArray* out, bool crLf) : out_(out), crLf_(crLf) {}
 
-// `first` and, with `siblings`, the nodes after it, each top-level one followed by CR LF, into
-// one buffer that grows by doubling.
-QByteArray serialiseNodes(xmlDoc* doc, xmlNode* first, bool siblings, bool asLatin1)
+    static int write(void* context, const char* buffer, int length)
+    {
+        static_cast<Latin1Sink*>(context)->take(reinterpret_cast<const xmlChar*>(buffer), length);
+        return length;
+    }
+    // What a piece cut short at the end holds, kept as it stands.
+    void finish()
+    {
+        put(reinterpret_cast<const char*>(carry_), carried_);
+        carried_ = 0;
+    }
+
+    qsizetype size = 0;     // of the bytes, with the CRs added
+    qsizetype crLfPairs = 0; // CR LF pairs of the text before any CR is added
+    qsizetype trailingBreaks = 0, trailingCrLfPairs = 0; // of the CRs and LFs that end it
+
+private:
+    void take(const xmlChar* text, qsizetype length)
+    {
+        // A character cut between two pieces is completed first.
+        while (carried_ > 0 && length > 0) {
+            carry_[carried_++] = *text++;
+            --length;
+            int available = carried_;
+            if (xmlGetUTF8Char(carry_, &available) >= 0 || carried_ == 4) {
+                const int kept = carried_;
+                carried_ = 0;
+                convert(carry_, kept);
+            }
+        }
+        // A character that the piece cuts short waits for the next one.
+        qsizetype whole = length;
+        for (qsizetype back = 1; back <= std::min<qsizetype>(3, length); ++back) {
+            const xmlChar c = text[length - back];
+            if (c < 0x80)
+                break;
+            if (c >= 0xC0) {
+                const qsizetype needed = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+                if (needed > back)
+                    whole = length - back;
+                break;
+            }
+        }
+        convert(text, whole);
+        for (qsizetype i = whole; i < length; ++i)
+            carry_[carried_++] = text[i];
+    }
+
+    void convert(const xmlChar* text, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size;) {
+            if (text[i] < 0x80) {
+                // Runs of ASCII, the bulk of any packet, go whole.
+                qsizetype end = i + 1;
+                while (end < size && text[end] < 0x80)
+                    ++end;
+                put(reinterpret_cast<const char*>(text + i), end - i);
+                i = end;
+                continue;
+            }
+            int length = int(std::min<qsizetype>(size - i, 4));
+            const int code = xmlGetUTF8Char(text + i, &length);
+            if (code < 0) { // never in a tree libxml2 built; kept as it stands
+                put(reinterpret_cast<const char*>(text + i), 1);
+                ++i;
+                continue;
+            }
+            if (code <= 0xFF) {
+                const char byte = char(code);
+                put(&byte, 1);
+            } else {
+                const QByteArray reference = "&#" + QByteArray::number(code) + ';';
+                put(reference.constData(), reference.size());
+            }
+            i += length;
+        }
+    }
+
+    void put(const char* bytes, qsizetype length)
+    {
+        for (qsizetype i = 0; i < length;) {
+            // Up to the next line break, the bytes go as they are.
+            const char* at = static_cast<const char*>(std::memchr(bytes + i, '\n', size_t(length - i)));
+            const char* cr = static_cast<const char*>(std::memchr(bytes + i, '\r', size_t(length - i)));
+            const char* stop = at && cr ? std::min(at, cr) : at ? at : cr;
+            const qsizetype plain = (stop ? stop - bytes : length) - i;
+            if (plain > 0) {
+                append(bytes + i, plain);
+                last_ = bytes[i + plain - 1];
+                trailingBreaks = trailingCrLfPairs = 0;
+                i += plain;
+            }
+            if (!stop)
+                break;
+            const char c = bytes[i++];
+            if (c == '\n') {
+                const bool paired = last_ == '\r';
+                crLfPairs += paired;
+                trailingCrLfPairs += paired;
+                if (crLf_ && !paired)
+                    append("\r", 1);
+            }
+            append(&c, 1);
+            ++trailingBreaks;
+            last_ = c;
+        }
+    }
+
+    void append(const char* bytes, qsizetype length)
+    {
+        size += length;
+        if (!out_)
+            return;
+        // Grown in place by doubling: QByteArray's own growth on append would copy it each time.
+        if (out_->size() + length > out_->capacity())
+            out_->reserve(std::max(out_->capacity() * 2, out_->size() + length));
+        out_->append(bytes, length);
+    }
+
+    QByteArray* out_;
+    bool crLf_;
+    char last_ = 0;
+    xmlChar carry_[4] = {};
+    int carried_ = 0;
+};
+
+// `first` and, with `siblings`, the nodes after it, each top-level one followed by CR LF. Text
+// goes out as libxml2 writes it (UTF-8), or through a Latin1Sink.
+QByteArray serialiseNodes(xmlDoc* doc, xmlNode* first, bool siblings, Latin1Sink* sink)
 {
-    QByteArray out;
-    const std::unique_ptr<xmlOutputBuffer, decltype(&xmlOutputBufferClose)> buffer(xmlAllocOutputBuffer(nullptr),
-                                                                                  xmlOutputBufferClose);
+    QByteArray utf8;
+    const std::unique_ptr<xmlOutputBuffer, decltype(&xmlOutputBufferClose)> buffer(
+        sink ? xmlOutputBufferCreateIO(&Latin1Sink::write, nullptr, sink, nullptr) : xmlAllocOutputBuffer(nullptr),
+        xmlOutputBufferClose);
     if (!buffer)
-        return out;
-    // The encoding named only decides how libxml2 escapes; the conversion is done below.
+        return utf8;
+    // The encoding named only decides how libxml2 escapes; the sink converts.
     for (xmlNode* node = first; node; node = siblings ? node->next : nullptr) {
-        xmlNodeDumpOutput(buffer.get(), doc, node, 0, 0, asLatin1 ? "ISO-8859-1" : nullptr);
+        xmlNodeDumpOutput(buffer.get(), doc, node, 0, 0, sink ? "ISO-8859-1" : nullptr);
         if (siblings)
             xmlOutputBufferWrite(buffer.get(), 2, "\r\n");
     }
-    const xmlChar* content = xmlBufContent(buffer->buffer);
-    const qsizetype size = qsizetype(xmlBufUse(buffer->buffer));
-    return asLatin1 ? latin1(content, size) : QByteArray(reinterpret_cast<const char*>(content), size);
+    if (sink) {
+        xmlOutputBufferFlush(buffer.get());
+        sink->finish();
+        return utf8;
+    }
+    return QByteArray(reinterpret_cast<const char*>(xmlBufContent(buffer->buffer)), qsizetype(xmlBufUse(buffer->buffer)));
 }
 
-QByteArray serialise(xmlDoc* doc, bool asLatin1) { return serialiseNodes(doc, doc->children, true, asLatin1); }
+QByteArray latin1Bytes(xmlDoc* doc, xmlNode* first, bool siblings, bool crLf)
+{
+    // Counted first, then written into a buffer of that size: grown as it is written, a
+    // packet of megabytes would be copied at each step and held up to twice over.
+    Latin1Sink count(nullptr, crLf);
+    serialiseNodes(doc, first, siblings, &count);
+    QByteArray out;
+    out.reserve(count.size);
+    Latin1Sink sink(&out, crLf);
+    serialiseNodes(doc, first, siblings, &sink);
+    return out;
+}
 } // namespace
 
-QString XmlDocument::xml() const { return QString::fromUtf8(serialise(doc_, false)); }
-QByteArray XmlDocument::xmlBytes() const { return serialise(doc_, true); }
+QString XmlDocument::xml() const { return QString::fromUtf8(serialiseNodes(doc_, doc_->children, true, nullptr)); }
+QByteArray XmlDocument::xmlBytes(LineBreaks breaks) const
+{
+    return latin1Bytes(doc_, doc_->children, true, breaks == LineBreaks::CrLf);
+}
 
 QByteArray XmlDocument::nodeXmlBytes(const XmlNode& node) const
 {
     xmlNode* n = node.raw();
     if (!n || n->doc != doc_ || n->type == XML_DOCUMENT_NODE)
         return {};
-    return serialiseNodes(doc_, n, false, true);
+    return latin1Bytes(doc_, n, false, false);
+}
+
+qsizetype XmlDocument::nodeXmlSize(const XmlNode& node) const
+{
+    xmlNode* n = node.raw();
+    if (!n || n->doc != doc_ || n->type == XML_DOCUMENT_NODE)
+        return 0;
+    Latin1Sink count(nullptr, false);
+    serialiseNodes(doc_, n, false, &count);
+    return count.size;
+}
+
+qsizetype XmlDocument::xmlSizeWithLf() const
+{
+    Latin1Sink count(nullptr, false);
+    serialiseNodes(doc_, doc_->children, true, &count);
+    return count.size - count.trailingBreaks - (count.crLfPairs - count.trailingCrLfPairs);
 }
 
 bool IsXmlNCName(const QString& name) { return isValidName(name.toUtf8()); }

@@ -110,6 +110,9 @@ public:
     // ISO-8859-1 whatever the document declares.
     bool loadXml(const QString& text);
     bool loadBytes(const QByteArray& bytes, XmlLimits limits = XmlLimits::Default);
+    // The bytes of a document that lies in pieces (the chunks of a JPEG segment series), read one
+    // after the other as loadBytes reads them with XmlLimits::FileBounded, never put together.
+    bool loadPieces(const QList<QByteArrayView>& pieces);
     // Parses a file as its XML declaration (or byte order mark) says it is encoded, UTF-8 when
     // it says nothing. A file that cannot be read is a failed parse.
     bool loadFile(const QString& path);
@@ -156,10 +159,16 @@ public:
     // The whole document: each top-level node (instructions, comments, the root) followed by
     // CR LF, without an XML declaration of its own. xmlBytes gives the same as ISO-8859-1
     // bytes (a character beyond it as a character reference).
+    // With LineBreaks::CrLf, each LF of xmlBytes comes with its CR.
+    enum class LineBreaks { AsWritten, CrLf };
     QString xml() const;
-    QByteArray xmlBytes() const;
+    QByteArray xmlBytes(LineBreaks breaks = LineBreaks::AsWritten) const;
     // One node and everything below it, as xmlBytes writes it.
     QByteArray nodeXmlBytes(const XmlNode& node) const;
+    // Sizes counted without writing the bytes: nodeXmlBytes(node).size(); the size of xmlBytes()
+    // without the line breaks that end it, each CR LF in it counted as one byte.
+    qsizetype nodeXmlSize(const XmlNode& node) const;
+    qsizetype xmlSizeWithLf() const;
 
 private:
     // errorCode, when not 0, is the reason of a failed parse; else libxml2's last error.

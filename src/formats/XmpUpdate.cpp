@@ -379,29 +379,11 @@ qsizetype Utf16Length(const QByteArray& utf8)
 // The document as a packet's bytes: every line break CR LF, none after the last node.
 QByteArray PacketBytes(const XmlDocument& document)
 {
-    const QByteArray text = document.xmlBytes();
-    qsizetype end = text.size();
-    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'))
+    QByteArray packet = document.xmlBytes(XmlDocument::LineBreaks::CrLf);
+    qsizetype end = packet.size();
+    while (end > 0 && (packet[end - 1] == '\n' || packet[end - 1] == '\r'))
         --end;
-    // Each LF gets its CR, in one pass: a replace that makes the text longer moves the rest of
-    // it for every few thousand line breaks.
-    const char* from = text.constData();
-    const qsizetype lineFeeds = std::count(from, from + end, '\n');
-    QByteArray packet(end + lineFeeds, Qt::Uninitialized);
-    char* to = packet.data();
-    for (qsizetype i = 0; i < end;) {
-        const char* lf = static_cast<const char*>(std::memchr(from + i, '\n', size_t(end - i)));
-        const qsizetype stop = lf ? lf - from : end;
-        std::memcpy(to, from + i, size_t(stop - i));
-        to += stop - i;
-        if (!lf)
-            break;
-        if (stop == 0 || from[stop - 1] != '\r')
-            *to++ = '\r';
-        *to++ = '\n';
-        i = stop + 1;
-    }
-    packet.truncate(to - packet.constData());
+    packet.truncate(end);
     return packet;
 }
 
@@ -609,7 +591,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
     md.XmpPacket = text;
 }
 
-QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QByteArray(const QByteArray&)>& extensionFor,
+QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QList<QByteArrayView>(const QByteArray&)>& extensionFor,
                              XmpExtensionMerge* outcome)
 {
     XmpExtensionMerge ignored;
@@ -644,13 +626,12 @@ QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QBy
     for (const XmlNode& d : pointing)
         u.dropWhenEmpty(d);
 
-    QByteArray bytes = extensionFor(guid.toLatin1());
+    // An extension of megabytes is read from where it lies, never put together: it is held once
+    // as its tree, then once in the packet.
+    const QList<QByteArrayView> pieces = extensionFor(guid.toLatin1());
+    const bool missing = std::all_of(pieces.begin(), pieces.end(), [](QByteArrayView piece) { return piece.isEmpty(); });
     XmlDocument extension;
-    const bool loaded = !bytes.isEmpty() && extension.loadBytes(bytes, XmlLimits::FileBounded);
-    const bool missing = bytes.isEmpty();
-    // An extension of megabytes is held once as bytes, once as its tree and once in the packet:
-    // each goes as soon as the next is made.
-    bytes.clear();
+    const bool loaded = !missing && extension.loadPieces(pieces);
     if (missing) {
         result = XmpExtensionMerge::Missing;
     } else if (!loaded || !RdfOf(extension.documentElement())) {
@@ -716,7 +697,7 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
             if (c.type() != XmlNodeType::Element || c == pointer || c.namespaceUri().isEmpty())
                 continue;
             const int rank = c.namespaceUri() == XmpNs::CameraRaw ? 0 : Is(c, kPhotoshop, "History") ? 1 : 2;
-            movable.append({d, c, {}, {}, c.prefix(), document.nodeXmlBytes(c).size(), rank});
+            movable.append({d, c, {}, {}, c.prefix(), document.nodeXmlSize(c), rank});
         }
         for (XmlNode node = d.firstAttribute(); node; node = node.nextSibling()) {
             const XmlAttribute a{node.name(), QString(), node.namespaceUri()};
@@ -732,11 +713,11 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
 
     // The size is followed from the sizes of what moved (never below the true one) and measured
     // again once it says that the rest fits.
-    qsizetype size = SizeWithLf(PacketBytes(document));
+    qsizetype size = document.xmlSizeWithLf();
     auto fits = [&] {
         if (size > standardMax)
             return false;
-        size = SizeWithLf(PacketBytes(document));
+        size = document.xmlSizeWithLf();
         return size <= standardMax;
     };
     bool fitted = false;
@@ -775,7 +756,7 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
     }
     // Everything that may move has moved: the true size decides, whatever the followed one says
     // (it does not count the lines and descriptions that went with what moved).
-    if (!fitted && SizeWithLf(PacketBytes(document)) > standardMax)
+    if (!fitted && document.xmlSizeWithLf() > standardMax)
         return std::nullopt;
 
     QByteArray extensionBytes = extension.xmlBytes();

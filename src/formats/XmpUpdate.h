@@ -54,10 +54,12 @@ enum class XmpExtensionMerge {
 };
 // The standard packet with its extension merged in, as the XMP rules merge them: each property
 // of the extension replaces the same property of the standard packet, and the pointer goes.
-// extensionFor gives the extension of a GUID, empty when there is none. A packet without a
+// extensionFor gives the extension of a GUID as the pieces it lies in, one after the other
+// (views that stay valid until the merge returns), none when there is none. A packet without a
 // pointer comes back as it is; one whose extension is missing or unreadable, without its
 // pointer; one that does not parse, as it is. outcome, when given, says which it was.
-QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QByteArray(const QByteArray& guid)>& extensionFor,
+QByteArray MergeXmpExtension(const QByteArray& standard,
+                             const std::function<QList<QByteArrayView>(const QByteArray& guid)>& extensionFor,
                              XmpExtensionMerge* outcome = nullptr);
 
 struct XmpSplit {

@@ -413,8 +413,8 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     }
 
     newContent.clear();
-    const QByteArray xmpSegments = xmpSegment + xmp->extensionSegments;
-    const QList<QByteArrayView> pieces = RewrittenJpegPieces(image, *app13, xmpSegments, oldBlock.span, oldXmp);
+    const QList<QByteArrayView> pieces =
+        RewrittenJpegPieces(image, *app13, QList<QByteArrayView>{xmpSegment} + xmp->extensionSegments(), oldBlock.span, oldXmp);
     qsizetype total = 0;
     for (const QByteArrayView piece : pieces)
         total += piece.size();

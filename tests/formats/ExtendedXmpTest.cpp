@@ -142,7 +142,7 @@ TEST(ExtendedXmpSplit, propertiesMoveOutInTheOrderTheXmpRulesPrefer)
         }
         // Merged again, the two give every property back.
         const QByteArray merged = MergeXmpExtension(split->standard, [&](const QByteArray& guid) {
-            return guid == split->guid ? split->extension : QByteArray();
+            return guid == split->guid ? QList<QByteArrayView>{split->extension} : QList<QByteArrayView>();
         });
         EXPECT_FALSE(merged.contains("HasExtendedXMP")) << c.name;
         for (const QByteArray& property : c.properties.split('<')) {

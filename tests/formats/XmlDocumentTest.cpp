@@ -234,6 +234,55 @@ TEST(XmlDocument, takesValuesAsLargeAsTheFileHoldsOnlyFromAFileAndNestingOnlyAsD
     }
 }
 
+// A packet from a file is read in pieces (the chunks of its segments, the parser's own reads)
+// and written in pieces: wherever a piece ends, within a character of two bytes or a reference,
+// the tree and the bytes come out the same, and the sizes counted without writing agree with
+// the bytes. A tag of megabytes is read whole, the rest in pieces: both read alike.
+TEST(XmlDocument, readsAndWritesInPiecesWithoutCuttingACharacter)
+{
+    const QByteArray unit = "\xE9x&#9786;\xFF";
+    for (const int shift : {0, 1, 2, 3}) {
+        const QByteArray run = QByteArray(shift, 'p') + unit.repeated(3000);
+        for (const QByteArray& bytes : {"<a>" + run + "</a>", "<a b=\"" + run + "\"/>",
+                                        "<a b=\"" + run.repeated(100) + "\">\n<c>" + run + "</c></a>"}) {
+            XmlDocument doc;
+            ASSERT_TRUE(doc.loadBytes(bytes, XmlLimits::FileBounded)) << shift;
+            const QByteArray written = doc.xmlBytes();
+            EXPECT_TRUE(written == bytes + "\r\n") << shift << " " << bytes.size(); // a failure would print 1 MB
+            EXPECT_EQ(doc.nodeXmlSize(doc.documentElement()), bytes.size());
+            EXPECT_EQ(doc.xmlSizeWithLf(), bytes.size());
+        }
+    }
+
+    // Cut anywhere, even within a byte's two-byte form, the pieces read as the whole.
+    const QByteArray small = "<?x \xE9?><a b=\"\xE9\xFF&#9786;\">\xE9\xE9</a>";
+    XmlDocument whole;
+    ASSERT_TRUE(whole.loadBytes(small, XmlLimits::FileBounded));
+    for (qsizetype i = 0; i <= small.size(); ++i) {
+        for (qsizetype j = i; j <= small.size(); ++j) {
+            XmlDocument doc;
+            const QByteArrayView view(small);
+            ASSERT_TRUE(doc.loadPieces({view.first(i), view.sliced(i, j - i), view.sliced(j)})) << i << " " << j;
+            EXPECT_EQ(doc.xmlBytes(), whole.xmlBytes()) << i << " " << j;
+        }
+    }
+
+    // Line breaks: CR LF with LineBreaks::CrLf; counted as one byte each, and not at the end.
+    const QByteArray lines = "<?x a?>\n<a>one\ntwo\r\nthree&#13;</a>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes(lines, XmlLimits::FileBounded));
+    EXPECT_EQ(doc.xmlBytes(), "<?x a?>\r\n<a>one\ntwo\nthree&#13;</a>\r\n");
+    EXPECT_EQ(doc.xmlBytes(XmlDocument::LineBreaks::CrLf), "<?x a?>\r\n<a>one\r\ntwo\r\nthree&#13;</a>\r\n");
+    EXPECT_EQ(doc.xmlSizeWithLf(), QByteArray("<?x a?>\n<a>one\ntwo\nthree&#13;</a>").size());
+
+    // A NUL is no character of a document, at its start or further on.
+    for (const QByteArray& broken : {QByteArray("<a>\0</a>", 8), QByteArray("\0<a/>", 5), QByteArray("<abc>\0</abc>", 12)}) {
+        EXPECT_FALSE(doc.loadBytes(broken, XmlLimits::FileBounded));
+        EXPECT_NE(doc.parseErrorCode(), 0);
+        EXPECT_EQ(doc.xmlBytes(), "");
+    }
+}
+
 // A file's element may carry thousands of attributes; libxml2 would link each after walking all
 // the others, so the parse makes them in groups. Whatever the group, each attribute keeps its
 // place, its namespace (declared on the element or above it), its value and its bytes.
