@@ -2,6 +2,7 @@
 #include "formats/ExtendedXmp.h"
 
 #include "formats/IimWriter.h"
+#include "formats/XmlDocument.h"
 #include "formats/XmpUpdate.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ QList<QByteArrayView> XmpExtensionChunks(const ByteReader& bytes, const QList<Jp
 }
 
 QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
-                                  QByteArray* guid, bool* unreadable)
+                                  QByteArray* guid, bool* unreadable, XmlDocument* merged)
 {
     bool present = false;
     XmpExtensionMerge outcome = XmpExtensionMerge::NoPointer;
@@ -97,15 +98,15 @@ QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& 
             });
             return XmpExtensionChunks(bytes, segments, pointed);
         },
-        &outcome);
+        &outcome, merged);
     if (unreadable)
         *unreadable = present && outcome != XmpExtensionMerge::Merged;
     return packet;
 }
 
-std::optional<JpegXmp> PackageXmpForJpeg(const QByteArray& packet)
+std::optional<JpegXmp> PackageXmpForJpeg(const QByteArray& packet, XmlDocument* tree)
 {
-    const std::optional<XmpSplit> split = SplitXmpPacket(packet, StandardXmpPacketMax);
+    const std::optional<XmpSplit> split = SplitXmpPacket(packet, StandardXmpPacketMax, tree);
     if (!split)
         return std::nullopt;
     JpegXmp xmp{split->standard, split->extension, {}};

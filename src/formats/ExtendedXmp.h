@@ -16,6 +16,8 @@
 #include <optional>
 #include <string_view>
 
+class XmlDocument;
+
 // What the payload of an extension segment starts with, its NUL included.
 constexpr std::string_view XmpExtensionIdentifier{"http://ns.adobe.com/xmp/extension/\0", 35};
 
@@ -34,8 +36,9 @@ QList<QByteArrayView> XmpExtensionChunks(const ByteReader& bytes, const QList<Jp
 // MergeXmpExtension); guid, when given, receives the GUID it points to (empty when none).
 // unreadable, when given, tells whether the file holds segments of that extension that cannot
 // be put together or merged: the packet then comes without them, and a rewrite would lose them.
+// merged, when given, receives the packet's tree as MergeXmpExtension gives it.
 QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
-                                  QByteArray* guid = nullptr, bool* unreadable = nullptr);
+                                  QByteArray* guid = nullptr, bool* unreadable = nullptr, XmlDocument* merged = nullptr);
 
 // One standard packet merged with its extension, with what XmpPacketWithExtension told of it:
 // a second look at the same packet in the same file takes it instead of merging again.
@@ -58,5 +61,5 @@ struct JpegXmp {
     QList<QByteArrayView> extensionSegments() const;
 };
 // The packet (as UpdateXMPPacket leaves it) made ready for a JPEG file; nothing when no standard
-// packet of at most StandardXmpPacketMax bytes can be made from it.
-std::optional<JpegXmp> PackageXmpForJpeg(const QByteArray& packet);
+// packet of at most StandardXmpPacketMax bytes can be made from it. tree: see SplitXmpPacket.
+std::optional<JpegXmp> PackageXmpForJpeg(const QByteArray& packet, XmlDocument* tree = nullptr);

@@ -63,8 +63,11 @@ QString JpegRewriteRefusal(const QByteArray& image, const JpegLayout& layout)
     return QString();
 }
 
-OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments, const MergedXmpPacket* known)
+OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments, const MergedXmpPacket* known,
+                                XmlDocument* tree)
 {
+    if (tree)
+        *tree = XmlDocument();
     const ByteReader bytes(image);
     OldXmpSegment old;
     for (const JpegSegment& s : segments) {
@@ -86,7 +89,7 @@ OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment
             guid = known->guid;
             old.extensionUnreadable = known->unreadable;
         } else {
-            old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid, &old.extensionUnreadable);
+            old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid, &old.extensionUnreadable, tree);
         }
         // The segments of its extension go: the new packet no longer points to them. Those of
         // any other GUID are none of its business.

@@ -49,9 +49,10 @@ struct OldXmpSegment {
     bool extensionUnreadable = false;
 };
 // known, when given, is the same file's packet as the reader merged it: taken when it is the
-// same packet of the same segment.
+// same packet of the same segment. tree, when given, receives the packet's tree when the merge
+// with its extension made one (see MergeXmpExtension), and is left empty otherwise.
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments,
-                                const MergedXmpPacket* known = nullptr);
+                                const MergedXmpPacket* known = nullptr, XmlDocument* tree = nullptr);
 QString UnreadableXmpExtensionReason();
 
 // The new file as pieces that point into image and the new segments (none is copied): the

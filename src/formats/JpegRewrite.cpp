@@ -16,6 +16,7 @@
 #include "formats/JpegSegments.h"
 #include "formats/MetadataField.h"
 #include "formats/Utf8.h"
+#include "formats/XmlDocument.h"
 #include "platform/Clock.h"
 #include "platform/FileWriting.h"
 #include "platform/ThumbStore.h"
@@ -328,9 +329,13 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         for (int j = 1; j <= 10; ++j)
             md.XmpCustomValues[XmpCustomSlot(p, j)] = v.text(XmpCustomFieldIndex(p, j));
 
-    const OldXmpSegment oldXmp = FindOldXmpSegment(image, segments);
+    // The tree of the merged packet goes on to the update, and the updated one to the split:
+    // a packet of megabytes is parsed once.
+    XmlDocument tree;
+    const OldXmpSegment oldXmp = FindOldXmpSegment(image, segments, nullptr, &tree);
     md.XmpPacket = oldXmp.span.found() ? oldXmp.packet : SkeletonXmpPacket();
-    UpdateXMPPacket(md, keywordList, categoryList, options.panels);
+    UpdateXMPPacket(md, keywordList, categoryList, options.panels, oldXmp.span.found() && tree.documentElement() ? &tree : nullptr,
+                    &tree);
 
     if (!flagWrite)
         return true;
@@ -345,7 +350,8 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
         return false;
     }
     // A packet too large for one segment continues in extension segments.
-    const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket);
+    const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket, &tree);
+    tree = XmlDocument();
     const QByteArray packet = xmp ? PacketForSegment(xmp->standardPacket) : QByteArray();
     // The padding shrinks when a large packet would not fit with all of it; a packet that does
     // not fit even without padding is refused.

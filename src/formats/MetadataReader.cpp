@@ -340,8 +340,10 @@ QStringList bagItems(const QList<XmlNode>& descriptions, const QString& uri, con
     return {};
 }
 
-void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, BatchRead* batch)
+// merged, when it holds a tree, is packet's as the merge with its extension made it.
+void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, BatchRead* batch, XmlDocument* merged = nullptr)
 {
+    const qsizetype whole = packet.size();
     // The packet ends with the first "?>" after the last "<?xpacket end=", however the
     // trailer's attribute is quoted or spaced.
     bool cutAtTrailer = false;
@@ -353,7 +355,16 @@ void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, Bat
             cutAtTrailer = true;
         }
     }
-    const bool parsed = document.loadBytes(packet, XmlLimits::FileBounded);
+    bool parsed = false;
+    if (merged && merged->documentElement() && packet.size() == whole) {
+        // The tree is taken; the prefixes the caller bound for its selections stay.
+        const QString selection = document.selectionNamespaces();
+        document = std::move(*merged);
+        document.setSelectionNamespaces(selection);
+        parsed = true;
+    } else {
+        parsed = document.loadBytes(packet, XmlLimits::FileBounded);
+    }
     md.XmpFound = true;
     if (batch) {
         batch->packetParsed = parsed;
@@ -529,15 +540,18 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
         if (start > end || !IsXmpPayload(bytes.slice(0, end), s.payloadOffset))
             continue;
         // The extension that the packet points to is read with it.
+        XmlDocument tree;
         if (!batch) {
-            readPacket(XmpPacketWithExtension(bytes.bytes(start, end - start), bytes, layout.segments), md, document, batch);
+            const QByteArray packet = XmpPacketWithExtension(bytes.bytes(start, end - start), bytes, layout.segments, nullptr,
+                                                             nullptr, &tree);
+            readPacket(packet, md, document, batch, &tree);
             break;
         }
         MergedXmpPacket& merged = batch->mergedXmp;
         merged.segmentOffset = s.offset;
         merged.standard = bytes.bytes(start, end - start);
-        merged.packet = XmpPacketWithExtension(merged.standard, bytes, layout.segments, &merged.guid, &merged.unreadable);
-        readPacket(merged.packet, md, document, batch);
+        merged.packet = XmpPacketWithExtension(merged.standard, bytes, layout.segments, &merged.guid, &merged.unreadable, &tree);
+        readPacket(merged.packet, md, document, batch, &tree);
         break;
     }
 }

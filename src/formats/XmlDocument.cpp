@@ -124,11 +124,11 @@ QString qualified(const xmlNs* ns, const xmlChar* name)
     return Q(name);
 }
 
-void appendText(const xmlNode* node, QByteArray& out)
+void appendText(const xmlNode* node, QList<QByteArrayView>& out)
 {
     for (const xmlNode* c = node->children; c; c = c->next) {
         if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
-            out += reinterpret_cast<const char*>(c->content);
+            out << QByteArrayView(reinterpret_cast<const char*>(c->content));
         else if (c->type == XML_ELEMENT_NODE)
             appendText(c, out);
         // Entity references are never expanded.
@@ -232,11 +232,26 @@ QString XmlNode::text() const
     }
 }
 
+QList<QByteArrayView> XmlNode::textPieces() const
+{
+    QList<QByteArrayView> pieces;
+    if (node_ && (node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE || node_->type == XML_DOCUMENT_NODE))
+        appendText(node_, pieces);
+    return pieces;
+}
+
 QByteArray XmlNode::textUtf8() const
 {
+    // Put together at its size: a value of megabytes is not grown by copies.
+    const QList<QByteArrayView> pieces = textPieces();
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
     QByteArray out;
-    if (node_ && (node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE || node_->type == XML_DOCUMENT_NODE))
-        appendText(node_, out);
+    if (size > 0)
+        out.reserve(size);
+    for (const QByteArrayView piece : pieces)
+        out.append(piece);
     return out;
 }
 
@@ -358,6 +373,37 @@ QString XmlNode::attributeNS(const QString& namespaceUri, const QString& localNa
 void XmlDocument::detach(xmlNode* node)
 {
     detached_.insert(node);
+}
+
+void XmlDocument::joinTexts()
+{
+    if (!doc_)
+        return;
+    QList<xmlNode*> parents{reinterpret_cast<xmlNode*>(doc_)};
+    while (!parents.isEmpty()) {
+        xmlNode* parent = parents.takeLast();
+        for (xmlNode* c = parent->children; c;) {
+            xmlNode* next = c->next;
+            if (c->type == XML_ELEMENT_NODE) {
+                parents.append(c);
+            } else if (c->type == XML_TEXT_NODE) {
+                // The texts that follow join this one; an empty one goes.
+                while (next && next->type == XML_TEXT_NODE) {
+                    xmlNode* joined = next;
+                    next = next->next;
+                    if (joined->content && *joined->content)
+                        xmlNodeAddContent(c, joined->content);
+                    xmlUnlinkNode(joined);
+                    detach(joined);
+                }
+                if (!c->content || !*c->content) {
+                    xmlUnlinkNode(c);
+                    detach(c);
+                }
+            }
+            c = next;
+        }
+    }
 }
 
 XmlDocument::XmlDocument()

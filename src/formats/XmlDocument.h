@@ -53,6 +53,8 @@ public:
     // The text of an element, attribute or document as libxml2 holds it: a value of megabytes
     // moves without going through UTF-16.
     QByteArray textUtf8() const;
+    // The same text as the pieces libxml2 holds it in, valid until the tree changes.
+    QList<QByteArrayView> textPieces() const;
 
     XmlNode parent() const;
     XmlNode firstChild() const;
@@ -155,6 +157,9 @@ public:
     bool appendChild(const XmlNode& parent, const XmlNode& child);
     bool insertBefore(const XmlNode& parent, const XmlNode& child, const XmlNode& reference);
     bool removeChild(const XmlNode& parent, const XmlNode& child);
+    // Joins neighbouring texts and drops empty ones, as a parse of the document's bytes would
+    // make them: a tree edited in place then reads, and is edited, as that parse would be.
+    void joinTexts();
 
     // The whole document: each top-level node (instructions, comments, the root) followed by
     // CR LF, without an XML declaration of its own. xmlBytes gives the same as ISO-8859-1

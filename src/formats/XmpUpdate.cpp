@@ -370,10 +370,13 @@ XmlNode RdfOf(const XmlNode& root)
 
 // The length in UTF-16 code units of valid UTF-8, as QString::fromUtf8 would make it: one per
 // character, two for one beyond the basic plane.
-qsizetype Utf16Length(const QByteArray& utf8)
+qsizetype Utf16Length(const QList<QByteArrayView>& utf8)
 {
-    return std::count_if(utf8.begin(), utf8.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; })
-        + std::count_if(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0xF0; });
+    qsizetype length = 0;
+    for (const QByteArrayView piece : utf8)
+        length += std::count_if(piece.begin(), piece.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; })
+                  + std::count_if(piece.begin(), piece.end(), [](char c) { return uchar(c) >= 0xF0; });
+    return length;
 }
 
 // The document as a packet's bytes: every line break CR LF, none after the last node.
@@ -435,13 +438,16 @@ XmpPanelSettings XmpPanelSettingsFromSettings()
 }
 
 void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStringList& supplementalCategories,
-                     const XmpPanelSettings& panels, XmlDocument* parsed)
+                     const XmpPanelSettings& panels, XmlDocument* parsed, XmlDocument* updated)
 {
     md.XmpFound = true;
     XmlDocument own;
     XmlDocument& document = parsed ? *parsed : own;
-    if (!parsed && !document.loadBytes(md.XmpPacket, XmlLimits::FileBounded))
+    if (!parsed && !document.loadBytes(md.XmpPacket, XmlLimits::FileBounded)) {
+        if (updated)
+            *updated = XmlDocument();
         return; // a packet that does not parse stays as it was
+    }
     const XmlNode root = document.documentElement();
 
     // The wrapper: the opening xpacket instruction first, the closing one last. A packet
@@ -589,11 +595,22 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
     if (!hasTrailer)
         text.append("\r\n<?xpacket " + trailer.toLatin1() + "?>");
     md.XmpPacket = text;
+    // The split takes the tree as it stands when the packet is its bytes: parsing a packet of
+    // megabytes again would cost as much as the update itself.
+    if (updated && hasHeader && hasTrailer) {
+        document.joinTexts();
+        if (updated != &document)
+            *updated = std::move(document);
+    } else if (updated) {
+        *updated = XmlDocument();
+    }
 }
 
 QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QList<QByteArrayView>(const QByteArray&)>& extensionFor,
-                             XmpExtensionMerge* outcome)
+                             XmpExtensionMerge* outcome, XmlDocument* merged)
 {
+    if (merged)
+        *merged = XmlDocument();
     XmpExtensionMerge ignored;
     XmpExtensionMerge& result = outcome ? *outcome : ignored;
     result = XmpExtensionMerge::NoPointer;
@@ -657,15 +674,24 @@ QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QLi
         }
     }
     extension = XmlDocument();
-    return PacketBytes(document);
+    const QByteArray packet = PacketBytes(document);
+    // The reader takes the tree as it stands: parsing the packet again would cost as much as
+    // the merge itself for a packet of megabytes, or of thousands of declarations.
+    if (merged) {
+        document.joinTexts();
+        *merged = std::move(document);
+    }
+    return packet;
 }
 
-std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype standardMax)
+std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype standardMax, XmlDocument* tree)
 {
     if (SizeWithLf(packet) <= standardMax)
         return XmpSplit{packet, {}, {}};
     XmlDocument document;
-    if (!document.loadBytes(packet, XmlLimits::FileBounded))
+    if (tree && tree->documentElement())
+        document = std::move(*tree);
+    else if (!document.loadBytes(packet, XmlLimits::FileBounded))
         return std::nullopt;
     const XmlNode root = document.documentElement();
     const XmlNode rdf = RdfOf(root);
@@ -704,7 +730,7 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
             if (!IsPropertyAttribute(a))
                 continue;
             const int rank = a.namespaceUri == XmpNs::CameraRaw ? 0 : a.namespaceUri == kPhotoshop && LocalName(a.name) == u"History" ? 1 : 2;
-            movable.append({d, {}, node, a, a.name.section(u':', 0, 0), a.name.size() + Utf16Length(node.textUtf8()) + 4, rank});
+            movable.append({d, {}, node, a, a.name.section(u':', 0, 0), a.name.size() + Utf16Length(node.textPieces()) + 4, rank});
         }
     }
     std::stable_sort(movable.begin(), movable.end(), [](const MovableProperty& a, const MovableProperty& b) {

@@ -36,10 +36,12 @@ QByteArray XmpPacketHeader();
 // sets metadata.XmpFound. The packet comes back with CR LF line ends, wrapped in the xpacket
 // instructions even when it came without them. A packet that does not parse is left as it was.
 // parsed, when given, holds metadata.XmpPacket as loadBytes parsed it within the file's bounds,
-// untouched since: the update works on it instead of parsing the packet once more.
+// untouched since: the update works on it instead of parsing the packet once more. updated,
+// when given (it may be parsed), receives the tree of the new metadata.XmpPacket when the
+// packet is that tree's bytes (it reads as a parse of them would), and is left empty otherwise.
 void UpdateXMPPacket(ImageMetadata& metadata, const QStringList& keywords,
                      const QStringList& supplementalCategories, const XmpPanelSettings& panels,
-                     XmlDocument* parsed = nullptr);
+                     XmlDocument* parsed = nullptr, XmlDocument* updated = nullptr);
 
 // Extended XMP: in a JPEG file, a packet too large for one segment continues in an extension,
 // a second packet (without the xpacket wrapper) whose GUID, the upper-case hexadecimal MD5 of
@@ -57,10 +59,12 @@ enum class XmpExtensionMerge {
 // extensionFor gives the extension of a GUID as the pieces it lies in, one after the other
 // (views that stay valid until the merge returns), none when there is none. A packet without a
 // pointer comes back as it is; one whose extension is missing or unreadable, without its
-// pointer; one that does not parse, as it is. outcome, when given, says which it was.
+// pointer; one that does not parse, as it is. outcome, when given, says which it was. merged,
+// when given, receives the tree of the packet that comes back whenever the merge made it (it
+// reads as a parse of those bytes would), and is left empty otherwise.
 QByteArray MergeXmpExtension(const QByteArray& standard,
                              const std::function<QList<QByteArrayView>(const QByteArray& guid)>& extensionFor,
-                             XmpExtensionMerge* outcome = nullptr);
+                             XmpExtensionMerge* outcome = nullptr, XmlDocument* merged = nullptr);
 
 struct XmpSplit {
     QByteArray standard;  // with CR LF line breaks, as UpdateXMPPacket leaves a packet
@@ -70,5 +74,6 @@ struct XmpSplit {
 // A packet as UpdateXMPPacket leaves it, parted for a JPEG file: whole when it is at most
 // standardMax bytes with LF line breaks; else the standard packet, with properties moved out
 // in the order of preference of the XMP rules until it fits, and pointing to the extension that
-// holds them. Nothing when no such standard packet can be made.
-std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype standardMax);
+// holds them. Nothing when no such standard packet can be made. tree, when it holds one, is the
+// packet's as UpdateXMPPacket gave it: it is used up instead of parsing the packet again.
+std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype standardMax, XmlDocument* tree = nullptr);

@@ -393,17 +393,18 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     const QString createdTime = md.CreatedTime;
     md.CreatedTime = time.xmp;
     // The read parsed the same packet already, unless the file had none or the read cut it.
+    // The tree it leaves goes on to the split.
     UpdateXMPPacket(md, keywords, categories, panels,
-                    read.packetParsed && read.parsedPacket == md.XmpPacket ? &document : nullptr);
+                    read.packetParsed && read.parsedPacket == md.XmpPacket ? &document : nullptr, &document);
     md.CreatedTime = time.xmp.isEmpty() ? createdTime : time.xmp;
-    // The old packet, its tree and its copies are done with: a packet of megabytes is not held
-    // three times over while it is split and the file is put together.
-    document = XmlDocument();
+    // The old packet and its copies are done with: a packet of megabytes is not held three
+    // times over while it is split and the file is put together.
     read.mergedXmp = MergedXmpPacket();
     read.parsedPacket.clear();
     oldXmp.packet.clear();
     // A packet too large for one segment continues in extension segments.
-    const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket);
+    const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket, &document);
+    document = XmlDocument();
     const QByteArray xmpSegment = xmp ? XmpSegmentFor(xmp->standardPacket, oldXmp.span.found() ? oldXmp.span.size - 2 : 0,
                                                       md.ReadOnlyMetadata)
                                       : QByteArray();

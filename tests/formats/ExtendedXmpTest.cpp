@@ -98,9 +98,12 @@ TEST(ExtendedXmpRead, theExtensionThePacketPointsToIsMergedAndADamagedOneIgnored
             builder.addSegment(JpegApp1, payload);
         ImageMetadata md;
         XmlDocument document;
+        // The editor binds its prefixes before the read and selects with them after it.
+        document.setSelectionNamespaces("xmlns:dc='http://purl.org/dc/elements/1.1/'");
         ReadImageMetadataFromBytes(builder.build(), "JPG", md, document);
         EXPECT_EQ(md.XmpCaption, c.caption) << c.name;
         EXPECT_EQ(md.XmpObjectName, "Title") << c.name;
+        EXPECT_EQ(document.selectNodes({}, "//dc:description").size(), 1) << c.name;
     }
 }
 
@@ -157,6 +160,76 @@ TEST(ExtendedXmpSplit, propertiesMoveOutInTheOrderTheXmpRulesPrefer)
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->standard, small);
     EXPECT_TRUE(whole->extension.isEmpty());
+}
+
+namespace {
+
+// A tree as its nodes stand, text by text: two neighbouring texts differ from one.
+QStringList TreeOf(const XmlNode& node)
+{
+    QStringList lines{QString::number(int(node.type())) + " " + node.name() + " " + node.namespaceUri() + " "
+                      + (node.type() == XmlNodeType::Element ? QString() : node.text())};
+    for (const XmlAttribute& a : node.attributes())
+        lines << "@" + a.name + "=" + a.value + " " + a.namespaceUri;
+    for (const XmlNode& c : node.children())
+        for (const QString& line : TreeOf(c))
+            lines << " " + line;
+    return lines;
+}
+
+} // namespace
+
+// The reader and the editor take the merged tree instead of parsing the merged packet again,
+// and the split takes the updated tree: each must read, and be edited, exactly as that parse
+// would, also where the edit left two texts side by side (the pointer's line, a replaced
+// property's line, a description that went empty).
+TEST(ExtendedXmpRead, theTreesHandedOnAreThePacketsParsedAgain)
+{
+    const QByteArray extension =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+        "  <rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' photoshop:City='Lyon'>\n"
+        "   <photoshop:Headline>Big \xC3\xA9</photoshop:Headline>\n  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>";
+    const QByteArray guid = XmpExtensionGuid(extension);
+    const QByteArray pointer = "<xmpNote:HasExtendedXMP>" + guid + "</xmpNote:HasExtendedXMP>";
+    const QByteArray note = " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'";
+    const QByteArray photoshop = " xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'";
+    const QList<QByteArray> descriptions = {
+        "<rdf:Description rdf:about=''" + note + ">\n  " + pointer + "\n </rdf:Description>\n"
+        " <rdf:Description rdf:about=''" + photoshop + ">\n  <photoshop:Headline>Old</photoshop:Headline>\n"
+        "  <photoshop:Credit>C</photoshop:Credit>\n </rdf:Description>",
+        "<rdf:Description rdf:about=''" + note + photoshop + " photoshop:City='Paris'>\n  <photoshop:Credit>C</photoshop:Credit>\n  "
+        + pointer + "\n  <photoshop:Headline>Old</photoshop:Headline>\n</rdf:Description>",
+        "<rdf:Description rdf:about=''" + note + " xmpNote:HasExtendedXMP='" + guid + "'/><!-- c --><rdf:Description rdf:about=''/>",
+    };
+    for (const QByteArray& d : descriptions) {
+        SCOPED_TRACE(d.constData());
+        XmlDocument tree;
+        XmpExtensionMerge outcome = XmpExtensionMerge::NoPointer;
+        const QByteArray packet = MergeXmpExtension(
+            JpegBuilder::xmpPacket(d), [&](const QByteArray&) { return QList<QByteArrayView>{extension}; }, &outcome, &tree);
+        ASSERT_EQ(outcome, XmpExtensionMerge::Merged);
+        XmlDocument parsed;
+        ASSERT_TRUE(parsed.loadBytes(packet, XmlLimits::FileBounded));
+        EXPECT_EQ(TreeOf(tree.documentNode()), TreeOf(parsed.documentNode()));
+        // Edited as the batch edits it, both write the same bytes, and the updated tree is
+        // the new packet parsed again.
+        ImageMetadata fromTree, fromParse;
+        fromTree.XmpPacket = fromParse.XmpPacket = packet;
+        fromTree.XmpHeadline = fromParse.XmpHeadline = "New";
+        fromTree.Caption = fromParse.Caption = QString(3000, u'c');
+        UpdateXMPPacket(fromTree, {}, {}, XmpPanelSettings(), &tree, &tree);
+        UpdateXMPPacket(fromParse, {}, {}, XmpPanelSettings(), &parsed);
+        EXPECT_EQ(fromTree.XmpPacket, fromParse.XmpPacket);
+        ASSERT_TRUE(parsed.loadBytes(fromTree.XmpPacket, XmlLimits::FileBounded));
+        EXPECT_EQ(TreeOf(tree.documentNode()), TreeOf(parsed.documentNode()));
+        // Split from the tree or from the bytes, the parts are the same.
+        const std::optional<XmpSplit> fromBytes = SplitXmpPacket(fromTree.XmpPacket, 1500);
+        const std::optional<XmpSplit> split = SplitXmpPacket(fromTree.XmpPacket, 1500, &tree);
+        ASSERT_TRUE(fromBytes && split);
+        EXPECT_FALSE(split->extension.isEmpty());
+        EXPECT_EQ(split->standard, fromBytes->standard);
+        EXPECT_EQ(split->extension, fromBytes->extension);
+    }
 }
 
 namespace {
