@@ -1037,45 +1037,80 @@ private:
     int carried_ = 0;
 };
 
-// `first` and, with `siblings`, the nodes after it, each top-level one followed by CR LF. Text
-// goes out as libxml2 writes it (UTF-8), or through a Latin1Sink.
-QByteArray serialiseNodes(xmlDoc* doc, xmlNode* first, bool siblings, Latin1Sink* sink)
+// `first` and, with `siblings`, the nodes after it, each top-level one followed by CR LF.
+void dumpNodes(xmlOutputBuffer* buffer, xmlDoc* doc, xmlNode* first, bool siblings, const char* encoding)
 {
-    QByteArray utf8;
-    const std::unique_ptr<xmlOutputBuffer, decltype(&xmlOutputBufferClose)> buffer(
-        sink ? xmlOutputBufferCreateIO(&Latin1Sink::write, nullptr, sink, nullptr) : xmlAllocOutputBuffer(nullptr),
-        xmlOutputBufferClose);
-    if (!buffer)
-        return utf8;
-    // The encoding named only decides how libxml2 escapes; the sink converts.
     for (xmlNode* node = first; node; node = siblings ? node->next : nullptr) {
-        xmlNodeDumpOutput(buffer.get(), doc, node, 0, 0, sink ? "ISO-8859-1" : nullptr);
+        xmlNodeDumpOutput(buffer, doc, node, 0, 0, encoding);
         if (siblings)
-            xmlOutputBufferWrite(buffer.get(), 2, "\r\n");
+            xmlOutputBufferWrite(buffer, 2, "\r\n");
     }
-    if (sink) {
-        xmlOutputBufferFlush(buffer.get());
-        sink->finish();
-        return utf8;
-    }
+}
+
+using OutputBuffer = std::unique_ptr<xmlOutputBuffer, decltype(&xmlOutputBufferClose)>;
+
+// The nodes as libxml2 writes them (UTF-8).
+QByteArray utf8Bytes(xmlDoc* doc, xmlNode* first, bool siblings)
+{
+    const OutputBuffer buffer(xmlAllocOutputBuffer(nullptr), xmlOutputBufferClose);
+    if (!buffer)
+        return {};
+    dumpNodes(buffer.get(), doc, first, siblings, nullptr);
     return QByteArray(reinterpret_cast<const char*>(xmlBufContent(buffer->buffer)), qsizetype(xmlBufUse(buffer->buffer)));
+}
+
+// The nodes through Latin1Sinks, one after the other on one output buffer: libxml2 writes an
+// attribute value whole into that buffer, and a second pass over a value of megabytes finds
+// the room that the first one made.
+class Latin1Passes {
+public:
+    Latin1Passes() : buffer_(xmlOutputBufferCreateIO(&Latin1Passes::write, nullptr, this, nullptr), xmlOutputBufferClose) {}
+
+    void run(Latin1Sink& sink, xmlDoc* doc, xmlNode* first, bool siblings)
+    {
+        if (!buffer_)
+            return;
+        sink_ = &sink;
+        // The encoding named only decides how libxml2 escapes; the sink converts.
+        dumpNodes(buffer_.get(), doc, first, siblings, "ISO-8859-1");
+        xmlOutputBufferFlush(buffer_.get());
+        sink.finish();
+        sink_ = nullptr;
+    }
+
+private:
+    static int write(void* context, const char* bytes, int length)
+    {
+        auto* passes = static_cast<Latin1Passes*>(context);
+        return passes->sink_ ? Latin1Sink::write(passes->sink_, bytes, length) : length;
+    }
+
+    OutputBuffer buffer_;
+    Latin1Sink* sink_ = nullptr;
+};
+
+qsizetype countedSize(xmlDoc* doc, xmlNode* first, bool siblings, Latin1Sink& count)
+{
+    Latin1Passes().run(count, doc, first, siblings);
+    return count.size;
 }
 
 QByteArray latin1Bytes(xmlDoc* doc, xmlNode* first, bool siblings, bool crLf)
 {
     // Counted first, then written into a buffer of that size: grown as it is written, a
     // packet of megabytes would be copied at each step and held up to twice over.
+    Latin1Passes passes;
     Latin1Sink count(nullptr, crLf);
-    serialiseNodes(doc, first, siblings, &count);
+    passes.run(count, doc, first, siblings);
     QByteArray out;
     out.reserve(count.size);
     Latin1Sink sink(&out, crLf);
-    serialiseNodes(doc, first, siblings, &sink);
+    passes.run(sink, doc, first, siblings);
     return out;
 }
 } // namespace
 
-QString XmlDocument::xml() const { return QString::fromUtf8(serialiseNodes(doc_, doc_->children, true, nullptr)); }
+QString XmlDocument::xml() const { return QString::fromUtf8(utf8Bytes(doc_, doc_->children, true)); }
 QByteArray XmlDocument::xmlBytes(LineBreaks breaks) const
 {
     return latin1Bytes(doc_, doc_->children, true, breaks == LineBreaks::CrLf);
@@ -1095,14 +1130,13 @@ qsizetype XmlDocument::nodeXmlSize(const XmlNode& node) const
     if (!n || n->doc != doc_ || n->type == XML_DOCUMENT_NODE)
         return 0;
     Latin1Sink count(nullptr, false);
-    serialiseNodes(doc_, n, false, &count);
-    return count.size;
+    return countedSize(doc_, n, false, count);
 }
 
 qsizetype XmlDocument::xmlSizeWithLf() const
 {
     Latin1Sink count(nullptr, false);
-    serialiseNodes(doc_, doc_->children, true, &count);
+    countedSize(doc_, doc_->children, true, count);
     return count.size - count.trailingBreaks - (count.crLfPairs - count.trailingCrLfPairs);
 }
 
