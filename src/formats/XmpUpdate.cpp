@@ -773,7 +773,10 @@ std::optional<XmpSplit> SplitXmpPacket(const QByteArray& packet, qsizetype stand
             const XmlNode element = e.append(slot.description, slot.prefix, uri, LocalName(p.attribute.name));
             if (!element)
                 return std::nullopt;
-            extension.setTextUtf8(element, p.attributeNode.textUtf8());
+            // A value of one piece is copied once, into its new node.
+            const QList<QByteArrayView> value = p.attributeNode.textPieces();
+            extension.setTextUtf8(element, value.size() == 1 ? QByteArray::fromRawData(value[0].data(), value[0].size())
+                                                             : p.attributeNode.textUtf8());
             e.addDeclarations(element);
             document.removeAttributeNode(p.attributeNode);
         }
