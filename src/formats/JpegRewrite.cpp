@@ -241,9 +241,9 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     FileTimes times;
     if (readOk) {
         times = FileTimesOf(fileIn);
-        const qint64 size = input.size();
-        image = input.readAll();
-        readOk = image.size() == size;
+        const std::optional<QByteArray> read = ReadWholeFile(input);
+        readOk = read.has_value();
+        image = read.value_or(QByteArray());
         input.close();
     }
     if (!readOk) {

@@ -911,23 +911,7 @@ class Latin1Sink {
 public:
     Latin1Sink(QByteArray* out, bool crLf) : out_(out), crLf_(crLf) {}
 
-    static int write(void* context, const char* buffer, int length)
-    {
-        static_cast<Latin1Sink*>(context)->take(reinterpret_cast<const xmlChar*>(buffer), length);
-        return length;
-    }
-    // What a piece cut short at the end holds, kept as it stands.
-    void finish()
-    {
-        put(reinterpret_cast<const char*>(carry_), carried_);
-        carried_ = 0;
-    }
-
-    qsizetype size = 0;     // of the bytes, with the CRs added
-    qsizetype crLfPairs = 0; // CR LF pairs of the text before any CR is added
-    qsizetype trailingBreaks = 0, trailingCrLfPairs = 0; // of the CRs and LFs that end it
-
-private:
+    // A piece of the serialised UTF-8, as libxml2 hands it over.
     void take(const xmlChar* text, qsizetype length)
     {
         // A character cut between two pieces is completed first.
@@ -958,7 +942,18 @@ private:
         for (qsizetype i = whole; i < length; ++i)
             carry_[carried_++] = text[i];
     }
+    // What a piece cut short at the end holds, kept as it stands.
+    void finish()
+    {
+        put(reinterpret_cast<const char*>(carry_), carried_);
+        carried_ = 0;
+    }
 
+    qsizetype size = 0;     // of the bytes, with the CRs added
+    qsizetype crLfPairs = 0; // CR LF pairs of the text before any CR is added
+    qsizetype trailingBreaks = 0, trailingCrLfPairs = 0; // of the CRs and LFs that end it
+
+private:
     void convert(const xmlChar* text, qsizetype size)
     {
         for (qsizetype i = 0; i < size;) {
@@ -1022,12 +1017,8 @@ private:
     void append(const char* bytes, qsizetype length)
     {
         size += length;
-        if (!out_)
-            return;
-        // Grown in place by doubling: QByteArray's own growth on append would copy it each time.
-        if (out_->size() + length > out_->capacity())
-            out_->reserve(std::max(out_->capacity() * 2, out_->size() + length));
-        out_->append(bytes, length);
+        if (out_)
+            out_->append(bytes, length);
     }
 
     QByteArray* out_;
@@ -1081,18 +1072,21 @@ public:
 private:
     static int write(void* context, const char* bytes, int length)
     {
-        auto* passes = static_cast<Latin1Passes*>(context);
-        return passes->sink_ ? Latin1Sink::write(passes->sink_, bytes, length) : length;
+        if (Latin1Sink* sink = static_cast<Latin1Passes*>(context)->sink_)
+            sink->take(reinterpret_cast<const xmlChar*>(bytes), length);
+        return length;
     }
 
     OutputBuffer buffer_;
     Latin1Sink* sink_ = nullptr;
 };
 
-qsizetype countedSize(xmlDoc* doc, xmlNode* first, bool siblings, Latin1Sink& count)
+// The nodes' ISO-8859-1 bytes counted, without being written.
+Latin1Sink counted(xmlDoc* doc, xmlNode* first, bool siblings)
 {
+    Latin1Sink count(nullptr, false);
     Latin1Passes().run(count, doc, first, siblings);
-    return count.size;
+    return count;
 }
 
 QByteArray latin1Bytes(xmlDoc* doc, xmlNode* first, bool siblings, bool crLf)
@@ -1116,27 +1110,17 @@ QByteArray XmlDocument::xmlBytes(LineBreaks breaks) const
     return latin1Bytes(doc_, doc_->children, true, breaks == LineBreaks::CrLf);
 }
 
-QByteArray XmlDocument::nodeXmlBytes(const XmlNode& node) const
-{
-    xmlNode* n = node.raw();
-    if (!n || n->doc != doc_ || n->type == XML_DOCUMENT_NODE)
-        return {};
-    return latin1Bytes(doc_, n, false, false);
-}
-
 qsizetype XmlDocument::nodeXmlSize(const XmlNode& node) const
 {
     xmlNode* n = node.raw();
     if (!n || n->doc != doc_ || n->type == XML_DOCUMENT_NODE)
         return 0;
-    Latin1Sink count(nullptr, false);
-    return countedSize(doc_, n, false, count);
+    return counted(doc_, n, false).size;
 }
 
 qsizetype XmlDocument::xmlSizeWithLf() const
 {
-    Latin1Sink count(nullptr, false);
-    countedSize(doc_, doc_->children, true, count);
+    const Latin1Sink count = counted(doc_, doc_->children, true);
     return count.size - count.trailingBreaks - (count.crLfPairs - count.trailingCrLfPairs);
 }
 

@@ -168,10 +168,8 @@ public:
     enum class LineBreaks { AsWritten, CrLf };
     QString xml() const;
     QByteArray xmlBytes(LineBreaks breaks = LineBreaks::AsWritten) const;
-    // One node and everything below it, as xmlBytes writes it.
-    QByteArray nodeXmlBytes(const XmlNode& node) const;
-    // Sizes counted without writing the bytes: nodeXmlBytes(node).size(); the size of xmlBytes()
-    // without the line breaks that end it, each CR LF in it counted as one byte.
+    // Sizes counted without writing the bytes: of one node and everything below it as xmlBytes
+    // writes it; of xmlBytes() without the line breaks that end it, each CR LF counted as one.
     qsizetype nodeXmlSize(const XmlNode& node) const;
     qsizetype xmlSizeWithLf() const;
 

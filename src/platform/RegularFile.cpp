@@ -64,3 +64,13 @@ bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode)
     QString reason;
     return OpenRegularFile(file, mode, reason);
 }
+
+std::optional<QByteArray> ReadWholeFile(QFile& file)
+{
+    const qint64 size = file.size();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    char more = 0;
+    if (file.read(bytes.data(), size) != size || file.read(&more, 1) != 0)
+        return std::nullopt;
+    return bytes;
+}

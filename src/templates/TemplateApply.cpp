@@ -437,18 +437,13 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
         return result;
     }
     const FileTimes times = FileTimesOf(path);
-    const qint64 size = input.size();
-    // Read at its size in one buffer: readAll grows its buffer by steps and would hold a
-    // picture of megabytes a third larger than it is. A file that grew meanwhile is not whole.
-    QByteArray image(qsizetype(size), Qt::Uninitialized);
-    const qint64 got = input.read(image.data(), size);
-    char more = 0;
-    const bool whole = got == size && input.read(&more, 1) == 0;
+    const std::optional<QByteArray> read = ReadWholeFile(input);
     input.close();
-    if (!whole) {
+    if (!read) {
         result.reason = QStringLiteral("The file cannot be read whole.");
         return result;
     }
+    const QByteArray& image = *read;
 
     QByteArray content;
     if (!ApplyTemplateToBytes(image, info.fileName(), info.absolutePath() + u'/', templateRow, mode, keywordOptions,
