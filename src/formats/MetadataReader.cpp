@@ -11,11 +11,13 @@
 #include "formats/Utf8.h"
 #include "formats/XmpDescriptions.h"
 #include "formats/XmpNamespaces.h"
+#include "platform/LargeBlocks.h"
 #include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <functional>
 
 QString NormalizeLineBreaks(const QString& text)
@@ -478,7 +480,14 @@ public:
             // Read straight into the buffer: the header of a large JPEG file is read in pieces
             // that double, and each piece is copied only once.
             const qint64 have = buffer_.size();
-            buffer_.resize(n);
+            if (n >= qint64(LargeBlockSize) && buffer_.capacity() < n) {
+                // A fresh block advised before the bytes come in, not a realloc that copies first.
+                QByteArray grown = LargeBytes(n);
+                std::memcpy(grown.data(), buffer_.constData(), size_t(have));
+                buffer_ = std::move(grown);
+            } else {
+                buffer_.resize(n);
+            }
             const qint64 got = file_.read(buffer_.data() + have, n - have);
             buffer_.resize(have + std::max<qint64>(got, 0));
             if (got != n - have) {

@@ -1,12 +1,16 @@
 // The XML document service on libxml2 (see XmlDocument.h).
 #include "formats/XmlDocument.h"
+#include "platform/LargeBlocks.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
+#include <mutex>
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -25,6 +29,36 @@ QString Q(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cas
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 void silentError(void*, xmlErrorPtr) {}
+
+// libxml2's blocks of megabytes (a packet's text as it grows, its copies, its serialisation)
+// are advised as the program's own are.
+void* adviseAfter(void* block, size_t size)
+{
+    AdviseLargeBlock(block, size);
+    return block;
+}
+void* largeAwareMalloc(size_t size) { return adviseAfter(std::malloc(size), size); }
+void* largeAwareRealloc(void* block, size_t size)
+{
+    // realloc would copy a block it cannot grow where it lies before the advice could be given:
+    // a large one is moved here, into a block advised before it is touched.
+    if (!block || size < LargeBlockSize)
+        return std::realloc(block, size);
+    void* moved = largeAwareMalloc(size);
+    if (moved) {
+        std::memcpy(moved, block, std::min(size, malloc_usable_size(block)));
+        std::free(block);
+    }
+    return moved;
+}
+char* largeAwareStrdup(const char* text)
+{
+    const size_t size = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(largeAwareMalloc(size));
+    if (copy)
+        std::memcpy(copy, text, size);
+    return copy;
+}
 
 // XML_PARSE_HUGE lifts libxml2's limit on the nesting too, and the code that walks a document
 // (copies, text) goes down it recursively: an element deeper than the default limit stops the
@@ -248,8 +282,10 @@ QByteArray XmlNode::textUtf8() const
     for (const QByteArrayView piece : pieces)
         size += piece.size();
     QByteArray out;
-    if (size > 0)
+    if (size > 0) {
         out.reserve(size);
+        AdviseLargeBlock(out.data(), size_t(out.capacity()));
+    }
     for (const QByteArrayView piece : pieces)
         out.append(piece);
     return out;
@@ -406,9 +442,19 @@ void XmlDocument::joinTexts()
     }
 }
 
+void InitXmlLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Its blocks are still freed by free(): one made before this goes the same way.
+        xmlMemSetup(std::free, largeAwareMalloc, largeAwareRealloc, largeAwareStrdup);
+        xmlInitParser();
+    });
+}
+
 XmlDocument::XmlDocument()
 {
-    xmlInitParser();
+    InitXmlLibrary();
     doc_ = xmlNewDoc(BAD_CAST "1.0");
 }
 
@@ -506,7 +552,7 @@ QByteArray Latin1AsUtf8(const QList<QByteArrayView>& pieces)
     for (const QByteArrayView piece : pieces)
         for (const char c : piece)
             size += Utf8SizeOfLatin1(c);
-    QByteArray utf8(size, Qt::Uninitialized);
+    QByteArray utf8 = LargeBytes(size);
     char* to = utf8.data();
     for (const QByteArrayView piece : pieces)
         for (const char c : piece)
@@ -1098,6 +1144,7 @@ QByteArray latin1Bytes(xmlDoc* doc, xmlNode* first, bool siblings, bool crLf)
     passes.run(count, doc, first, siblings);
     QByteArray out;
     out.reserve(count.size);
+    AdviseLargeBlock(out.data(), size_t(out.capacity()));
     Latin1Sink sink(&out, crLf);
     passes.run(sink, doc, first, siblings);
     return out;

@@ -202,3 +202,7 @@ void InjectXmlParserFailure(int nthRequest);
 // The program's shared document: each operation that loads a packet replaces it by a new one
 // (SharedXmlDocument() = XmlDocument()) and sets its selection namespaces.
 XmlDocument& SharedXmlDocument();
+
+// Sets libxml2 up, once, before a second thread uses it: its parser's globals, and an allocator
+// that advises its blocks of megabytes as LargeBytes does.
+void InitXmlLibrary();

@@ -13,6 +13,7 @@
 #include "common/ProgramPaths.h"
 #include "common/ReadAhead.h"
 #include "common/Settings.h"
+#include "formats/XmlDocument.h"
 
 #include <QFile>
 #include <libxml/parser.h>
@@ -227,7 +228,7 @@ struct LanguageFileReadAhead::Work : ReadAhead<FileTexts> {
 LanguageFileReadAhead::LanguageFileReadAhead()
 {
     // libxml2 sets its globals up once, on this thread, before another parses.
-    xmlInitParser();
+    InitXmlLibrary();
     const QString path = LanguageFilePath(ReadTextSetting(QStringLiteral("Configuration"), QStringLiteral("Language")));
     work_ = std::make_unique<Work>([path] { return readFile(path); });
 }

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "platform/LargeBlocks.h"
 #include "platform/TextTable.h"
 
 #ifdef Q_OS_UNIX
@@ -68,7 +69,7 @@ bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode)
 std::optional<QByteArray> ReadWholeFile(QFile& file)
 {
     const qint64 size = file.size();
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    QByteArray bytes = LargeBytes(qsizetype(size));
     char more = 0;
     if (file.read(bytes.data(), size) != size || file.read(&more, 1) != 0)
         return std::nullopt;

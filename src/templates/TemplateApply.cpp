@@ -18,6 +18,7 @@
 #include "formats/XmlDocument.h"
 #include "formats/XmpUpdate.h"
 #include "platform/FileWriting.h"
+#include "platform/LargeBlocks.h"
 #include "platform/ThumbStore.h"
 #include "templates/TemplateVariables.h"
 #include "platform/RegularFile.h"
@@ -420,6 +421,7 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     for (const QByteArrayView piece : pieces)
         total += piece.size();
     newContent.reserve(total);
+    AdviseLargeBlock(newContent.data(), size_t(newContent.capacity()));
     for (const QByteArrayView piece : pieces)
         newContent.append(piece);
     return true;

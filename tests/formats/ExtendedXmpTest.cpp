@@ -342,8 +342,10 @@ QMap<QString, QByteArray> MergedValues(const XmlDocument& merged)
 // no byte of any of them.
 TEST_F(ExtendedXmpWrite, largeAndWidePacketsKeepEveryValueByteForByte)
 {
-    const QByteArray text = QByteArray("QUJD\xC3\xA9\n").repeated(400'000);
-    const QByteArray attribute = QByteArray("QUJD\xC3\xA9+/").repeated(400'000);
+    // Beyond 4 MB, so that the file read whole, the text as the parser grows it and the
+    // serialisations are the blocks that are taken apart for the kernel's large pages.
+    const QByteArray text = QByteArray("QUJD\xC3\xA9\n").repeated(700'000);
+    const QByteArray attribute = QByteArray("QUJD\xC3\xA9+/").repeated(700'000);
     QByteArray attributes, declarations, namespaces;
     for (int i = 0; i < 20'000; ++i)
         attributes += " my:a" + QByteArray::number(i) + "='value \xC3\xA9 " + QByteArray::number(i) + "'";
@@ -383,11 +385,17 @@ TEST_F(ExtendedXmpWrite, largeAndWidePacketsKeepEveryValueByteForByte)
                                      XmlLimits::FileBounded));
         EXPECT_FALSE(unreadable);
         EXPECT_EQ(MergedValue(merged, XmpNs::Dc, "title"), "Title");
+        // Read from the disk too, where the file is read in pieces that double.
+        ImageMetadata fromDisk;
+        XmlDocument diskTree;
+        ReadImageMetadata(folder.file("x.jpg"), fromDisk, diskTree);
         if (c.description.contains("my:Text")) {
             EXPECT_TRUE(MergedValue(merged, my, "Text") == text); // a failure would print megabytes
+            EXPECT_TRUE(MergedValue(diskTree, my, "Text") == text);
         }
         if (c.description.contains("my:Attribute")) {
             EXPECT_TRUE(MergedValue(merged, my, "Attribute") == attribute);
+            EXPECT_TRUE(MergedValue(diskTree, my, "Attribute") == attribute);
         }
         const QMap<QString, QByteArray> values = MergedValues(merged);
         if (c.description.contains("my:a19999")) {

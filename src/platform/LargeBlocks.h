@@ -1,0 +1,18 @@
+// Memory for blocks of many megabytes: a picture read whole, a packet's text, its serialisation.
+#pragma once
+
+#include <QByteArray>
+#include <cstddef>
+
+// From this size on, a block is worth the advice below.
+constexpr std::size_t LargeBlockSize = std::size_t(4) << 20;
+
+// Asks the kernel to back a block of many megabytes with large pages where it can, before the
+// block is first touched. Touched 4 KB at a time, a fresh block of 60 MB takes 15,000 page faults,
+// which cost more than the work done on it, and a packet of megabytes passes through several such
+// blocks; with large pages they take a few dozen. Advice only: nothing for a small block, and
+// where the system has no large pages the block works as it is.
+void AdviseLargeBlock(void* data, std::size_t size);
+
+// An uninitialised array of size bytes, advised as above.
+QByteArray LargeBytes(qsizetype size);
