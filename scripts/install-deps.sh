@@ -5,7 +5,7 @@ set -euo pipefail
 mode="${1:-test}"
 packages=(cmake g++ make pkg-config ccache
   qt6-base-dev libgl1-mesa-dev libsqlite3-dev libfreeimage-dev libturbojpeg0-dev
-  libxml2-dev libxslt1-dev libhunspell-dev libfontconfig-dev hunspell-en-us hunspell-fr qt6-translations-l10n xdg-utils libxcb1-dev
+  libxml2-dev libexpat1-dev libxslt1-dev libhunspell-dev libfontconfig-dev hunspell-en-us hunspell-fr qt6-translations-l10n xdg-utils libxcb1-dev
   xvfb xauth fonts-liberation2 fop)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl exiv2 libexiv2-dev

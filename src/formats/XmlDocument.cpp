@@ -1,5 +1,6 @@
 // The XML document service on libxml2 (see XmlDocument.h).
 #include "formats/XmlDocument.h"
+#include "formats/ExpatTree.h"
 #include "platform/LargeBlocks.h"
 #include "platform/RegularFile.h"
 
@@ -635,6 +636,18 @@ bool XmlDocument::loadPieces(const QList<QByteArrayView>& pieces)
         start += pieces[i].first(std::min<qsizetype>(pieces[i].size(), 4 - start.size()));
     if (start.contains('\0'))
         return adopt(nullptr, XML_ERR_INVALID_CHAR);
+    // The document says it is ISO-8859-1, which is what it holds: the serialiser writes a
+    // character beyond ASCII in an attribute as a reference when a document names no encoding.
+    const auto namedLatin1 = [](xmlDoc* doc) {
+        if (doc) {
+            xmlFree(const_cast<xmlChar*>(doc->encoding));
+            doc->encoding = xmlStrdup(BAD_CAST "ISO-8859-1");
+        }
+        return doc;
+    };
+    if (HoldsManyDeclarationsOnOneTag(pieces))
+        if (xmlDoc* doc = ReadPlainPacketWithExpat(pieces))
+            return adopt(namedLatin1(doc));
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!parser)
         return adopt(nullptr, XML_ERR_NO_MEMORY);
@@ -661,13 +674,7 @@ bool XmlDocument::loadPieces(const QList<QByteArrayView>& pieces)
         xmlFreeDoc(doc);
         doc = nullptr;
     }
-    // The document holds the bytes as ISO-8859-1 characters, and says so: the serialiser writes
-    // a character beyond ASCII in an attribute as a reference when a document names no encoding.
-    if (doc) {
-        xmlFree(const_cast<xmlChar*>(doc->encoding));
-        doc->encoding = xmlStrdup(BAD_CAST "ISO-8859-1");
-    }
-    return adopt(doc, stop.code);
+    return adopt(namedLatin1(doc), stop.code);
 }
 
 bool XmlDocument::loadFile(const QString& path)

@@ -1,0 +1,22 @@
+// A second reader of packets, for the one shape that libxml2 2.9's parser takes in the square of
+// its size: an element with tens of thousands of namespace declarations. libxml2 checks each
+// declaration against every earlier one of its element, and looks names up in a dictionary that
+// stops growing at a few thousand buckets; expat keeps both in hash tables that grow. The reader
+// builds the very tree libxml2 would, node for node, and leaves to libxml2 whatever is less
+// plain than a packet: a DOCTYPE, a CDATA section, a prefix that is not declared, a declaration
+// libxml2 would refuse or warn of, a name beyond ASCII, an element too deep, or anything not
+// well formed. libxml2 then reads the document as it reads any other.
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+
+typedef struct _xmlDoc xmlDoc;
+
+// True when one tag of the document, read as ISO-8859-1 pieces one after the other, holds more
+// namespace declarations than libxml2 reads in good time.
+bool HoldsManyDeclarationsOnOneTag(const QList<QByteArrayView>& pieces);
+
+// The document the pieces make, read as ISO-8859-1, as libxml2 would build it (without its
+// name dictionary, and naming no encoding); nullptr when it is left to libxml2.
+xmlDoc* ReadPlainPacketWithExpat(const QList<QByteArrayView>& pieces);
