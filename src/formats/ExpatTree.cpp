@@ -1,9 +1,11 @@
 // The expat reader of plain packets (see ExpatTree.h).
 #include "formats/ExpatTree.h"
+#include "platform/LargeBlocks.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <expat.h>
 #include <libxml/parserInternals.h>
@@ -277,11 +279,12 @@ private:
 
 } // namespace
 
-bool HoldsManyDeclarationsOnOneTag(const QList<QByteArrayView>& pieces)
+PacketTags SurveyTags(const QList<QByteArrayView>& pieces)
 {
     // A declaration takes at least ten bytes ("xmlns:a=''"): a tag shorter than that many
     // cannot hold too many, and only the rare long ones are searched.
     constexpr qsizetype shortest = qsizetype(ManyDeclarations) * 10;
+    PacketTags tags;
     qsizetype offset = 0, opened = -1;
     int declarations = 0;
     for (const QByteArrayView piece : pieces) {
@@ -299,39 +302,30 @@ bool HoldsManyDeclarationsOnOneTag(const QList<QByteArrayView>& pieces)
             const void* close = std::memchr(piece.data() + i, '>', size_t(piece.size() - i));
             const qsizetype end = close ? static_cast<const char*>(close) - piece.data() : piece.size();
             // Only a tag already long is searched; its first part holds no more than it may.
-            if (offset + end - opened >= shortest) {
+            if (!tags.manyDeclarations && offset + end - opened >= shortest) {
                 // A declaration cut between two pieces goes uncounted: the count is a bound.
                 const QByteArrayView part = piece.sliced(i, end - i);
-                for (qsizetype at = part.indexOf("xmlns"); at >= 0; at = part.indexOf("xmlns", at + 5))
-                    if (++declarations > ManyDeclarations)
-                        return true;
+                for (qsizetype at = part.indexOf("xmlns"); at >= 0 && !tags.manyDeclarations; at = part.indexOf("xmlns", at + 5))
+                    tags.manyDeclarations = ++declarations > ManyDeclarations;
             }
             if (!close)
                 break;
+            tags.longest = std::max(tags.longest, offset + end - opened);
             opened = -1;
             i = end + 1;
         }
         offset += piece.size();
     }
-    return false;
+    if (opened >= 0)
+        tags.longest = std::max(tags.longest, offset - opened);
+    return tags;
 }
 
 xmlDoc* ReadPlainPacketWithExpat(const QList<QByteArrayView>& pieces)
 {
     // Given whole: expat 2.5 reads a token again from its start each time more of it comes.
-    QByteArray joined;
-    QByteArrayView bytes;
-    if (pieces.size() == 1) {
-        bytes = pieces.first();
-    } else {
-        qsizetype size = 0;
-        for (const QByteArrayView piece : pieces)
-            size += piece.size();
-        joined.reserve(size);
-        for (const QByteArrayView piece : pieces)
-            joined.append(piece);
-        bytes = joined;
-    }
+    const QByteArray joined = pieces.size() == 1 ? QByteArray() : JoinedBytes(pieces);
+    const QByteArrayView bytes = pieces.size() == 1 ? pieces.first() : QByteArrayView(joined);
     if (bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
     // The bytes are ISO-8859-1 whatever the document says, as for libxml2.

@@ -13,9 +13,13 @@
 
 typedef struct _xmlDoc xmlDoc;
 
-// True when one tag of the document, read as ISO-8859-1 pieces one after the other, holds more
-// namespace declarations than libxml2 reads in good time.
-bool HoldsManyDeclarationsOnOneTag(const QList<QByteArrayView>& pieces);
+// What one walk over the tags of a document, read as ISO-8859-1 pieces one after the other,
+// finds: what decides which reader takes it, and how libxml2 is given it.
+struct PacketTags {
+    qsizetype longest = 0;         // the most bytes from a '<' to the next '>'
+    bool manyDeclarations = false; // one tag holds more namespace declarations than libxml2 reads in good time
+};
+PacketTags SurveyTags(const QList<QByteArrayView>& pieces);
 
 // The document the pieces make, read as ISO-8859-1, as libxml2 would build it (without its
 // name dictionary, and naming no encoding); nullptr when it is left to libxml2.

@@ -278,18 +278,7 @@ QList<QByteArrayView> XmlNode::textPieces() const
 QByteArray XmlNode::textUtf8() const
 {
     // Put together at its size: a value of megabytes is not grown by copies.
-    const QList<QByteArrayView> pieces = textPieces();
-    qsizetype size = 0;
-    for (const QByteArrayView piece : pieces)
-        size += piece.size();
-    QByteArray out;
-    if (size > 0) {
-        out.reserve(size);
-        AdviseLargeBlock(out.data(), size_t(out.capacity()));
-    }
-    for (const QByteArrayView piece : pieces)
-        out.append(piece);
-    return out;
+    return JoinedBytes(textPieces());
 }
 
 XmlNode XmlNode::parent() const
@@ -561,30 +550,6 @@ QByteArray Latin1AsUtf8(const QList<QByteArrayView>& pieces)
     return utf8;
 }
 
-// The most bytes from a '<' to the next '>' over the pieces read one after the other.
-qsizetype LongestTag(const QList<QByteArrayView>& pieces)
-{
-    qsizetype longest = 0, offset = 0, opened = -1;
-    for (const QByteArrayView piece : pieces) {
-        for (qsizetype i = 0; i < piece.size();) {
-            const char wanted = opened < 0 ? '<' : '>';
-            const void* found = std::memchr(piece.data() + i, wanted, size_t(piece.size() - i));
-            if (!found)
-                break;
-            const qsizetype at = static_cast<const char*>(found) - piece.data();
-            if (opened < 0) {
-                opened = offset + at;
-            } else {
-                longest = std::max(longest, offset + at - opened);
-                opened = -1;
-            }
-            i = at + 1;
-        }
-        offset += piece.size();
-    }
-    return opened < 0 ? longest : std::max(longest, offset - opened);
-}
-
 // The parser pulls the bytes in small pieces, each byte turned into the UTF-8 of the ISO-8859-1
 // character it is on the way: neither the bytes nor their conversion are ever copied whole, and
 // the text of a packet of megabytes is held once, in its tree.
@@ -645,7 +610,8 @@ bool XmlDocument::loadPieces(const QList<QByteArrayView>& pieces)
         }
         return doc;
     };
-    if (HoldsManyDeclarationsOnOneTag(pieces))
+    const PacketTags tags = SurveyTags(pieces);
+    if (tags.manyDeclarations)
         if (xmlDoc* doc = ReadPlainPacketWithExpat(pieces))
             return adopt(namedLatin1(doc));
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
@@ -659,7 +625,7 @@ bool XmlDocument::loadPieces(const QList<QByteArrayView>& pieces)
     parser->sax->entityDecl = stopAtEntityDeclaration;
     constexpr int options = ParseOptions | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
     xmlDoc* doc = nullptr;
-    if (LongestTag(pieces) > 1024 * 1024) {
+    if (tags.longest > 1024 * 1024) {
         // The parser reads a tag whole from its buffer, and pulled in pieces it would grow that
         // buffer by copies to the size of an attribute of megabytes: such a document is given
         // whole, once converted.
@@ -1150,8 +1116,7 @@ QByteArray latin1Bytes(xmlDoc* doc, xmlNode* first, bool siblings, bool crLf)
     Latin1Sink count(nullptr, crLf);
     passes.run(count, doc, first, siblings);
     QByteArray out;
-    out.reserve(count.size);
-    AdviseLargeBlock(out.data(), size_t(out.capacity()));
+    ReserveLarge(out, count.size);
     Latin1Sink sink(&out, crLf);
     passes.run(sink, doc, first, siblings);
     return out;

@@ -28,3 +28,23 @@ QByteArray LargeBytes(qsizetype size)
     AdviseLargeBlock(bytes.data(), std::size_t(size));
     return bytes;
 }
+
+void ReserveLarge(QByteArray& bytes, qsizetype size)
+{
+    bytes.reserve(size);
+    AdviseLargeBlock(bytes.data(), std::size_t(bytes.capacity()));
+}
+
+QByteArray JoinedBytes(const QList<QByteArrayView>& pieces)
+{
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray joined;
+    if (size == 0)
+        return joined;
+    ReserveLarge(joined, size);
+    for (const QByteArrayView piece : pieces)
+        joined.append(piece);
+    return joined;
+}

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <cstddef>
 
 // From this size on, a block is worth the advice below.
@@ -16,3 +18,9 @@ void AdviseLargeBlock(void* data, std::size_t size);
 
 // An uninitialised array of size bytes, advised as above.
 QByteArray LargeBytes(qsizetype size);
+
+// Reserves size bytes in bytes (empty), advised as above.
+void ReserveLarge(QByteArray& bytes, qsizetype size);
+
+// The pieces one after the other, in one buffer of their size.
+QByteArray JoinedBytes(const QList<QByteArrayView>& pieces);

@@ -417,13 +417,7 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     newContent.clear();
     const QList<QByteArrayView> pieces =
         RewrittenJpegPieces(image, *app13, QList<QByteArrayView>{xmpSegment} + xmp->extensionSegments(), oldBlock.span, oldXmp);
-    qsizetype total = 0;
-    for (const QByteArrayView piece : pieces)
-        total += piece.size();
-    newContent.reserve(total);
-    AdviseLargeBlock(newContent.data(), size_t(newContent.capacity()));
-    for (const QByteArrayView piece : pieces)
-        newContent.append(piece);
+    newContent = JoinedBytes(pieces);
     return true;
 }
 

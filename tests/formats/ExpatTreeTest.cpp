@@ -196,8 +196,13 @@ TEST(ExpatTree, onlyATagWithThousandsOfDeclarationsGoesToExpat)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(HoldsManyDeclarationsOnOneTag({c.document}), c.many);
-        EXPECT_EQ(HoldsManyDeclarationsOnOneTag(Pieces(c.document, 65000)), c.many);
+        EXPECT_EQ(SurveyTags({c.document}).manyDeclarations, c.many);
+        EXPECT_EQ(SurveyTags(Pieces(c.document, 65000)).manyDeclarations, c.many);
+    }
+    // The same walk measures the longest tag, which decides how libxml2 is given a document.
+    for (const qsizetype piece : {qsizetype(100), qsizetype(3)}) {
+        EXPECT_EQ(SurveyTags(Pieces("<ab>x<c d='1'/>tail", piece)).longest, 9);
+        EXPECT_EQ(SurveyTags(Pieces("<a><bbbb", piece)).longest, 5); // not closed: to the end
     }
     // Through the document service, such a packet is read into libxml2's tree.
     const QByteArray many = "<a" + Declarations(6000) + " n5:x='1'><n5999:b>\xE9</n5999:b></a>";
