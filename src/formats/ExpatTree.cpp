@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int ManyDeclarations = 4096;
+constexpr int ManyNames = 4096;
 const char* const XmlNamespace = "http://www.w3.org/XML/1998/namespace";
 const char* const XmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
@@ -69,6 +69,9 @@ public:
     static void xmlDeclaration(void* self, const XML_Char* version, const XML_Char*, int standalone)
     {
         auto* b = static_cast<Builder*>(self);
+        // libxml2 refuses a version it does not know, and warns of a later 1.x.
+        if (version && std::strcmp(version, "1.0") != 0)
+            return b->bail();
         if (version) {
             xmlFree(const_cast<xmlChar*>(b->doc_->version));
             b->doc_->version = xmlStrdup(X(version));
@@ -281,12 +284,12 @@ private:
 
 PacketTags SurveyTags(const QList<QByteArrayView>& pieces)
 {
-    // A declaration takes at least ten bytes ("xmlns:a=''"): a tag shorter than that many
-    // cannot hold too many, and only the rare long ones are searched.
-    constexpr qsizetype shortest = qsizetype(ManyDeclarations) * 10;
+    // A declaration or an attribute takes at least four bytes (" a=''"): a tag shorter than that
+    // many cannot hold too many, and only the rare long ones are searched.
+    constexpr qsizetype shortest = qsizetype(ManyNames) * 4;
     PacketTags tags;
     qsizetype offset = 0, opened = -1;
-    int declarations = 0;
+    int names = 0;
     for (const QByteArrayView piece : pieces) {
         qsizetype i = 0;
         while (i < piece.size()) {
@@ -295,18 +298,19 @@ PacketTags SurveyTags(const QList<QByteArrayView>& pieces)
                 if (!found)
                     break;
                 opened = offset + (static_cast<const char*>(found) - piece.data());
-                declarations = 0;
+                names = 0;
                 i = static_cast<const char*>(found) - piece.data() + 1;
                 continue;
             }
             const void* close = std::memchr(piece.data() + i, '>', size_t(piece.size() - i));
             const qsizetype end = close ? static_cast<const char*>(close) - piece.data() : piece.size();
             // Only a tag already long is searched; its first part holds no more than it may.
-            if (!tags.manyDeclarations && offset + end - opened >= shortest) {
-                // A declaration cut between two pieces goes uncounted: the count is a bound.
+            if (!tags.wide && offset + end - opened >= shortest) {
+                // Each declaration and attribute has its "=" (a value may hold more: the count
+                // is a bound).
                 const QByteArrayView part = piece.sliced(i, end - i);
-                for (qsizetype at = part.indexOf("xmlns"); at >= 0 && !tags.manyDeclarations; at = part.indexOf("xmlns", at + 5))
-                    tags.manyDeclarations = ++declarations > ManyDeclarations;
+                for (qsizetype at = part.indexOf('='); at >= 0 && !tags.wide; at = part.indexOf('=', at + 1))
+                    tags.wide = ++names > ManyNames;
             }
             if (!close)
                 break;
@@ -321,15 +325,12 @@ PacketTags SurveyTags(const QList<QByteArrayView>& pieces)
     return tags;
 }
 
-xmlDoc* ReadPlainPacketWithExpat(const QList<QByteArrayView>& pieces)
+xmlDoc* ReadPlainPacketWithExpat(QByteArrayView text)
 {
-    // Given whole: expat 2.5 reads a token again from its start each time more of it comes.
-    const QByteArray joined = pieces.size() == 1 ? QByteArray() : JoinedBytes(pieces);
-    const QByteArrayView bytes = pieces.size() == 1 ? pieces.first() : QByteArrayView(joined);
-    if (bytes.size() > std::numeric_limits<int>::max())
+    if (text.size() > std::numeric_limits<int>::max())
         return nullptr;
-    // The bytes are ISO-8859-1 whatever the document says, as for libxml2.
-    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("ISO-8859-1"), XML_ParserFree);
+    // The text is UTF-8 whatever the document says, as for libxml2 (ParserInput).
+    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"), XML_ParserFree);
     if (!parser)
         return nullptr;
     Builder builder(parser.get());
@@ -342,6 +343,7 @@ xmlDoc* ReadPlainPacketWithExpat(const QList<QByteArrayView>& pieces)
     XML_SetStartCdataSectionHandler(parser.get(), Builder::startCdata);
     XML_SetStartDoctypeDeclHandler(parser.get(), Builder::startDoctype);
     XML_SetEntityDeclHandler(parser.get(), Builder::entityDeclaration);
-    const bool parsed = XML_Parse(parser.get(), bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+    // Given whole: expat 2.5 reads a token again from its start each time more of it comes.
+    const bool parsed = XML_Parse(parser.get(), text.data(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
     return builder.take(parsed);
 }

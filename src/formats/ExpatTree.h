@@ -1,10 +1,11 @@
 // A second reader of packets, for the one shape that libxml2 2.9's parser takes in the square of
-// its size: an element with tens of thousands of namespace declarations. libxml2 checks each
-// declaration against every earlier one of its element, and looks names up in a dictionary that
-// stops growing at a few thousand buckets; expat keeps both in hash tables that grow. The reader
+// its size: an element with tens of thousands of namespace declarations or attributes. libxml2
+// checks each against every earlier one of its element, and looks names up in a dictionary that
+// stops growing at a few thousand buckets; expat keeps both in hash tables that grow. Both
+// readers are given the same text (ParserInput). The reader
 // builds the very tree libxml2 would, node for node, and leaves to libxml2 whatever is less
 // plain than a packet: a DOCTYPE, a CDATA section, a prefix that is not declared, a declaration
-// libxml2 would refuse or warn of, a name beyond ASCII, an element too deep, or anything not
+// libxml2 would refuse or warn of, a version other than 1.0, a name beyond ASCII, an element too deep, or anything not
 // well formed. libxml2 then reads the document as it reads any other.
 #pragma once
 
@@ -17,10 +18,10 @@ typedef struct _xmlDoc xmlDoc;
 // finds: what decides which reader takes it, and how libxml2 is given it.
 struct PacketTags {
     qsizetype longest = 0;         // the most bytes from a '<' to the next '>'
-    bool manyDeclarations = false; // one tag holds more namespace declarations than libxml2 reads in good time
+    bool wide = false; // one tag holds more declarations and attributes than libxml2 reads in good time
 };
 PacketTags SurveyTags(const QList<QByteArrayView>& pieces);
 
-// The document the pieces make, read as ISO-8859-1, as libxml2 would build it (without its
+// The document of a packet's text (ParserInput::whole) as libxml2 would build it (without its
 // name dictionary, and naming no encoding); nullptr when it is left to libxml2.
-xmlDoc* ReadPlainPacketWithExpat(const QList<QByteArrayView>& pieces);
+xmlDoc* ReadPlainPacketWithExpat(QByteArrayView text);

@@ -1,12 +1,14 @@
 // The XML document service on libxml2 (see XmlDocument.h).
 #include "formats/XmlDocument.h"
 #include "formats/ExpatTree.h"
+#include "formats/ParserInput.h"
 #include "platform/LargeBlocks.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -41,13 +43,21 @@ void* adviseAfter(void* block, size_t size)
 void* largeAwareMalloc(size_t size) { return adviseAfter(std::malloc(size), size); }
 void* largeAwareRealloc(void* block, size_t size)
 {
-    // realloc would copy a block it cannot grow where it lies before the advice could be given:
-    // a large one is moved here, into a block advised before it is touched.
     if (!block || size < LargeBlockSize)
         return std::realloc(block, size);
-    void* moved = largeAwareMalloc(size);
+    // A block that still has the room is kept as it is: given back to realloc, a block of its
+    // own mapping would be cut to the size asked, and grown again by a copy at the next step.
+    const size_t usable = malloc_usable_size(block);
+    if (size <= usable)
+        return block;
+    // realloc would copy a block it cannot grow where it lies before the advice could be given:
+    // a large one is moved here, into a block advised before it is touched, with room to grow
+    // again, so that a text grown piece by piece is copied a bounded number of times over.
+    void* moved = largeAwareMalloc(std::max(size, usable + usable / 2));
+    if (!moved)
+        moved = largeAwareMalloc(size);
     if (moved) {
-        std::memcpy(moved, block, std::min(size, malloc_usable_size(block)));
+        std::memcpy(moved, block, usable);
         std::free(block);
     }
     return moved;
@@ -413,15 +423,22 @@ void XmlDocument::joinTexts()
             if (c->type == XML_ELEMENT_NODE) {
                 parents.append(c);
             } else if (c->type == XML_TEXT_NODE) {
-                // The texts that follow join this one; an empty one goes.
+                // The texts that follow join this one, put together at their size at once: joined
+                // one at a time, a text of megabytes would be copied at each step.
+                QList<QByteArrayView> run{QByteArrayView(reinterpret_cast<const char*>(c->content))};
                 while (next && next->type == XML_TEXT_NODE) {
                     xmlNode* joined = next;
                     next = next->next;
-                    if (joined->content && *joined->content)
-                        xmlNodeAddContent(c, joined->content);
-                    xmlUnlinkNode(joined);
+                    run << QByteArrayView(reinterpret_cast<const char*>(joined->content));
+                    xmlUnlinkNode(joined); // its text stays, detached, as long as the document
                     detach(joined);
                 }
+                if (run.size() > 1) {
+                    const QByteArray joined = JoinedBytes(run);
+                    if (joined.size() <= std::numeric_limits<int>::max())
+                        xmlNodeSetContentLen(c, X(joined), int(joined.size()));
+                }
+                // An empty one goes.
                 if (!c->content || !*c->content) {
                     xmlUnlinkNode(c);
                     detach(c);
@@ -522,61 +539,27 @@ bool XmlDocument::loadXml(const QString& text)
 }
 
 namespace {
-// A byte read as an ISO-8859-1 character, written as that character's UTF-8 (one or two bytes).
-int Utf8SizeOfLatin1(char byte) { return uchar(byte) < 0x80 ? 1 : 2; }
-int PutLatin1AsUtf8(char byte, char* to)
-{
-    if (uchar(byte) < 0x80) {
-        *to = byte;
-        return 1;
-    }
-    to[0] = char(0xC0 | (uchar(byte) >> 6));
-    to[1] = char(0x80 | (uchar(byte) & 0x3F));
-    return 2;
-}
-
-// The pieces read as ISO-8859-1, written as UTF-8 in one buffer of their exact size.
-QByteArray Latin1AsUtf8(const QList<QByteArrayView>& pieces)
-{
-    qsizetype size = 0;
-    for (const QByteArrayView piece : pieces)
-        for (const char c : piece)
-            size += Utf8SizeOfLatin1(c);
-    QByteArray utf8 = LargeBytes(size);
-    char* to = utf8.data();
-    for (const QByteArrayView piece : pieces)
-        for (const char c : piece)
-            to += PutLatin1AsUtf8(c, to);
-    return utf8;
-}
-
-// The parser pulls the bytes in small pieces, each byte turned into the UTF-8 of the ISO-8859-1
-// character it is on the way: neither the bytes nor their conversion are ever copied whole, and
-// the text of a packet of megabytes is held once, in its tree.
+// The parser pulls the packet's text in small pieces as it is given (ParserInput): neither the
+// bytes nor their text are ever copied whole, and the text of a packet of megabytes is held
+// once, in its tree.
 xmlDoc* readPieces(xmlParserCtxt* parser, const QList<QByteArrayView>& pieces, int options)
 {
-    struct Cursor {
-        const QList<QByteArrayView>& pieces;
-        qsizetype piece = 0;
-        qsizetype at = 0;
-    } cursor{pieces};
+    ParserInput input(pieces);
     const auto read = [](void* context, char* buffer, int length) -> int {
-        auto* c = static_cast<Cursor*>(context);
-        int done = 0;
-        while (c->piece < c->pieces.size()) {
-            const QByteArrayView piece = c->pieces[c->piece];
-            while (c->at < piece.size()) {
-                if (done + Utf8SizeOfLatin1(piece[c->at]) > length)
-                    return done;
-                done += PutLatin1AsUtf8(piece[c->at], buffer + done);
-                ++c->at;
-            }
-            ++c->piece;
-            c->at = 0;
-        }
-        return done;
+        return int(static_cast<ParserInput*>(context)->read(buffer, length));
     };
-    return xmlCtxtReadIO(parser, read, nullptr, &cursor, nullptr, nullptr, options);
+    return xmlCtxtReadIO(parser, read, nullptr, &input, nullptr, nullptr, options);
+}
+
+// The document says it is ISO-8859-1, which is what it holds: the serialiser writes a character
+// beyond ASCII in an attribute as a reference when a document names no encoding.
+xmlDoc* namedLatin1(xmlDoc* doc)
+{
+    if (doc) {
+        xmlFree(const_cast<xmlChar*>(doc->encoding));
+        doc->encoding = xmlStrdup(BAD_CAST "ISO-8859-1");
+    }
+    return doc;
 }
 } // namespace
 
@@ -585,9 +568,10 @@ bool XmlDocument::loadBytes(const QByteArray& bytes, XmlLimits limits)
     if (limits == XmlLimits::FileBounded)
         return loadPieces({QByteArrayView(bytes)});
     xmlResetLastError();
-    if (bytes.size() > std::numeric_limits<int>::max())
-        return adopt(nullptr, XML_ERR_INTERNAL_ERROR);
-    return adopt(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1", ParseOptions | XML_PARSE_IGNORE_ENC));
+    const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!parser)
+        return adopt(nullptr, XML_ERR_NO_MEMORY);
+    return adopt(namedLatin1(readPieces(parser.get(), {QByteArrayView(bytes)}, ParseOptions | XML_PARSE_IGNORE_ENC)));
 }
 
 bool XmlDocument::loadPieces(const QList<QByteArrayView>& pieces)
@@ -595,24 +579,21 @@ bool XmlDocument::loadPieces(const QList<QByteArrayView>& pieces)
     xmlResetLastError();
     // Named no encoding, the parser guesses one from the first four bytes, and only a NUL there
     // makes it guess other than UTF-8 (a byte order mark or EBCDIC cannot come out of the
-    // conversion below). No document starts with a NUL among them.
+    // text it is given). No document starts with a NUL among them.
     QByteArray start;
     for (qsizetype i = 0; i < pieces.size() && start.size() < 4; ++i)
         start += pieces[i].first(std::min<qsizetype>(pieces[i].size(), 4 - start.size()));
     if (start.contains('\0'))
         return adopt(nullptr, XML_ERR_INVALID_CHAR);
-    // The document says it is ISO-8859-1, which is what it holds: the serialiser writes a
-    // character beyond ASCII in an attribute as a reference when a document names no encoding.
-    const auto namedLatin1 = [](xmlDoc* doc) {
-        if (doc) {
-            xmlFree(const_cast<xmlChar*>(doc->encoding));
-            doc->encoding = xmlStrdup(BAD_CAST "ISO-8859-1");
-        }
-        return doc;
-    };
     const PacketTags tags = SurveyTags(pieces);
-    if (tags.manyDeclarations)
-        if (xmlDoc* doc = ReadPlainPacketWithExpat(pieces))
+    // The parser reads a tag whole from its buffer, and pulled in pieces it would grow that
+    // buffer by copies to the size of an attribute of megabytes: such a document is given whole,
+    // as is one that goes to expat first.
+    QByteArray text;
+    if (tags.wide || tags.longest > 1024 * 1024)
+        text = ParserInput::whole(pieces);
+    if (tags.wide)
+        if (xmlDoc* doc = ReadPlainPacketWithExpat(text))
             return adopt(namedLatin1(doc));
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!parser)
@@ -625,14 +606,10 @@ bool XmlDocument::loadPieces(const QList<QByteArrayView>& pieces)
     parser->sax->entityDecl = stopAtEntityDeclaration;
     constexpr int options = ParseOptions | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
     xmlDoc* doc = nullptr;
-    if (tags.longest > 1024 * 1024) {
-        // The parser reads a tag whole from its buffer, and pulled in pieces it would grow that
-        // buffer by copies to the size of an attribute of megabytes: such a document is given
-        // whole, once converted.
-        const QByteArray utf8 = Latin1AsUtf8(pieces);
-        if (utf8.size() > std::numeric_limits<int>::max())
+    if (!text.isNull()) {
+        if (text.size() > std::numeric_limits<int>::max())
             return adopt(nullptr, XML_ERR_INTERNAL_ERROR);
-        doc = xmlCtxtReadMemory(parser.get(), utf8.constData(), int(utf8.size()), nullptr, nullptr, options);
+        doc = xmlCtxtReadMemory(parser.get(), text.constData(), int(text.size()), nullptr, nullptr, options);
     } else {
         doc = readPieces(parser.get(), pieces, options);
     }
@@ -981,6 +958,7 @@ private:
                 qsizetype end = i + 1;
                 while (end < size && text[end] < 0x80)
                     ++end;
+                follow(text + i, end - i);
                 put(reinterpret_cast<const char*>(text + i), end - i);
                 i = end;
                 continue;
@@ -992,7 +970,13 @@ private:
                 ++i;
                 continue;
             }
-            if (code <= 0xFF) {
+            lastMarkup_ = {};
+            if (markup_ == Markup::Open)
+                markup_ = Markup::Tag;
+            if (markup_ == Markup::Tag) {
+                // A name's letter: names beyond ASCII are read as UTF-8 (ParserInput).
+                put(reinterpret_cast<const char*>(text + i), length);
+            } else if (code <= 0xFF) {
                 const char byte = char(code);
                 put(&byte, 1);
             } else {
@@ -1000,6 +984,71 @@ private:
                 put(reference.constData(), reference.size());
             }
             i += length;
+        }
+    }
+
+    // Where in the markup the serialised text stands, followed over its ASCII bytes: inside a
+    // tag and outside its values, a character is part of a name.
+    enum class Markup { Text, Open, Bang, Tag, Value, Comment, CData, Instruction, Declaration };
+    void follow(const xmlChar* text, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size; ++i) {
+            const xmlChar b = text[i];
+            const auto ends = [&](const char* end) {
+                lastMarkup_ = {lastMarkup_[1], lastMarkup_[2], char(b)};
+                const qsizetype n = qsizetype(std::strlen(end));
+                return std::memcmp(lastMarkup_.data() + 3 - n, end, size_t(n)) == 0;
+            };
+            switch (markup_) {
+            case Markup::Text:
+                if (const void* open = std::memchr(text + i, '<', size_t(size - i))) {
+                    i = static_cast<const xmlChar*>(open) - text;
+                    markup_ = Markup::Open;
+                } else {
+                    i = size;
+                }
+                break;
+            case Markup::Open:
+                markup_ = b == '!' ? Markup::Bang : b == '?' ? Markup::Instruction : Markup::Tag;
+                lastMarkup_ = {};
+                break;
+            case Markup::Bang:
+                markup_ = b == '-' ? Markup::Comment : b == '[' ? Markup::CData : Markup::Declaration;
+                lastMarkup_ = {};
+                break;
+            case Markup::Tag:
+                if (b == '\'' || b == '"') {
+                    quote_ = char(b);
+                    markup_ = Markup::Value;
+                } else if (b == '>') {
+                    markup_ = Markup::Text;
+                }
+                break;
+            case Markup::Value:
+                if (const void* close = std::memchr(text + i, quote_, size_t(size - i))) {
+                    i = static_cast<const xmlChar*>(close) - text;
+                    markup_ = Markup::Tag;
+                } else {
+                    i = size;
+                }
+                break;
+            case Markup::Comment:
+                if (ends("-->"))
+                    markup_ = Markup::Text;
+                break;
+            case Markup::CData:
+                if (ends("]]>"))
+                    markup_ = Markup::Text;
+                break;
+            case Markup::Instruction:
+                if (ends("?>"))
+                    markup_ = Markup::Text;
+                break;
+            case Markup::Declaration:
+                if (b == '>')
+                    markup_ = Markup::Text;
+                break;
+            }
         }
     }
 
@@ -1043,6 +1092,9 @@ private:
     QByteArray* out_;
     bool crLf_;
     char last_ = 0;
+    Markup markup_ = Markup::Text;
+    char quote_ = 0;
+    std::array<char, 3> lastMarkup_ = {};
     xmlChar carry_[4] = {};
     int carried_ = 0;
 };

@@ -1,6 +1,7 @@
 // The expat reader of packets with thousands of declarations on one element: it builds the tree
 // libxml2 builds, node for node and byte for byte, and leaves whatever is less plain to libxml2.
 #include "formats/ExpatTree.h"
+#include "formats/ParserInput.h"
 #include "formats/XmlDocument.h"
 
 #include <QDir>
@@ -53,13 +54,17 @@ QList<QByteArray> Describe(const xmlDoc* doc)
     return lines;
 }
 
-// libxml2's own tree of the bytes, read as ISO-8859-1 as the program reads a packet.
+// libxml2's own tree of the bytes, given as the program gives a packet to its readers.
 Doc Libxml2Tree(const QByteArray& bytes)
 {
-    return Doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "ISO-8859-1",
+    const QByteArray text = ParserInput::whole({bytes});
+    return Doc(xmlReadMemory(text.constData(), int(text.size()), nullptr, "UTF-8",
                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE),
                xmlFreeDoc);
 }
+
+// What expat builds of the bytes, given as the program gives them.
+xmlDoc* ExpatTree(const QList<QByteArrayView>& pieces) { return ReadPlainPacketWithExpat(ParserInput::whole(pieces)); }
 
 // The same bytes cut in pieces of n, as the segments of an extension give them.
 QList<QByteArrayView> Pieces(const QByteArray& bytes, qsizetype n)
@@ -78,12 +83,20 @@ QByteArray Declarations(int count, int from = 0)
     return out;
 }
 
+QByteArray Attributes(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += " a" + QByteArray::number(i) + "='" + QByteArray::number(i) + "'";
+    return out;
+}
+
 void ExpectSameTree(const QByteArray& bytes)
 {
     const Doc reference = Libxml2Tree(bytes);
     ASSERT_TRUE(reference) << "libxml2 reads it";
     for (const qsizetype piece : {bytes.size(), qsizetype(7)}) {
-        const Doc built(ReadPlainPacketWithExpat(Pieces(bytes, piece)), xmlFreeDoc);
+        const Doc built(ExpatTree(Pieces(bytes, piece)), xmlFreeDoc);
         ASSERT_TRUE(built) << "expat reads it";
         EXPECT_EQ(Describe(built.get()), Describe(reference.get()));
     }
@@ -116,6 +129,8 @@ TEST(ExpatTree, buildsTheTreeLibxml2Builds)
         {"thousands of declarations on one element, and their use",
          "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF" + rdf + "><rdf:Description rdf:about=''" + Declarations(5000)
              + " n4999:last='z' n0:first='a'><n17:p xml:lang='fr'>v</n17:p><n4998:q>\n</n4998:q></rdf:Description></rdf:RDF></x:xmpmeta>"},
+        {"thousands of attributes on one element", "<a xmlns:p='http://p/'" + Attributes(5000) + " p:a0='&#xE9;'>t</a>"},
+        {"a byte order mark before it all", "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-16'?><a b='&#xFC;'>&#x1F600;</a>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +149,7 @@ TEST(ExpatTree, buildsTheSeedsAsLibxml2Does)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         ++seeds;
-        const Doc fromExpat(ReadPlainPacketWithExpat({bytes}), xmlFreeDoc);
+        const Doc fromExpat(ExpatTree({bytes}), xmlFreeDoc);
         if (!fromExpat)
             continue;
         ++built;
@@ -167,6 +182,9 @@ TEST(ExpatTree, leavesWhatIsLessPlainToLibxml2)
         {"an ID", "<a xml:id='x'/>"},
         {"one name in one namespace twice", "<a xmlns:p='http://p/' xmlns:q='http://p/' p:x='1' q:x='2'/>"},
         {"a name beyond ASCII", "<\xE9/>"},
+        {"a name beyond ASCII in UTF-8", "<a xmlns:my='http://my/'><my:Caf\xC3\xA9/></a>"},
+        {"a version libxml2 does not read", "<?xml version='2.0'?><a/>"},
+        {"a later version of 1", "<?xml version='1.1'?><a/>"},
         {"a name of two colons", "<a:b:c xmlns:a='http://a/'/>"},
         {"an instruction without content", "<a><?pi?></a>"},
         {"not well formed", "<a><b></a>"},
@@ -175,11 +193,11 @@ TEST(ExpatTree, leavesWhatIsLessPlainToLibxml2)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReadPlainPacketWithExpat({c.document}), nullptr);
+        EXPECT_EQ(ExpatTree({c.document}), nullptr);
     }
 }
 
-TEST(ExpatTree, onlyATagWithThousandsOfDeclarationsGoesToExpat)
+TEST(ExpatTree, onlyATagWithThousandsOfDeclarationsOrAttributesGoesToExpat)
 {
     QByteArray spread;
     for (int i = 0; i < 6000; ++i)
@@ -191,13 +209,15 @@ TEST(ExpatTree, onlyATagWithThousandsOfDeclarationsGoesToExpat)
     } cases[] = {
         {"4,097 on one element", "<a" + Declarations(4097) + "/>", true},
         {"4,000 on one element", "<a" + Declarations(4000) + "/>", false},
+        {"4,097 attributes on one element", "<a" + Attributes(4097) + "/>", true},
+        {"4,000 attributes on one element", "<a" + Attributes(4000) + "/>", false},
         {"6,000 on as many elements", "<a>" + spread + "</a>", false},
         {"a long text", "<a xmlns:p='http://p/'>" + QByteArray("xmlns ").repeated(10000) + "</a>", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SurveyTags({c.document}).manyDeclarations, c.many);
-        EXPECT_EQ(SurveyTags(Pieces(c.document, 65000)).manyDeclarations, c.many);
+        EXPECT_EQ(SurveyTags({c.document}).wide, c.many);
+        EXPECT_EQ(SurveyTags(Pieces(c.document, 65000)).wide, c.many);
     }
     // The same walk measures the longest tag, which decides how libxml2 is given a document.
     for (const qsizetype piece : {qsizetype(100), qsizetype(3)}) {

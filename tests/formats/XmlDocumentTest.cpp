@@ -247,10 +247,12 @@ TEST(XmlDocument, readsAndWritesInPiecesWithoutCuttingACharacter)
                                         "<a b=\"" + run.repeated(100) + "\">\n<c>" + run + "</c></a>"}) {
             XmlDocument doc;
             ASSERT_TRUE(doc.loadBytes(bytes, XmlLimits::FileBounded)) << shift;
+            // The reference comes back as the UTF-8 of the character it names.
+            const QByteArray expected = QByteArray(bytes).replace("&#9786;", "\xE2\x98\xBA");
             const QByteArray written = doc.xmlBytes();
-            EXPECT_TRUE(written == bytes + "\r\n") << shift << " " << bytes.size(); // a failure would print 1 MB
-            EXPECT_EQ(doc.nodeXmlSize(doc.documentElement()), bytes.size());
-            EXPECT_EQ(doc.xmlSizeWithLf(), bytes.size());
+            EXPECT_TRUE(written == expected + "\r\n") << shift << " " << bytes.size(); // a failure would print 1 MB
+            EXPECT_EQ(doc.nodeXmlSize(doc.documentElement()), expected.size());
+            EXPECT_EQ(doc.xmlSizeWithLf(), expected.size());
         }
     }
 
