@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QUrl>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <libxml/globals.h>
 
 namespace {
 
@@ -371,4 +373,30 @@ TEST(XmlDocument, bindsTheUserPanelPrefixesForSelection)
     EXPECT_EQ(doc.selectSingleNode(doc.documentElement(), "my:F1").text(), "mine");
     EXPECT_EQ(doc.selectSingleNode(doc.documentElement(), "dc:title").text(), "t");
     ResetSettingsVariables();
+}
+
+// libxml2 grows a text by asking for a little more at each step; a block of megabytes moved to
+// a fresh one at every step would cost the square of its size. Grown in 4,000 steps, it moves a
+// handful of times and keeps its bytes.
+TEST(XmlDocument, aLargeBlockGrownStepByStepMovesOnlyAFewTimes)
+{
+    InitXmlLibrary();
+    size_t size = 4 << 20;
+    auto* block = static_cast<char*>(xmlMalloc(size));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 'a', size);
+    int moves = 0;
+    for (int step = 0; step < 4000; ++step) {
+        auto* grown = static_cast<char*>(xmlRealloc(block, size + 3000));
+        ASSERT_NE(grown, nullptr);
+        moves += grown != block;
+        block = grown;
+        std::memset(block + size, 'b', 3000);
+        size += 3000;
+    }
+    EXPECT_LE(moves, 8);
+    EXPECT_EQ(block[0], 'a');
+    EXPECT_EQ(block[(4 << 20) - 1], 'a');
+    EXPECT_EQ(block[size - 1], 'b');
+    xmlFree(block);
 }
