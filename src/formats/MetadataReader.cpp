@@ -198,27 +198,48 @@ void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md, Batc
 // ---------------------------------------------------------------- XMP
 
 // The packet is parsed one byte to a character, so a value's characters are the bytes of its
-// UTF-8. A character beyond one byte can only come from a character reference and stands for
-// itself.
-QString decodeByteText(const QString& text)
+// UTF-8; libxml2 holds them as their own UTF-8, one or two bytes each. A character beyond one
+// byte stands for itself.
+QString decodeTreeText(const QList<QByteArrayView>& tree)
 {
+    qsizetype total = 0;
+    for (const QByteArrayView piece : tree)
+        total += piece.size();
     QString out;
-    QByteArray bytes;
-    for (const QChar c : text) {
-        if (c.unicode() <= 0xFF) {
-            bytes += char(c.unicode());
-            continue;
+    QByteArray bytes(total, Qt::Uninitialized); // never more bytes than the tree's
+    qsizetype held = 0;
+    for (const QByteArrayView piece : tree) {
+        const auto* p = reinterpret_cast<const uchar*>(piece.data());
+        const qsizetype size = piece.size();
+        for (qsizetype i = 0; i < size;) {
+            if (p[i] < 0x80) {
+                qsizetype end = i + 1;
+                while (end < size && p[end] < 0x80)
+                    ++end;
+                std::memcpy(bytes.data() + held, p + i, size_t(end - i));
+                held += end - i;
+                i = end;
+            } else if ((p[i] == 0xC2 || p[i] == 0xC3) && i + 1 < size) {
+                bytes[held++] = char(((p[i] & 0x03) << 6) | (p[i + 1] & 0x3F));
+                i += 2;
+            } else {
+                qsizetype end = i + 1;
+                while (end < size && (p[end] & 0xC0) == 0x80)
+                    ++end;
+                out += DecodeUtf8(bytes.first(held));
+                held = 0;
+                out += QString::fromUtf8(piece.sliced(i, end - i));
+                i = end;
+            }
         }
-        out += DecodeUtf8(bytes);
-        bytes.clear();
-        out += c;
     }
-    return out + DecodeUtf8(bytes);
+    bytes.truncate(held);
+    return out.isEmpty() ? DecodeUtf8(bytes) : out + DecodeUtf8(bytes);
 }
-QString decoded(const XmlNode& node) { return decodeByteText(node.text()); }
+QString decoded(const XmlNode& node) { return decodeTreeText(node.textPieces()); }
 QString decodedAttribute(const XmlNode& element, const QString& uri, const QString& local)
 {
-    return decodeByteText(element.attributeNS(uri, local));
+    return decoded(element.attributeNodeNS(uri, local));
 }
 
 enum class Normalise { Both, AttributeOnly, No };

@@ -97,6 +97,15 @@ QString decodeUtf8(const QByteArray& bytes, const QString& replacement, bool sto
     replaced = 0;
     qsizetype i = 0;
     while (i < size) {
+        if (p[i] < 0x80) {
+            // Runs of ASCII, the bulk of most values, go whole.
+            qsizetype end = i + 1;
+            while (end < size && p[end] < 0x80)
+                ++end;
+            text.append(QLatin1StringView(bytes.constData() + i, end - i));
+            i = end;
+            continue;
+        }
         char32_t cp = 0;
         if (const int n = sequenceAt(p, size, i, cp)) {
             if (cp < 0x10000)
@@ -154,6 +163,15 @@ QByteArray EncodeUtf8(const QString& text)
     out.reserve(text.size() * 3);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text.at(i).unicode();
+        if (u < 0x80) {
+            // Runs of ASCII go whole.
+            qsizetype end = i + 1;
+            while (end < text.size() && text.at(end).unicode() < 0x80)
+                ++end;
+            out.append(QStringView(text).sliced(i, end - i).toLatin1());
+            i = end - 1;
+            continue;
+        }
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             appendUtf8(out, QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
             ++i;

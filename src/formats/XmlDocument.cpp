@@ -397,11 +397,15 @@ bool XmlNode::hasAttributeNS(const QString& namespaceUri, const QString& localNa
 
 QString XmlNode::attributeNS(const QString& namespaceUri, const QString& localName) const
 {
+    return attributeNodeNS(namespaceUri, localName).text();
+}
+
+XmlNode XmlNode::attributeNodeNS(const QString& namespaceUri, const QString& localName) const
+{
     if (!node_ || node_->type != XML_ELEMENT_NODE)
         return {};
     const QByteArray uri = namespaceUri.toUtf8();
-    xmlAttr* a = xmlHasNsProp(node_, X(localName.toUtf8()), uri.isEmpty() ? nullptr : X(uri));
-    return a ? XmlNode(reinterpret_cast<xmlNode*>(a)).text() : QString();
+    return XmlNode(reinterpret_cast<xmlNode*>(xmlHasNsProp(node_, X(localName.toUtf8()), uri.isEmpty() ? nullptr : X(uri))));
 }
 
 // ---------------------------------------------------------------- XmlDocument

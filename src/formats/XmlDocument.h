@@ -79,6 +79,8 @@ public:
     // An attribute by namespace URI and local name, whatever prefix the document gives it.
     bool hasAttributeNS(const QString& namespaceUri, const QString& localName) const;
     QString attributeNS(const QString& namespaceUri, const QString& localName) const;
+    // That attribute's node (null when there is none), whose text can be taken at its size.
+    XmlNode attributeNodeNS(const QString& namespaceUri, const QString& localName) const;
 
 private:
     _xmlNode* node_ = nullptr;

@@ -37,14 +37,22 @@ bool Is(const XmlNode& node, const QString& uri, const QString& local)
 // they would leave a packet that no reader parses, this program's next save included.
 QString PacketText(const QString& value, bool encode = true)
 {
+    // A value of megabytes is copied only where it must change.
     QString text = value;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.removeIf([](QChar c) {
+    if (text.contains(u'\r')) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    const auto unwritable = [](QChar c) {
         const char16_t u = c.unicode();
         return (u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFE || u == 0xFFFF;
-    });
-    return encode ? QString::fromLatin1(EncodeUtf8(text)) : text;
+    };
+    if (std::any_of(text.cbegin(), text.cend(), unwritable))
+        text.removeIf(unwritable);
+    // ASCII is its own UTF-8: such a value goes as it is, shared rather than copied.
+    if (!encode || std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
+    return QString::fromLatin1(EncodeUtf8(text));
 }
 
 // A schema of the packet: the prefix a new description declares for it, and once found or
