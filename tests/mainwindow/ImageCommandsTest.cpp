@@ -39,6 +39,7 @@
 #include "mainwindow/frmFolderSelected.h"
 #include "platform/RegularFile.h"
 #include "platform/ThumbStore.h"
+#include "support/EnvironmentOverride.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
@@ -49,38 +50,6 @@
 #include "widgets/TwipsLayout.h"
 
 namespace {
-
-// Sets environment variables for its own life.
-class EnvironmentOverride {
-public:
-    void set(const char* name, const QByteArray& value)
-    {
-        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qputenv(name, value);
-    }
-    void unset(const char* name)
-    {
-        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qunsetenv(name);
-    }
-    ~EnvironmentOverride()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->wasSet)
-                qputenv(it->name, it->value);
-            else
-                qunsetenv(it->name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        QByteArray value;
-        bool wasSet;
-    };
-    QList<Saved> saved_;
-};
 
 using Entry = QPair<QString, QString>; // folder, file
 
