@@ -104,19 +104,27 @@ bool frmEditIPTC::SaveTemplateRow()
 bool frmEditIPTC::ConfirmWriteOverChangedFile()
 {
     const QString path = EditedImageFolder + EditedImageFile;
-    // A file gone since the read is the writer's to report.
-    const std::optional<FileStamp> now = StampOf(path);
+    // The stamp comes from the file opened now, before any look by path: a network share may
+    // answer a look by path from what it cached before another workstation's rewrite. A file
+    // gone since the read, or one that cannot be read, is the writer's to report.
+    const qint64 openedAt = NowNs();
+    QFile file(path);
+    if (!OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return true;
+    const std::optional<FileStamp> now = StampOf(file);
     if (!now)
         return true;
     std::optional<FileReading> shown;
     {
         // Comparing the bytes is no access of the file either (see ReadImageFile).
         const AccessTimeKept accessTime(path);
-        if (knownFile_ && HoldsBytesOf(*knownFile_, *now, path))
+        if (knownFile_ && HoldsBytesOf(*knownFile_, *now, file))
             return true;
         // Taken before the question: a change made while it is open asks again.
-        shown = ReadingOf(path);
+        shown = ReadingOf(file, openedAt);
     }
+    // Not held open while the question waits.
+    file.close();
     if (ShowMessage(Txt(QStringLiteral("Messages/FileChangedSinceOpened")).replace(u'%', path), MsgIcon::Question,
                     MsgButtons::YesNo) != MsgResult::Yes)
         return false;

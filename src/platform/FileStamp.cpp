@@ -20,11 +20,10 @@ namespace {
 // a collision.
 constexpr QCryptographicHash::Algorithm DigestAlgorithm = QCryptographicHash::Sha1;
 
-// The digest of the file's bytes; empty when they cannot all be read.
-QByteArray DigestOf(const QString& path)
+// The digest of the opened file's bytes from its start; empty when they cannot all be read.
+QByteArray DigestOf(QFile& file)
 {
-    QFile file(path);
-    if (!OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file.seek(0))
         return {};
     constexpr qint64 PieceSize = 1 << 20;
     const std::unique_ptr<char[]> piece(new char[PieceSize]);
@@ -40,22 +39,50 @@ QByteArray DigestOf(const QString& path)
     return hash.result();
 }
 
+#ifdef Q_OS_UNIX
+std::optional<FileStamp> StampOfStatus(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino), quint64(st.st_dev)};
+}
+#else
+std::optional<FileStamp> StampOfInfo(const QFileInfo& info)
+{
+    if (!info.isFile())
+        return std::nullopt;
+    return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000,
+                     info.metadataChangeTime().toMSecsSinceEpoch() * 1000000, 0, 0};
+}
+#endif
+
 } // namespace
 
 std::optional<FileStamp> StampOf(const QString& path)
 {
 #ifdef Q_OS_UNIX
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                     qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino), quint64(st.st_dev)};
+    return StampOfStatus(st);
 #else
-    const QFileInfo info(path);
-    if (!info.isFile())
+    return StampOfInfo(QFileInfo(path));
+#endif
+}
+
+std::optional<FileStamp> StampOf(const QFile& opened)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (opened.handle() < 0 || ::fstat(opened.handle(), &st) != 0)
         return std::nullopt;
-    return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000,
-                     info.metadataChangeTime().toMSecsSinceEpoch() * 1000000, 0, 0};
+    return StampOfStatus(st);
+#else
+    // No descriptor to ask: the name stands for the file opened.
+    if (!opened.isOpen())
+        return std::nullopt;
+    return StampOfInfo(QFileInfo(opened.fileName()));
 #endif
 }
 
@@ -78,14 +105,22 @@ bool SameFileContent(const FileStamp& before, const FileStamp& now)
 
 std::optional<FileReading> ReadingOf(const QString& path)
 {
-    const qint64 takenAt = NowNs();
-    const std::optional<FileStamp> stamp = StampOf(path);
-    if (!stamp)
+    const qint64 openedAt = NowNs();
+    QFile file(path);
+    if (!OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    return FileReading{*stamp, takenAt, DigestOf(path)};
+    return ReadingOf(file, openedAt);
 }
 
-bool HoldsBytesOf(const FileReading& known, const FileStamp& now, const QString& path)
+std::optional<FileReading> ReadingOf(QFile& opened, qint64 openedAtNs)
+{
+    const std::optional<FileStamp> stamp = StampOf(opened);
+    if (!stamp)
+        return std::nullopt;
+    return FileReading{*stamp, openedAtNs, DigestOf(opened)};
+}
+
+bool HoldsBytesOf(const FileReading& known, const FileStamp& now, QFile& opened)
 {
     if (!SameFileContent(known.stamp, now))
         return false;
@@ -93,5 +128,5 @@ bool HoldsBytesOf(const FileReading& known, const FileStamp& now, const QString&
     // reading the file.
     if (now.changedNs == known.stamp.changedNs && ReadWellAfterChange(known.stamp.changedNs, known.takenAtNs))
         return true;
-    return !known.digest.isEmpty() && DigestOf(path) == known.digest;
+    return !known.digest.isEmpty() && DigestOf(opened) == known.digest;
 }

@@ -29,9 +29,10 @@ public:
     // Brings forward the top-level window whose title is this text, else the first whose title
     // begins with it (EWMH on X11; nothing elsewhere). False when none was found.
     virtual bool raiseWindowTitled(const QString& title);
-    // Moves a file to the freedesktop trash, where the user can restore it; the home trash's
-    // folders are made first when missing. Folders and empty paths are refused, and so is every
-    // file when the trash's folders cannot be made. On failure reason says why.
+    // Moves a file to the freedesktop trash of its file system, where the user can restore it
+    // (MoveFileToTrash, platform/Trash.h): the home trash, or its volume's trash, each checked
+    // and made when missing. Folders and empty paths are refused, and so is every file for which
+    // no safe trash exists. On failure reason says why.
     virtual bool moveToTrash(const QString& path, QString& reason);
     // Renames a file without ever replacing one that stands at the new path, even one made an
     // instant before. On failure reason says why.

@@ -1,20 +1,17 @@
 // The desktop's own work behind the image commands: detached programs, raising a window by its
-// title through EWMH, the freedesktop trash, renames that never replace, the clipboard and
-// xdg-email. Test doubles of DesktopShell override what they must not do for real.
+// title through EWMH, the freedesktop trash (Trash.cpp), renames that never replace, the
+// clipboard and xdg-email. Test doubles of DesktopShell override what they must not do for real.
 #include "platform/Shell.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtGui/qguiapplication_platform.h>
 
-#include "platform/FileWriting.h"
 #include "platform/TextTable.h"
+#include "platform/Trash.h"
 
 #include <xcb/xcb.h>
 
@@ -24,7 +21,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -106,72 +102,6 @@ bool RaiseX11Window(const QString& title)
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// The home trash of the freedesktop trash specification: $XDG_DATA_HOME/Trash (by default
-// $HOME/.local/share/Trash) with its files/ and info/, each missing folder on the way made with
-// mode 0700. Qt moves a file into files/ and info/ under the current folder when that trash is
-// missing, where no trash lists it: the folders are made first, or the move is refused.
-bool MakeHomeTrash(QString& reason)
-{
-    const QString trash = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                          + QStringLiteral("/Trash"));
-    QStringList folders;
-    for (QString folder = trash; QDir::isAbsolutePath(folder) && folder != QDir::rootPath();
-         folder = QFileInfo(folder).path())
-        folders.prepend(folder);
-    const QStringList ownFolders{trash + QStringLiteral("/files"), trash + QStringLiteral("/info")};
-    folders << ownFolders;
-    for (const QString& folder : folders) {
-        const QByteArray name = QFile::encodeName(folder);
-        struct stat info {};
-        int error = 0;
-        // The trash's own folders are never followed elsewhere: a link there would put the file,
-        // or the record of where it came from, wherever the link points.
-        if (ownFolders.contains(folder) && ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
-            reason = TableText(QStringLiteral("Messages/TrashFolderIsLink")).replace(QLatin1Char('%'), folder);
-            return false;
-        }
-        if (::stat(name.constData(), &info) == 0)
-            error = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-        else if (errno != ENOENT || ::mkdir(name.constData(), 0700) != 0)
-            error = errno;
-        if (error != 0) {
-            reason = TableText(QStringLiteral("Messages/TrashFolderNotMade")).replace(QLatin1Char('%'), folder)
-                     + QStringLiteral("\r\n") + ErrnoText(error);
-            return false;
-        }
-    }
-    return true;
-}
-
-// The trash specification has the original path of a trashed file written as in a URI, each
-// byte outside the unreserved characters and "/" percent-encoded; the trash of the desktop reads
-// it back so. The record Qt writes holds the path as it is, which a "%" in a name turns into
-// another path and a line break cuts. The record of the file now at trashed, when it holds the
-// original path as it is, is written anew with the path encoded.
-void EncodeTrashInfoPath(const QString& trashed, const QString& original)
-{
-    const QFileInfo inTrash(trashed);
-    const QString record = QFileInfo(inTrash.path()).path() + QStringLiteral("/info/") + inTrash.fileName()
-                           + QStringLiteral(".trashinfo");
-    QFile file(record);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray info = file.readAll();
-    file.close();
-    static const QByteArray head("[Trash Info]\nPath=");
-    static const QByteArray dateKey("\nDeletionDate=");
-    const qsizetype date = info.lastIndexOf(dateKey);
-    if (!info.startsWith(head) || date < head.size())
-        return;
-    const QByteArray raw = info.mid(head.size(), date - head.size());
-    const QByteArray encoded = raw.toPercentEncoding("/");
-    if (raw != original.toUtf8() || encoded == raw)
-        return;
-    const QByteArray fixed = head + encoded + info.mid(date);
-    QString ignored;
-    WriteWholeFile(record, {QByteArrayView(fixed)}, ignored);
-}
-
 } // namespace
 
 bool DesktopShell::startProgram(const QString& program, const QStringList& arguments)
@@ -181,25 +111,7 @@ bool DesktopShell::startProgram(const QString& program, const QStringList& argum
 
 bool DesktopShell::raiseWindowTitled(const QString& title) { return RaiseX11Window(title); }
 
-bool DesktopShell::moveToTrash(const QString& path, QString& reason)
-{
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir()) {
-        reason = TableText(path.isEmpty() ? QStringLiteral("Messages/NoFileNamed")
-                           : info.isDir() ? QStringLiteral("Messages/FolderNotTrashed")
-                                          : QStringLiteral("Messages/FileDoesNotExist"));
-        return false;
-    }
-    if (!MakeHomeTrash(reason))
-        return false;
-    QFile file(path);
-    if (!file.moveToTrash()) {
-        reason = file.errorString();
-        return false;
-    }
-    EncodeTrashInfoPath(file.fileName(), info.absoluteFilePath());
-    return true;
-}
+bool DesktopShell::moveToTrash(const QString& path, QString& reason) { return MoveFileToTrash(path, reason); }
 
 bool DesktopShell::renameNoReplace(const QString& from, const QString& to, QString& reason)
 {

@@ -121,7 +121,7 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         {"Messages/CannotRotate", "%"},         {"Messages/MailProgramEnded", "#"},
         {"Messages/FopTimedOut", "#"},          {"Messages/FopFailed", "#"},
         {"Messages/CannotCopy", "%"},           {"Messages/TrashFolderNotMade", "%"},
-        {"Messages/TrashFolderIsLink", "%"},
+        {"Messages/TrashFolderIsLink", "%"},     {"Messages/TrashFolderNotPrivate", "%"},
         {"Interface/PropertiesBytes", "#"},     {"Messages/FileChangedSinceOpened", "%"},
         {"Messages/RowsNotUpdated", "#"}};
     const char* const colonFollowed[] = {

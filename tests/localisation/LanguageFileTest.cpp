@@ -45,12 +45,12 @@ protected:
 TEST(LanguageKeys, tablesHoldEveryKeyOnceInReadingOrder)
 {
     ASSERT_EQ(InterfaceKeys().size(), 441u);
-    ASSERT_EQ(MessagesKeys().size(), 81u);
+    ASSERT_EQ(MessagesKeys().size(), 82u);
     EXPECT_STREQ(InterfaceKeys().front(), "File");
     EXPECT_STREQ(InterfaceKeys()[22], "Cancel");
     EXPECT_STREQ(InterfaceKeys().back(), "PropertiesState");
     EXPECT_STREQ(MessagesKeys().front(), "UnknownDatabase");
-    EXPECT_STREQ(MessagesKeys().back(), "UnreadableXmpExtensionSidecar");
+    EXPECT_STREQ(MessagesKeys().back(), "TrashFolderNotPrivate");
     for (auto keys : {InterfaceKeys(), MessagesKeys()}) {
         QStringList names;
         for (const char* k : keys)

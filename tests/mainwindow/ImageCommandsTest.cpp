@@ -39,6 +39,7 @@
 #include "mainwindow/frmFolderSelected.h"
 #include "platform/RegularFile.h"
 #include "platform/ThumbStore.h"
+#include "support/EnvironmentOverride.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
@@ -49,38 +50,6 @@
 #include "widgets/TwipsLayout.h"
 
 namespace {
-
-// Sets environment variables for its own life.
-class EnvironmentOverride {
-public:
-    void set(const char* name, const QByteArray& value)
-    {
-        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qputenv(name, value);
-    }
-    void unset(const char* name)
-    {
-        saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qunsetenv(name);
-    }
-    ~EnvironmentOverride()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->wasSet)
-                qputenv(it->name, it->value);
-            else
-                qunsetenv(it->name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        QByteArray value;
-        bool wasSet;
-    };
-    QList<Saved> saved_;
-};
 
 using Entry = QPair<QString, QString>; // folder, file
 
@@ -108,6 +77,8 @@ protected:
                  {"Messages/NotRegularFile", "This is not a regular file."},
                  {"Messages/TrashFolderNotMade", "The trash folder '%' cannot be created"},
                  {"Messages/TrashFolderIsLink", "The trash folder '%' is a symbolic link: nothing is moved into it"},
+                 {"Messages/TrashFolderNotPrivate",
+                  "The trash folder '%' belongs to another user or is open to others: nothing is moved into it"},
                  {"Messages/CannotCopy", "Cannot copy '%'"},
                  {"Messages/ImagesNotCopied", "# of % images could not be copied"},
                  {"Messages/CannotRotate", "Cannot rotate '%'"},
@@ -173,6 +144,19 @@ protected:
     }
 
     void popupOn(int slot) { PopupImageIndex = slot; }
+
+    // The user shows the entry alone, clicks its thumbnail and presses the Delete key.
+    void pressDeleteOn(const QString& inFolder, const QString& file)
+    {
+        showResults({{inFolder, file}});
+        ui.clearRecords();
+        w->activateWindow();
+        QApplication::processEvents();
+        QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
+        ASSERT_EQ(w->CurrentSlot(), 0);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+        QTest::keyClick(focus, Qt::Key_Delete);
+    }
 
     RecordingShell shell;
 };
@@ -412,16 +396,7 @@ TEST_F(ImageCommands, theTrashRecordsTheTruePathAndRefusesLinkedFolders)
     const QString trash = home.path() + QStringLiteral("/.local/share/Trash");
     const QString dir = subfolder(QStringLiteral("pictures"));
     w->show();
-    const auto pressDelete = [&](const QString& name) {
-        showResults({{dir, name}});
-        ui.clearRecords();
-        w->activateWindow();
-        QApplication::processEvents();
-        QTest::mouseClick(w->ImageThumb[0], Qt::LeftButton);
-        ASSERT_EQ(w->CurrentSlot(), 0);
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
-        QTest::keyClick(focus, Qt::Key_Delete);
-    };
+    const auto pressDelete = [&](const QString& name) { pressDeleteOn(dir, name); };
     for (const QString& name : {QString::fromUtf8("100%25 %41 \u00fc.jpg"), QStringLiteral("line\nbreak.jpg")}) {
         SCOPED_TRACE(name.toStdString());
         const QString path = addJpeg(dir, name);
@@ -467,6 +442,103 @@ TEST_F(ImageCommands, theTrashRecordsTheTruePathAndRefusesLinkedFolders)
     }
 }
 
+// A picture on another disk goes to that disk's trash, checked as the home trash is: a trash
+// there whose files/ is a link, or a .Trash-$uid of another user or open to everyone, is refused
+// with the reason and the picture stays; where the disk has no trash, one is made that only the
+// user may enter, and its record holds the picture's path from the disk's top, encoded.
+TEST_F(ImageCommands, theDeleteKeyOnAnotherDiskUsesOnlyATrashOfTheUsersOwnThere)
+{
+    SmallFileSystem disk(folder.file(QStringLiteral("disk")), "1m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (mounting needs root)";
+    QTemporaryDir home;
+    EnvironmentOverride environment;
+    environment.set("HOME", QFile::encodeName(home.path()));
+    environment.unset("XDG_DATA_HOME");
+    const QString top = QFileInfo(folder.file(QStringLiteral("disk"))).canonicalFilePath();
+    const QString trash = top + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    const QByteArray trashName = QFile::encodeName(trash);
+    const QString elsewhere = top + QStringLiteral("/elsewhere");
+    const QString dir = top + QStringLiteral("/pictures/");
+    QDir().mkpath(dir);
+    const QString name = QString::fromUtf8("100%25 %41 \u00fc.jpg");
+    const QString path = addJpeg(dir, name);
+    const QByteArray bytes = FileBytes(path);
+    const QString notPrivate = QStringLiteral("The trash folder '") + trash
+                               + QStringLiteral("' belongs to another user or is open to others: nothing is moved into it");
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        QString refusal; // empty: the picture is trashed
+    } cases[] = {
+        {"files/ a link to a folder on the same disk",
+         [&] {
+             ASSERT_EQ(::mkdir(trashName.constData(), 0700), 0);
+             ASSERT_TRUE(QDir().mkdir(elsewhere));
+             ASSERT_TRUE(QFile::link(elsewhere, trash + QStringLiteral("/files")));
+         },
+         QStringLiteral("The trash folder '") + trash + QStringLiteral("/files' is a symbolic link: nothing is moved into it")},
+        {"a .Trash-$uid of another user",
+         [&] {
+             ASSERT_TRUE(QDir(trash).removeRecursively());
+             ASSERT_EQ(::mkdir(trashName.constData(), 0700), 0);
+             ASSERT_EQ(::chown(trashName.constData(), 4242, gid_t(-1)), 0);
+         },
+         notPrivate},
+        {"a .Trash-$uid open to everyone",
+         [&] {
+             ASSERT_EQ(::chown(trashName.constData(), ::getuid(), gid_t(-1)), 0);
+             ASSERT_EQ(::chmod(trashName.constData(), 0777), 0);
+         },
+         notPrivate},
+        {"no trash on the disk", [&] { ASSERT_TRUE(QDir(trash).removeRecursively()); }, QString()},
+    };
+    w->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        if (HasFatalFailure())
+            return;
+        ui.answerBox(MsgResult::Yes);
+        if (!c.refusal.isEmpty())
+            ui.answerBox(MsgResult::Ok);
+        pressDeleteOn(dir, name);
+
+        EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/Trash")));
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        if (!c.refusal.isEmpty()) {
+            ASSERT_EQ(ui.boxes().size(), 2);
+            EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
+            EXPECT_EQ(ui.boxes()[1].text,
+                      QStringLiteral("Cannot move '") + path + QStringLiteral("' to the trash\r\n") + c.refusal);
+            EXPECT_EQ(FileBytes(path), bytes);
+            EXPECT_EQ(rowValue(QStringLiteral("File"), dir, name), name);
+            EXPECT_TRUE(page->SlotHoldsImage(0));
+            continue;
+        }
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(FileBytes(trash + QStringLiteral("/files/") + name), bytes);
+        for (const QString& made : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &info), 0) << made.toStdString();
+            EXPECT_TRUE(S_ISDIR(info.st_mode)) << made.toStdString();
+            EXPECT_EQ(info.st_uid, ::getuid()) << made.toStdString();
+            EXPECT_EQ(info.st_mode & 07777, 0700u) << made.toStdString();
+        }
+        QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = record.readAll().split('\n');
+        ASSERT_EQ(lines.size(), 4);
+        ASSERT_TRUE(lines[1].startsWith("Path="));
+        const QByteArray value = lines[1].mid(5);
+        EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(value)), QStringLiteral("pictures/") + name);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9/%._~-]+$")).match(QString::fromLatin1(value)).hasMatch())
+            << value.toStdString();
+        EXPECT_EQ(rowValue(QStringLiteral("File"), dir, name), QStringLiteral("<no row>"));
+        EXPECT_FALSE(page->SlotHoldsImage(0));
+    }
+}
 
 // ---- rename ----
 

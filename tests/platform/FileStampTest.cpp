@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/FileStamp.h"
+#include "platform/RegularFile.h"
 #include "support/KeptTimesRewrite.h"
 #include "support/TempProgramFolder.h"
 
@@ -64,10 +65,12 @@ TEST(FileReading, tellsARewriteFromAChangeOfStatusAlone)
         const std::optional<FileReading> known = ReadingOf(path);
         ASSERT_TRUE(known);
         c.make(path);
-        const std::optional<FileStamp> now = StampOf(path);
+        QFile file(path);
+        ASSERT_TRUE(OpenRegularFile(file));
+        const std::optional<FileStamp> now = StampOf(file);
         ASSERT_TRUE(now);
         EXPECT_EQ(SameFileContent(known->stamp, *now), c.sameInodeSizeAndTimes);
-        EXPECT_EQ(HoldsBytesOf(*known, *now, path), c.holds);
+        EXPECT_EQ(HoldsBytesOf(*known, *now, file), c.holds);
     }
 }
 
@@ -94,6 +97,37 @@ TEST(FileReading, anEqualStampProvesNothingWhenTheReadingCameInTheTickOfTheLastC
         {now->changedNs, ReadingOf(path)->digest, true},
         {now->changedNs + 60'000'000'000, taken->digest, true},
     };
+    QFile file(path);
+    ASSERT_TRUE(OpenRegularFile(file));
     for (const auto& c : cases)
-        EXPECT_EQ(HoldsBytesOf(FileReading{*now, c.takenAtNs, c.digest}, *now, path), c.holds) << c.takenAtNs;
+        EXPECT_EQ(HoldsBytesOf(FileReading{*now, c.takenAtNs, c.digest}, *now, file), c.holds) << c.takenAtNs;
+}
+
+// What the stamp and the bytes of an opened file tell is the file opened, even when another
+// writer's save has since renamed a new file over its name: the stamp that decides and the bytes
+// that back it never come from two different files. A second look reads from the start again.
+TEST(FileReading, anOpenedFileIsStampedAndReadAsOpenedWhenAnotherTakesItsName)
+{
+    TempProgramFolder folder;
+    const QString path = folder.write("photo.jpg", kPhoto);
+    const std::optional<FileReading> known = ReadingOf(path);
+    ASSERT_TRUE(known);
+    const qint64 openedAt = NowNs();
+    QFile opened(path);
+    ASSERT_TRUE(OpenRegularFile(opened, QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const QString renamed = folder.write("photo.jpg.new", QByteArray(kPhoto).replace("desk", "dusk"));
+    ASSERT_EQ(::rename(QFile::encodeName(renamed).constData(), QFile::encodeName(path).constData()), 0);
+
+    const std::optional<FileStamp> ofOpened = StampOf(opened);
+    const std::optional<FileStamp> ofName = StampOf(path);
+    ASSERT_TRUE(ofOpened && ofName);
+    EXPECT_TRUE(SameFileContent(known->stamp, *ofOpened));
+    EXPECT_FALSE(SameFileContent(known->stamp, *ofName));
+    // Read in the tick of its writing, or changed since by the loss of its name: its bytes decide.
+    EXPECT_TRUE(HoldsBytesOf(*known, *ofOpened, opened));
+    const std::optional<FileReading> again = ReadingOf(opened, openedAt);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->stamp, *ofOpened);
+    EXPECT_EQ(again->digest, known->digest);
+    EXPECT_NE(ReadingOf(path)->digest, known->digest);
 }
