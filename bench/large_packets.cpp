@@ -14,7 +14,9 @@
 // write is checked to keep it byte for byte, and fails the run otherwise.
 //
 // Each run is killed past a bound of time and memory (--limit_seconds=60, --limit_mb=4096 by
-// default) and reported as over it; the larger sizes of that shape and work are then skipped.
+// default) and reported as over it; that size and the larger ones of that shape and work are
+// then not run again. A table at the end gives each work against exiftool's and the growth of
+// its time with the size (with --benchmark_repetitions=N, from the medians).
 // Files are kept in $TMPDIR/marbotane-bench/packets/ between runs; the test tools must be built
 // (MARBOTANE_TESTS=ON).
 #include "support/BenchMain.h"
@@ -34,6 +36,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -47,12 +50,21 @@ MeasuredLimits Limits{60, 4096};
 // The smallest size of each shape and work that went over a bound: larger ones are not run.
 std::map<std::pair<PacketShape, Work>, int> OverAt;
 
-// What each run gave, for the table that compares it with exiftool after the last one.
+// What the runs of a shape, size and work gave, for the table that compares them with exiftool
+// after the last one: the median of the repetitions (--benchmark_repetitions), since the time of
+// one run can vary a lot with the machine's load.
 struct Result {
-    double seconds = 0;
+    std::vector<double> seconds;
     double peakMiB = 0;
     double fileMiB = 0;
     QString failure;
+    bool measured() const { return failure.isEmpty() && !seconds.empty(); }
+    double median() const
+    {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
 };
 std::map<std::tuple<PacketShape, int, Work>, Result> Results;
 
@@ -134,10 +146,11 @@ void BM_Packet(benchmark::State& state, PacketShape shape, Work work)
 {
     const int n = int(state.range(0));
     const auto over = OverAt.find({shape, work});
-    if (over != OverAt.end() && over->second < n) {
-        const QString skipped = QStringLiteral("not run: size %1 went over the limit").arg(over->second);
-        Results[{shape, n, work}].failure = skipped;
-        state.SkipWithError(qPrintable(skipped));
+    if (over != OverAt.end() && over->second <= n) {
+        Result& result = Results[{shape, n, work}];
+        if (result.failure.isEmpty())
+            result.failure = QStringLiteral("not run: size %1 went over the limit").arg(over->second);
+        state.SkipWithError(qPrintable(result.failure));
         return;
     }
     const bool exiftool = work == ExiftoolRead || work == ExiftoolWrite;
@@ -187,10 +200,9 @@ void BM_Packet(benchmark::State& state, PacketShape shape, Work work)
             failure = CityNotKept(path, city);
         }
         state.ResumeTiming();
-        result.seconds = seconds;
-        result.peakMiB = peak;
-        result.failure = failure;
+        result.peakMiB = std::max(result.peakMiB, peak);
         if (!failure.isEmpty()) {
+            result.failure = failure;
             // The figures of the failed run go with the reason.
             state.SkipWithError(qPrintable(QStringLiteral("%1, after %2 s at a peak of %3 MiB")
                                                .arg(failure)
@@ -200,7 +212,7 @@ void BM_Packet(benchmark::State& state, PacketShape shape, Work work)
         }
     }
     const double runs = double(state.iterations());
-    result.seconds = seconds / runs;
+    result.seconds.push_back(seconds / runs);
     state.counters["seconds"] = seconds / runs;
     state.counters["cpu_s"] = cpu / runs;
     state.counters["peak_mb"] = peak;
@@ -248,25 +260,26 @@ void PrintComparison()
         if (work == ExiftoolRead || work == ExiftoolWrite)
             continue;
         std::printf("%-15s %5d %-15s ", PacketShapeName(shape), n, WorkNames[work]);
-        if (!r.failure.isEmpty()) {
+        if (!r.measured()) {
             std::printf("%s\n", qUtf8Printable(r.failure));
             continue;
         }
         const Work reference = work == Read || work == Scan ? ExiftoolRead : ExiftoolWrite;
         const auto exiftool = Results.find({shape, n, reference});
         QString ratio = QStringLiteral("-"), growth = QStringLiteral("-");
-        if (exiftool != Results.end() && exiftool->second.failure.isEmpty() && exiftool->second.seconds > 0)
-            ratio = QString::number(r.seconds / exiftool->second.seconds, 'f', 2) + u'x';
+        if (exiftool != Results.end() && exiftool->second.measured())
+            ratio = QString::number(r.median() / exiftool->second.median(), 'f', 2) + u'x';
         // The size before is the largest smaller one measured for the same work.
         for (auto it = Results.begin(); it != Results.end(); ++it) {
             const auto& [s, m, w] = it->first;
-            if (s == shape && w == work && m < n && it->second.failure.isEmpty() && it->second.seconds > 0)
-                growth = QString::number(r.seconds / it->second.seconds, 'f', 2) + u'x';
+            if (s == shape && w == work && m < n && it->second.measured())
+                growth = QString::number(r.median() / it->second.median(), 'f', 2) + u'x';
         }
-        std::printf("%9.2f %11s %8s %9.1f %8.1fx\n", r.seconds, qUtf8Printable(ratio), qUtf8Printable(growth), r.peakMiB,
+        std::printf("%9.2f %11s %8s %9.1f %8.1fx\n", r.median(), qUtf8Printable(ratio), qUtf8Printable(growth), r.peakMiB,
                     r.peakMiB / r.fileMiB);
     }
-    std::printf("(growth: the time against that of the size before, for the same work)\n");
+    std::printf("(seconds: the median of the repetitions; growth: against the size before, for the same work;\n"
+                " peak_mb: the largest of the repetitions)\n");
 }
 
 // Takes --limit_seconds=S and --limit_mb=M out of the arguments.
