@@ -109,7 +109,8 @@ MeasuredRun RunWork(Work work, const QString& path, WorkFolder& folder, bool kee
         return RunMeasured(Tool("template_apply"), {"--program-folder", folder.dir.path(), "--mode", "1",
                                                     folder.dir.filePath("template.json"), path}, Limits);
     case EditorSave:
-        return RunMeasured(QCoreApplication::applicationFilePath(), {"--editor-save", path}, Limits);
+        return RunMeasured(QCoreApplication::applicationFilePath(), {"--editor-save", path, folder.dir.filePath("Images.db")},
+                           Limits);
     case EngineSave:
         return RunMeasured(Tool("metadata_write"), {"--program-folder", folder.dir.path(), path, folder.dir.filePath("values.json")},
                            Limits);
@@ -174,6 +175,11 @@ void BM_Packet(benchmark::State& state, PacketShape shape, Work work)
         state.PauseTiming();
         const QString path = folder.copy(file);
         QFile::remove(folder.dir.filePath("catalogue.db"));
+        if (work == EditorSave && !CatalogueImage(folder.dir.filePath("Images.db"), path)) {
+            state.ResumeTiming();
+            state.SkipWithError("the picture cannot be catalogued");
+            return;
+        }
         state.ResumeTiming();
         const MeasuredRun run = RunWork(work, path, folder, !city.isEmpty());
         state.PauseTiming();
@@ -302,10 +308,11 @@ void TakeLimits(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     // The editor's session, run by editor_save as a process of its own.
-    if (argc == 3 && std::strcmp(argv[1], "--editor-save") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--editor-save") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        const EditorSaveTimes t = RunEditorSaveSession(QString::fromLocal8Bit(argv[2]), QStringLiteral(MARBOTANE_DATA_DIR));
+        const EditorSaveTimes t = RunEditorSaveSession(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                                       QStringLiteral(MARBOTANE_DATA_DIR));
         std::printf("%d %.6f %.6f %.6f\n", int(t.saved), t.open, t.edit, t.save);
         return t.saved ? 0 : 1;
     }

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "catalogue/FolderScan.h"
 #include "catalogue/Schemas.h"
-#include "catalogue/SqliteAccess.h"
 #include "common/EditorSession.h"
 #include "common/ProgramPaths.h"
 #include "common/Settings.h"
@@ -44,7 +44,21 @@ void Click(QWidget* widget, const QPoint& at = QPoint())
 
 } // namespace
 
-EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& dataFolder)
+bool CatalogueImage(const QString& catalogue, const QString& image)
+{
+    const QFileInfo file(image);
+    const std::optional<QStringList> row = RescannedJpegRow(WithTrailingSlash(file.absolutePath()), file.fileName());
+    if (!row)
+        return false;
+    QFile::remove(catalogue);
+    // The catalogue's folder is the program folder, where its making notes it as the last one.
+    ProgramPaths::setProgramFolder(QFileInfo(catalogue).absolutePath());
+    CreateCatalogueDatabase(catalogue);
+    ExecuteOn(catalogue, ImagesInsertStatement(*row));
+    return true;
+}
+
+EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& catalogue, const QString& dataFolder)
 {
     EditorSaveTimes times;
     QTemporaryDir folder;
@@ -55,12 +69,9 @@ EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& dataFo
     ResetSettingsVariables();
     SetXmpNamespaceDeclarations();
     LoadLanguageFile();
-    CatalogueDbPath = ProgramPaths::defaultCatalogueDbPath();
-    CreateCatalogueDatabase(CatalogueDbPath);
+    CatalogueDbPath = catalogue;
     const QFileInfo file(image);
     const QString imageFolder = WithTrailingSlash(file.absolutePath());
-    ExecuteOn(CatalogueDbPath, QStringLiteral("insert into Images (Folder, File) values (%1, %2);")
-                                   .arg(SqlQuoted(imageFolder), SqlQuoted(file.fileName())));
     BenchUi ui(MsgResult::No, true);
     UiServices::install(&ui);
     {

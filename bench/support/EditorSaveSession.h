@@ -1,8 +1,8 @@
 // One editing session in the metadata editor, as a user goes through it, for the benchmarks that
 // run it as a process of its own (for its own peak memory, and so that a run past its bound can
-// be stopped): the program's main window, the editor opened on a picture catalogued in a fresh
-// program folder and shown, a click on the Origin panel, a click into the Headline and a few
-// words typed, then a click on Save.
+// be stopped): the program's main window on a fresh program folder and a catalogue that holds
+// the picture's row as a scan stored it, the editor opened on the picture and shown, a click on
+// the Origin panel, a click into the Headline and a few words typed, then a click on Save.
 #pragma once
 
 #include <QString>
@@ -14,7 +14,12 @@ struct EditorSaveTimes {
     double save = 0;      // from the click on Save until the window is gone
 };
 
-// Runs the session on image under the running QApplication (offscreen); the program folder gets
-// the English language file from dataFolder (the source tree's data/). Message boxes are
-// answered No and printed on standard error.
-EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& dataFolder);
+// Makes the catalogue anew with the row a scan of image stores; false when the image cannot be
+// read as a JPEG file. Done before the session, apart from it, so that the session's figures are
+// its own.
+bool CatalogueImage(const QString& catalogue, const QString& image);
+
+// Runs the session on image under the running QApplication (offscreen), with that catalogue; the
+// program folder gets the English language file from dataFolder (the source tree's data/).
+// Message boxes are answered No and printed on standard error.
+EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& catalogue, const QString& dataFolder);
