@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,7 +26,7 @@ QString Launcher()
 
 } // namespace
 
-MeasuredRun RunMeasured(const QString& program, const QStringList& arguments)
+MeasuredRun RunMeasured(const QString& program, const QStringList& arguments, const MeasuredLimits& limits)
 {
     MeasuredRun run;
     // The launcher's report comes through a pipe of its own, left open across the exec.
@@ -34,8 +35,11 @@ MeasuredRun RunMeasured(const QString& program, const QStringList& arguments)
     if (!launcher.isEmpty() && pipe(report) != 0)
         return run;
     std::vector<QByteArray> texts;
-    if (report[1] >= 0)
+    if (report[1] >= 0) {
         texts = {QFile::encodeName(launcher), QByteArray::number(report[1])};
+        if (limits.seconds > 0 || limits.peakMiB > 0)
+            texts.insert(texts.end(), {"--limit", QByteArray::number(limits.seconds), QByteArray::number(limits.peakMiB)});
+    }
     texts.push_back(QFile::encodeName(program));
     for (const QString& a : arguments)
         texts.push_back(a.toUtf8());
@@ -95,6 +99,7 @@ MeasuredRun RunMeasured(const QString& program, const QStringList& arguments)
     run.peakMiB = usage.ru_maxrss / 1024.0;
     if (report[0] >= 0) {
         char line[160] = {};
+        char over[16] = {};
         ssize_t n;
         while ((n = read(report[0], line, sizeof line - 1)) < 0 && errno == EINTR) {
         }
@@ -103,10 +108,13 @@ MeasuredRun RunMeasured(const QString& program, const QStringList& arguments)
         long peakKb = 0;
         double user = 0, system = 0;
         // "exec-failed", or no line at all, when the launcher could not start the program.
-        if (n > 0 && std::sscanf(line, "%d %ld %lf %lf", &code, &peakKb, &user, &system) == 4) {
+        if (n > 0 && std::sscanf(line, "%d %ld %lf %lf %15s", &code, &peakKb, &user, &system, over) >= 4) {
             run.exitCode = code;
             run.processorSeconds = user + system;
             run.peakMiB = peakKb / 1024.0;
+            run.over = std::strcmp(over, "over-time") == 0     ? MeasuredRun::Over::Time
+                       : std::strcmp(over, "over-memory") == 0 ? MeasuredRun::Over::Memory
+                                                               : MeasuredRun::Over::None;
         } else {
             run.started = false;
             run.exitCode = -1;

@@ -179,9 +179,11 @@ void frmEditIPTC::txtIPTC_GotFocus(int Index)
 
 void frmEditIPTC::txtIPTC_LostFocus(int Index)
 {
-    // The keywords are remembered word by word as they join the keyword list.
+    // The keywords are remembered word by word as they join the keyword list; a text the box
+    // holds whole (megabytes of it, maybe) is no value to offer again.
     QToolButton* listButton = cmdPopupList[Index];
-    if (Index != 6 && listButton && ControlVisible(listButton) && !txtIPTC[Index]->text().isEmpty())
+    if (Index != 6 && listButton && ControlVisible(listButton) && !txtIPTC[Index]->text().isEmpty() &&
+        !txtIPTC[Index]->holdsLongText())
         RememberFieldValue(qint16(Index));
     if (Index == 6)
         PutKeywordsInList();

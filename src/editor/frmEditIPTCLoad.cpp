@@ -136,10 +136,11 @@ void frmEditIPTC::EndLoad()
 
 void frmEditIPTC::txtIPTC_Change(int Index)
 {
-    // 1. The spell button follows the text, also while the window loads.
+    // 1. The spell button follows the text, also while the window loads; a text the box holds
+    // whole takes no corrections, as it takes no typing.
     const QString text = txtIPTC[Index]->text();
     if (QToolButton* spell = cmdSpellChecker[Index])
-        EnableSpellButton(spell, !text.isEmpty() && SpellCheckerAvailable);
+        EnableSpellButton(spell, !text.isEmpty() && !txtIPTC[Index]->holdsLongText() && SpellCheckerAvailable);
     // 2. Nothing that the load step puts into the fields is mirrored into their twins.
     if (!EditorLoaded)
         return;

@@ -142,6 +142,9 @@ bool frmEditIPTC::SpellCheckText(QString& text, QWidget* box, QWidget* label)
 
 bool frmEditIPTC::SpellCheckBox(TextBox* box, QWidget* label)
 {
+    // A text the box holds whole takes no corrections, as it takes no typing.
+    if (box->holdsLongText())
+        return true;
     QString text = box->text();
     if (!SpellCheckText(text, box, label))
         return false;

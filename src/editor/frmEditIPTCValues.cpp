@@ -321,5 +321,6 @@ void frmEditIPTC::txtIndexCustomized_Change(int Index)
 
 void frmEditIPTC::txtCustomized_Change(int Index)
 {
-    EnableSpellButton(cmdSpellCheckerCustomized[Index], !txtCustomized[Index]->text().isEmpty());
+    EnableSpellButton(cmdSpellCheckerCustomized[Index],
+                      !txtCustomized[Index]->text().isEmpty() && !txtCustomized[Index]->holdsLongText());
 }

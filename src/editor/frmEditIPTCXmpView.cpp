@@ -34,18 +34,41 @@ using Writer = std::unique_ptr<xmlTextWriter, decltype(&xmlFreeTextWriter)>;
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
+// A value longer than a text box holds whole is shown as the box shows it, by its beginning and
+// an ellipsis: laying out a line of megabytes would freeze the view. The view is only looked at;
+// the .xmp save writes the packet itself. Characters are counted by their UTF-8 lead bytes.
+const xmlChar* Shown(const xmlChar* value, QByteArray& piece)
+{
+    if (!value)
+        return value;
+    const char* text = reinterpret_cast<const char*>(value);
+    qsizetype characters = 0, cut = 0;
+    for (const char* c = text; *c; ++c) {
+        if ((uchar(*c) & 0xC0) == 0x80)
+            continue;
+        if (characters == TextBox::ShownPiece)
+            cut = c - text;
+        if (++characters > TextBox::LongText) {
+            piece = QByteArray(text, cut) + "\xE2\x80\xA6";
+            return X(piece.constData());
+        }
+    }
+    return value;
+}
+
 // Copies every parse event of the reader to the writer until the end or the first error.
 void CopyEvents(xmlTextReader* reader, xmlTextWriter* writer)
 {
+    QByteArray piece;
     while (xmlTextReaderRead(reader) == 1) {
         const xmlChar* name = xmlTextReaderConstName(reader);
-        const xmlChar* value = xmlTextReaderConstValue(reader);
+        const xmlChar* value = Shown(xmlTextReaderConstValue(reader), piece);
         switch (xmlTextReaderNodeType(reader)) {
         case XML_READER_TYPE_ELEMENT: {
             const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
             xmlTextWriterStartElement(writer, name);
             while (xmlTextReaderMoveToNextAttribute(reader) == 1)
-                xmlTextWriterWriteAttribute(writer, xmlTextReaderConstName(reader), xmlTextReaderConstValue(reader));
+                xmlTextWriterWriteAttribute(writer, xmlTextReaderConstName(reader), Shown(xmlTextReaderConstValue(reader), piece));
             if (empty)
                 xmlTextWriterEndElement(writer);
             break;
@@ -117,9 +140,11 @@ void frmEditIPTC::BuildTreeXMP()
 {
     const QByteArray packet = CurrentImageMetadata().XmpPacket;
     // 1.-3. A reader that never fetches, loads a DTD or expands an entity, feeding a writer
-    // that indents by one tab per level and declares the document standalone.
+    // that indents by one tab per level and declares the document standalone. The packet is the
+    // one the save engine built from a tree that holds no DTD; a value of more than 10 MB takes
+    // the large-document option.
     Reader reader(xmlReaderForMemory(packet.constData(), int(packet.size()), nullptr, "UTF-8",
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE),
                   xmlFreeTextReader);
     Buffer buffer(xmlBufferCreate(), xmlBufferFree);
     if (!buffer)

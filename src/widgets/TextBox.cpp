@@ -21,6 +21,8 @@ TextBox::TextBox(QWidget* parent, bool multiLine) : QPlainTextEdit(parent), mult
 
 QString TextBox::text() const
 {
+    if (holding_)
+        return held_;
     QString t = toPlainText();
     t.replace(u'\n', QStringLiteral("\r\n"));
     return t;
@@ -28,19 +30,47 @@ QString TextBox::text() const
 
 void TextBox::setText(const QString& text)
 {
+    if (text.size() > LongText) {
+        if (holding_ && text == held_)
+            return;
+        holding_ = true;
+        held_ = text;
+        setReadOnly(true);
+        // Cut before a low surrogate, so that the piece ends on a whole character.
+        qsizetype cut = ShownPiece;
+        if (text.at(cut).isLowSurrogate())
+            --cut;
+        QString piece = text.left(cut);
+        piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (!multiLine_)
+            piece.replace(u'\n', u' ');
+        setPlainText(piece + u'\u2026');
+        // Two held texts may begin alike: the change is told by the texts themselves.
+        textEdited();
+        return;
+    }
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (!multiLine_)
         plain.replace(u'\n', u' ');
-    if (plain == toPlainText())
+    if (!holding_ && plain == toPlainText())
         return;
+    holding_ = false;
+    held_.clear();
+    setReadOnly(lockedByOwner_);
     setPlainText(plain);
+}
+
+void TextBox::setLocked(bool locked)
+{
+    lockedByOwner_ = locked;
+    setReadOnly(locked || holding_);
 }
 
 void TextBox::textEdited()
 {
     // QPlainTextEdit reports formatting and identical replacements too.
-    const QString now = toPlainText();
+    const QString now = holding_ ? held_ : toPlainText();
     if (now == last_)
         return;
     last_ = now;
