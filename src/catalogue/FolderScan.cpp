@@ -242,8 +242,22 @@ QString ImagesRowUpdateStatement(const QStringList& values, const std::optional<
         }
         clauses << column + QLatin1Char('=') + SqlQuoted(value);
     }
-    return QLatin1String("update Images set ") + clauses.join(QLatin1Char(',')) + QLatin1String(" where (Folder=") +
-           SqlQuoted(values.value(0)) + QLatin1String(") and (File=") + SqlQuoted(values.value(1)) + QLatin1String(");");
+    // Joined at its size: a row with a value of megabytes is copied once more, not at each step.
+    const QString where = QLatin1String(" where (Folder=") + SqlQuoted(values.value(0)) + QLatin1String(") and (File=")
+                        + SqlQuoted(values.value(1)) + QLatin1String(");");
+    qsizetype size = where.size() + 32;
+    for (const QString& clause : clauses)
+        size += clause.size() + 1;
+    QString statement;
+    statement.reserve(size);
+    statement += QLatin1String("update Images set ");
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        if (i > 0)
+            statement += QLatin1Char(',');
+        statement += clauses.at(i);
+    }
+    statement += where;
+    return statement;
 }
 
 FolderScan::FolderScan(ScanView& view) : view_(view) {}

@@ -190,9 +190,20 @@ QString SQLITE_VersionDB() { return QString::fromUtf8(sqlite3_libversion()); }
 
 QString SqlQuoted(const QString& value)
 {
-    QString quoted = value;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    // Put together at its size: a value of megabytes is copied once.
+    QString quoted;
+    quoted.reserve(value.size() + value.count(QLatin1Char('\'')) + 2);
+    quoted += QLatin1Char('\'');
+    for (qsizetype from = 0;;) {
+        const qsizetype apostrophe = value.indexOf(QLatin1Char('\''), from);
+        quoted += QStringView(value).sliced(from, (apostrophe < 0 ? value.size() : apostrophe + 1) - from);
+        if (apostrophe < 0)
+            break;
+        quoted += QLatin1Char('\'');
+        from = apostrophe + 1;
+    }
+    quoted += QLatin1Char('\'');
+    return quoted;
 }
 
 QStringList DatabasesHoldingTransaction()
