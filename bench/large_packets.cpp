@@ -34,9 +34,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -47,7 +47,8 @@ const char* const WorkNames[] = {"read", "scan", "batch", "editor_save", "engine
 
 MeasuredLimits Limits{60, 4096};
 
-// The smallest size of each shape and work that went over a bound: larger ones are not run.
+// The smallest size of each shape and work that went over a bound: it and the larger ones are not
+// run again.
 std::map<std::pair<PacketShape, Work>, int> OverAt;
 
 // What the runs of a shape, size and work gave, for the table that compares them with exiftool
