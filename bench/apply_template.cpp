@@ -3,9 +3,13 @@
 // thumbnails off, against one `exiftool -overwrite_original` process writing the same IIM and
 // XMP values (keywords with +=) to its own copies in the same run. Compare the per_file
 // counters (elapsed time per file; the goal is to be faster than exiftool); cpu_per_file_ms is
-// processor time per file (exiftool's measured on its process). rss_growth_kb is how much the
-// peak resident size grew from the 10th to the 200th file (the goal: flat). The run with
-// thumbnails is reported apart.
+// processor time per file (exiftool's measured on its process) and faults_per_file the page
+// faults taken per file. rss_growth_kb is how much the peak resident size grew from the 10th to
+// the 200th file (the goal: flat). The run with thumbnails is reported apart. The camera batch
+// runs the same template over 300 camera files of about 2.5 MB each, all of different sizes (Exif
+// with its preview, IIM, a caption packet), as the batch window does: every file is read into
+// the run's one buffer and written from its pieces, so faults_per_file stays near 0 (a fresh
+// block of megabytes for each file, touched page by page, takes about 1,200).
 #include "catalogue/Schemas.h"
 #include "common/LanguageTexts.h"
 #include "formats/ImageMetadata.h"
@@ -15,17 +19,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 #include "support/ProcessTimes.h"
 
 namespace {
 
 constexpr int kFiles = 200;
+constexpr int kCameraFiles = 300;
 
 // The image's caption before the batch: 15 datasets besides 20 keywords, and a packet of 4 KB.
 QByteArray CaptionedImage()
@@ -84,6 +91,32 @@ Corpus& TheCorpus()
     return corpus;
 }
 
+// Fresh copies of the camera corpus (made once, kept in $TMPDIR/marbotane-bench/) before each
+// measured round.
+QStringList CameraFiles()
+{
+    static const QStringList originals = GenerateJpegCorpus(
+        QDir::tempPath() + QStringLiteral("/marbotane-bench/camera%1/").arg(kCameraFiles), CameraLikeCorpus(kCameraFiles));
+    static QTemporaryDir dir;
+    QStringList list;
+    for (const QString& original : originals) {
+        const QString path = dir.filePath(QFileInfo(original).fileName());
+        QFile::remove(path);
+        QFile::copy(original, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        list << path;
+    }
+    return list;
+}
+
+// Minor and major page faults of this process (RUSAGE_SELF) or of its finished children.
+long PageFaults(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 QStringList TemplateRow()
 {
     const QStringList& columns = TemplatesColumnNames();
@@ -109,7 +142,7 @@ QStringList ExiftoolArguments()
             "-IPTC:Keywords+=harbour", "-IPTC:Keywords+=boats", "-XMP-dc:Subject+=harbour", "-XMP-dc:Subject+=boats"};
 }
 
-void RunOurs(benchmark::State& state, bool thumbnails)
+void RunOurs(benchmark::State& state, bool thumbnails, const std::function<QStringList()>& freshFiles)
 {
     const QStringList row = TemplateRow();
     const TemplateLists lists{SplitTemplateList("harbour; boats"), {}};
@@ -119,31 +152,50 @@ void RunOurs(benchmark::State& state, bool thumbnails)
     ImageMetadata md;
     double cpu = 0;
     long growth = 0;
+    long faults = 0;
+    qsizetype count = 0;
+    qint64 bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QStringList files = TheCorpus().files(thumbnails ? "thumbs" : "ours");
+        const QStringList files = freshFiles();
+        for (const QString& file : files)
+            bytes += QFileInfo(file).size();
+        count += files.size();
         state.ResumeTiming();
         const double cpuBefore = ProcessorSeconds(RUSAGE_SELF);
+        const long faultsBefore = PageFaults(RUSAGE_SELF);
         long rssAtTenth = 0;
+        // One buffer for the run, as the batch window has.
+        QByteArray batchBuffer;
         for (int i = 0; i < files.size(); ++i) {
-            if (!ApplyTemplateToFile(files[i], row, TemplateApplyMode::OverwriteNonEmpty, {true, false}, lists, options, md).written)
+            if (!ApplyTemplateToFile(files[i], row, TemplateApplyMode::OverwriteNonEmpty, {true, false}, lists, options,
+                                     md, &batchBuffer)
+                     .written)
                 state.SkipWithError("not written");
             if (i == 9)
                 rssAtTenth = PeakRssKb();
         }
         cpu += ProcessorSeconds(RUSAGE_SELF) - cpuBefore;
+        faults += PageFaults(RUSAGE_SELF) - faultsBefore;
         growth = std::max(growth, PeakRssKb() - rssAtTenth);
     }
-    state.counters["cpu_per_file_ms"] = cpu * 1000 / (double(state.iterations()) * kFiles);
-    state.counters["per_file"] = benchmark::Counter(double(state.iterations()) * kFiles,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_file_ms"] = cpu * 1000 / double(count);
+    state.counters["faults_per_file"] = double(faults) / double(count);
+    state.counters["per_file"] = benchmark::Counter(double(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rss_growth_kb"] = double(growth);
     state.counters["peak_rss_mb"] = double(PeakRssKb()) / 1024;
-    state.counters["file_bytes"] = double(TheCorpus().jpegSize());
+    state.counters["file_bytes"] = double(bytes) / double(count);
 }
 
-void BM_ApplyTemplate(benchmark::State& state) { RunOurs(state, false); }
-void BM_ApplyTemplateWithThumbnails(benchmark::State& state) { RunOurs(state, true); }
+void BM_ApplyTemplate(benchmark::State& state)
+{
+    RunOurs(state, false, [] { return TheCorpus().files("ours"); });
+}
+void BM_ApplyTemplateWithThumbnails(benchmark::State& state)
+{
+    RunOurs(state, true, [] { return TheCorpus().files("thumbs"); });
+}
+void BM_ApplyTemplateCameraBatch(benchmark::State& state) { RunOurs(state, false, CameraFiles); }
 
 void BM_ExiftoolOverwriteOriginal(benchmark::State& state)
 {
@@ -152,18 +204,22 @@ void BM_ExiftoolOverwriteOriginal(benchmark::State& state)
         return;
     }
     double cpu = 0;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QStringList args = ExiftoolArguments() + TheCorpus().files("exiftool");
         state.ResumeTiming();
         const double cpuBefore = ProcessorSeconds(RUSAGE_CHILDREN);
+        const long faultsBefore = PageFaults(RUSAGE_CHILDREN);
         QProcess p;
         p.start("exiftool", args);
         if (!p.waitForFinished(-1) || p.exitCode() != 0)
             state.SkipWithError("exiftool failed");
         cpu += ProcessorSeconds(RUSAGE_CHILDREN) - cpuBefore;
+        faults += PageFaults(RUSAGE_CHILDREN) - faultsBefore;
     }
     state.counters["cpu_per_file_ms"] = cpu * 1000 / (double(state.iterations()) * kFiles);
+    state.counters["faults_per_file"] = double(faults) / (double(state.iterations()) * kFiles);
     state.counters["per_file"] = benchmark::Counter(double(state.iterations()) * kFiles,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -172,6 +228,7 @@ void BM_ExiftoolOverwriteOriginal(benchmark::State& state)
 BENCHMARK(BM_ApplyTemplate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExiftoolOverwriteOriginal)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ApplyTemplateWithThumbnails)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ApplyTemplateCameraBatch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

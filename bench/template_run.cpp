@@ -161,11 +161,12 @@ void BM_EngineThenSqliteShell(benchmark::State& state)
         QElapsedTimer engine;
         engine.start();
         QByteArray script;
+        QByteArray batchBuffer; // the files are read as the run reads them
         for (int i = 0; i < Images; ++i) {
             ImageMetadata md;
             const TemplateApplyResult r =
                 ApplyTemplateToFile(s.pictures + Setup::FileName(i), s.templateRow, TemplateApplyMode::OverwriteNonEmpty,
-                                    {true, false}, lists, options, md);
+                                    {true, false}, lists, options, md, &batchBuffer);
             if (!r.written)
                 state.SkipWithError("the engine did not write every image");
             script += WrittenImageStatement(s.pictures, Setup::FileName(i), QStringLiteral("2011/12/24"),

@@ -241,9 +241,7 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     FileTimes times;
     if (readOk) {
         times = FileTimesOf(fileIn);
-        const std::optional<QByteArray> read = ReadWholeFile(input);
-        readOk = read.has_value();
-        image = read.value_or(QByteArray());
+        readOk = ReadWholeFile(input, image);
         input.close();
     }
     if (!readOk) {

@@ -66,12 +66,20 @@ bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode)
     return OpenRegularFile(file, mode, reason);
 }
 
-std::optional<QByteArray> ReadWholeFile(QFile& file)
+bool ReadWholeFile(QFile& file, QByteArray& bytes)
 {
     const qint64 size = file.size();
-    QByteArray bytes = LargeBytes(qsizetype(size));
+    if (bytes.isDetached() && bytes.capacity() >= size) {
+        bytes.resize(qsizetype(size));
+    } else {
+        // The old bytes are not wanted: freed before the new block is taken, not copied into it.
+        bytes = QByteArray();
+        bytes = LargeBytes(qsizetype(size));
+    }
     char more = 0;
-    if (file.read(bytes.data(), size) != size || file.read(&more, 1) != 0)
-        return std::nullopt;
-    return bytes;
+    if (file.read(bytes.data(), size) != size || file.read(&more, 1) != 0) {
+        bytes.resize(0);
+        return false;
+    }
+    return true;
 }

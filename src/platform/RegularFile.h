@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <optional>
 
 // Opens file (its name already set) in mode when it is a regular file or a link to one. The test
 // is made on the opened descriptor, so a file swapped for a pipe just before is refused too, and
@@ -17,7 +16,10 @@ bool OpenRegularFile(QFile& file, QIODevice::OpenMode mode = QIODevice::ReadOnly
 // The reason given for what is not a regular file.
 QString NotRegularFileReason();
 
-// The whole of an opened file, read at the size it has in one buffer (readAll grows its buffer
-// by steps and would hold a picture of megabytes a third larger than it is). Nothing when it
-// cannot be read whole, or grew meanwhile.
-std::optional<QByteArray> ReadWholeFile(QFile& file);
+// The whole of an opened file, read into bytes at the size it has (readAll grows its buffer by
+// steps and would hold a picture of megabytes a third larger than it is). The room bytes already
+// has is used again: a batch that reads every file into one array takes fresh memory only for a
+// file larger than all before it. A fresh block of megabytes for each file costs a page fault
+// for every 4 KB, as glibc gives each freed one back to the kernel. False, bytes empty, when the
+// file cannot be read whole, or grew meanwhile.
+bool ReadWholeFile(QFile& file, QByteArray& bytes);

@@ -288,10 +288,22 @@ QStringList SubjectTermsForCodes(const QString& codes, const QList<SubjectTopic>
     return terms;
 }
 
-bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, const QString& folder,
-                          const QStringList& templateRow, TemplateApplyMode mode, TemplateKeywordOptions keywordOptions,
-                          TemplateLists lists, const XmpPanelSettings& panels, ImageMetadata& md,
-                          QByteArray& newContent, TemplateApplyResult& result)
+namespace {
+
+// The new file of an image: the segments made for it, and the pieces of the file in their order,
+// which point into those segments and into the image.
+struct NewFile {
+    QByteArray app13;
+    QByteArray xmpSegment;
+    JpegXmp xmp;
+    QList<QByteArrayView> pieces;
+};
+
+// ApplyTemplateToBytes, leaving the new file in pieces.
+bool RewriteWithTemplate(const QByteArray& image, const QString& fileName, const QString& folder,
+                         const QStringList& templateRow, TemplateApplyMode mode, TemplateKeywordOptions keywordOptions,
+                         TemplateLists lists, const XmpPanelSettings& panels, ImageMetadata& md, NewFile& newFile,
+                         TemplateApplyResult& result)
 {
     md = ImageMetadata();
     const JpegLayout layout = WalkJpegSegments(ByteReader(image));
@@ -384,7 +396,7 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     const QByteArray datasets = BuildDatasets(md, keywords, categories, time.iim,
                                               customReplaced ? QList<QPair<int, QByteArray>>() : read.extraCustomDatasets,
                                               oldBlock.utf8);
-    const std::optional<QByteArray> app13 = BuildApp13Segment(datasets, oldBlock.keptResources);
+    std::optional<QByteArray> app13 = BuildApp13Segment(datasets, oldBlock.keptResources);
     if (!app13) {
         result.reason = QStringLiteral("The IPTC data exceed the 65,506 bytes that one JPEG segment can hold.");
         return false;
@@ -404,7 +416,7 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
     read.parsedPacket.clear();
     oldXmp.packet.clear();
     // A packet too large for one segment continues in extension segments.
-    const std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket, &document);
+    std::optional<JpegXmp> xmp = PackageXmpForJpeg(md.XmpPacket, &document);
     document = XmlDocument();
     const QByteArray xmpSegment = xmp ? XmpSegmentFor(xmp->standardPacket, oldXmp.span.found() ? oldXmp.span.size - 2 : 0,
                                                       md.ReadOnlyMetadata)
@@ -414,16 +426,33 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
         return false;
     }
 
-    newContent.clear();
-    const QList<QByteArrayView> pieces =
-        RewrittenJpegPieces(image, *app13, QList<QByteArrayView>{xmpSegment} + xmp->extensionSegments(), oldBlock.span, oldXmp);
-    newContent = JoinedBytes(pieces);
+    newFile.app13 = std::move(*app13);
+    newFile.xmpSegment = xmpSegment;
+    newFile.xmp = std::move(*xmp);
+    newFile.pieces = RewrittenJpegPieces(image, newFile.app13,
+                                         QList<QByteArrayView>{newFile.xmpSegment} + newFile.xmp.extensionSegments(),
+                                         oldBlock.span, oldXmp);
+    return true;
+}
+
+} // namespace
+
+bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, const QString& folder,
+                          const QStringList& templateRow, TemplateApplyMode mode, TemplateKeywordOptions keywordOptions,
+                          TemplateLists lists, const XmpPanelSettings& panels, ImageMetadata& md,
+                          QByteArray& newContent, TemplateApplyResult& result)
+{
+    NewFile newFile;
+    if (!RewriteWithTemplate(image, fileName, folder, templateRow, mode, keywordOptions, std::move(lists), panels, md,
+                             newFile, result))
+        return false;
+    newContent = JoinedBytes(newFile.pieces);
     return true;
 }
 
 TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& templateRow, TemplateApplyMode mode,
                                         TemplateKeywordOptions keywordOptions, TemplateLists lists,
-                                        const RewriteOptions& options, ImageMetadata& md)
+                                        const RewriteOptions& options, ImageMetadata& md, QByteArray* batchBuffer)
 {
     TemplateApplyResult result;
     const QFileInfo info(path);
@@ -433,22 +462,24 @@ TemplateApplyResult ApplyTemplateToFile(const QString& path, const QStringList& 
         return result;
     }
     const FileTimes times = FileTimesOf(path);
-    const std::optional<QByteArray> read = ReadWholeFile(input);
+    QByteArray ownBuffer;
+    QByteArray& image = batchBuffer ? *batchBuffer : ownBuffer;
+    const bool whole = ReadWholeFile(input, image);
     input.close();
-    if (!read) {
+    if (!whole) {
         result.reason = QStringLiteral("The file cannot be read whole.");
         return result;
     }
-    const QByteArray& image = *read;
 
-    QByteArray content;
-    if (!ApplyTemplateToBytes(image, info.fileName(), info.absolutePath() + u'/', templateRow, mode, keywordOptions,
-                              std::move(lists), options.panels, md, content, result))
+    NewFile newFile;
+    if (!RewriteWithTemplate(image, info.fileName(), info.absolutePath() + u'/', templateRow, mode, keywordOptions,
+                             std::move(lists), options.panels, md, newFile, result))
         return result;
 
     if (!MakeBackup(image, path, options, result.reason))
         return result;
-    if (!WriteWholeFile(path, {QByteArrayView(content)}, result.reason)) {
+    // The pieces go to the file as they stand, without another copy of the image.
+    if (!WriteWholeFile(path, newFile.pieces, result.reason)) {
         result.reason = QStringLiteral("The file cannot be written: ") + result.reason;
         return result;
     }

@@ -125,4 +125,5 @@ private:
     qint32 rowsNotUpdated_ = 0;    // files of this run written whose catalogue row kept its old values
     TemplateLists lists_;
     QString refusal_; // why ProcessIPTC did not write its file
+    QByteArray runBuffer_; // every file of a run is read into it; released when the run ends
 };

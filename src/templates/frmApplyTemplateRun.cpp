@@ -146,6 +146,7 @@ void frmApplyTemplate::run(const QStringList& folders, const QStringList& files)
         else
             listNotProcessed(d + f, refusal_);
     }
+    runBuffer_ = QByteArray();
     lblCurrent->setVisible(false);
 }
 
@@ -189,7 +190,7 @@ void frmApplyTemplate::ProcessIPTC(const QString& sFileIN, const QString& sFileO
     const auto mode = static_cast<TemplateApplyMode>(std::clamp(optKeepOriginalIPTC.value(), 0, 2));
     const TemplateKeywordOptions keywordOptions{chkAddKeywords->isChecked(), chkRemoveKeywords->isChecked()};
     const TemplateApplyResult result =
-        ApplyTemplateToFile(sFileIN, TemplateRow, mode, keywordOptions, lists_, options_, Metadata);
+        ApplyTemplateToFile(sFileIN, TemplateRow, mode, keywordOptions, lists_, options_, Metadata, &runBuffer_);
     lReturn = result.written ? 1 : 0;
     refusal_ = result.reason;
     if (!result.written)

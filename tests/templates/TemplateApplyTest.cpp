@@ -542,6 +542,35 @@ TEST_F(TemplateApply, eachFileFlushesItsFolderAfterTheRename)
     EXPECT_EQ(contents[0], folder.read("batch/t.jpg"));
 }
 
+// A batch reads every file into the same buffer: a file after a larger one, or after one that was
+// refused, is written as it would be alone, with none of the bytes of the file before it.
+TEST_F(TemplateApply, eachFileOfABatchIsWrittenAsItWouldBeAlone)
+{
+    auto picture = [](int width, int height, const QByteArray& city, qsizetype filler) {
+        return JpegBuilder(width, height)
+            .addSegment(0xEA, QByteArray(filler, city.at(0)))
+            .addIim({{90, city}})
+            .addXmp(JpegBuilder::xmpPacket(Description("<photoshop:City>" + city + "</photoshop:City>")))
+            .build();
+    };
+    const QByteArray notJpeg("not a picture at all");
+    const QList<QByteArray> files{picture(640, 480, "Lyon", 60000), picture(8, 8, "Nice", 10), notJpeg,
+                                  picture(64, 48, "Metz", 3000),    picture(320, 200, "Pau", 30000), picture(8, 8, "Caen", 0)};
+    const QStringList row = TemplateRowOf({{"ObjectName", "Match report"}, {"Credit", "Agency"}});
+    QByteArray batchBuffer;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = QString::number(i) + ".jpg";
+        const QString alone = folder.write("alone/" + name, files[i]);
+        const QString inBatch = folder.write("batch/" + name, files[i]);
+        const bool writtenAlone =
+            ApplyTemplateToFile(alone, row, TemplateApplyMode::FillEmpty, {}, {}, options, md).written;
+        result = ApplyTemplateToFile(inBatch, row, TemplateApplyMode::FillEmpty, {}, {}, options, md, &batchBuffer);
+        EXPECT_EQ(writtenAlone, files[i] != notJpeg) << i;
+        EXPECT_EQ(result.written, writtenAlone) << i;
+        EXPECT_EQ(folder.read("batch/" + name), folder.read("alone/" + name)) << i;
+    }
+}
+
 TEST(TemplateLists, subjectTermsFollowTheVocabularyOrder)
 {
     const QList<SubjectTopic> topics{{"01000000", "arts"}, {"02000000", "crime"}, {"03000000", "disaster"}};

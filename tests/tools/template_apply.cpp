@@ -110,9 +110,10 @@ int main(int argc, char** argv)
     UiServices::install(&ui);
     bool allWritten = true;
     ImageMetadata metadata;
+    QByteArray batchBuffer; // as the batch window reads its files
     for (const QString& file : std::as_const(args)) {
         const TemplateApplyResult result =
-            ApplyTemplateToFile(file, row, TemplateApplyMode(mode), keywordOptions, lists, options, metadata);
+            ApplyTemplateToFile(file, row, TemplateApplyMode(mode), keywordOptions, lists, options, metadata, &batchBuffer);
         QJsonObject line{{"file", file}, {"written", result.written}, {"reason", result.reason},
                          {"skipped", QJsonArray::fromStringList(result.skippedCustomValues)}};
         QJsonObject values;
