@@ -136,14 +136,16 @@ bool frmEditIPTC::ConfirmWriteOverChangedFile()
 bool frmEditIPTC::SaveImageFileAndRow()
 {
     ImageMetadata& metadata = CurrentImageMetadata();
-    const ImageMetadata kept = metadata;
+    std::optional<ImageMetadata> kept = metadata;
     const QString path = EditedImageFolder + EditedImageFile;
     // The engine shows its own box when it refuses or fails; the file is then as it was, and
     // the window must go on knowing the file as it was read.
     if (!WriteIPTC(path, path, true)) {
-        metadata = kept;
+        metadata = *kept;
         return false;
     }
+    // Once written, the values as read (a packet of megabytes among them) are no longer held.
+    kept.reset();
     // The file is the one this window wrote: a next save writes over it without a question.
     {
         const AccessTimeKept accessTime(path);
