@@ -226,10 +226,10 @@ std::optional<QStringList> RescannedJpegRow(const QString& folder, const QString
     return scanned.values;
 }
 
-QString ImagesRowUpdateStatement(const QStringList& values, const std::optional<RowRevision>& revision)
+BoundStatement ImagesRowUpdate(const QStringList& values, const std::optional<RowRevision>& revision)
 {
     const QStringList& columns = ImagesColumnNames();
-    QStringList clauses;
+    BoundStatement update{QStringLiteral("update Images set "), {}};
     for (qsizetype i = 2; i < columns.size(); ++i) {
         const QString& column = columns.at(i);
         QString value = values.value(i);
@@ -240,23 +240,28 @@ QString ImagesRowUpdateStatement(const QStringList& values, const std::optional<
                 continue;
             value = column == QLatin1String("LastRevisionDate") ? revision->date : revision->time;
         }
-        clauses << column + QLatin1Char('=') + SqlQuoted(value);
+        if (!update.values.isEmpty())
+            update.sql += QLatin1Char(',');
+        update.sql += column + QLatin1String("=?");
+        update.values << value;
     }
-    // Joined at its size: a row with a value of megabytes is copied once more, not at each step.
-    const QString where = QLatin1String(" where (Folder=") + SqlQuoted(values.value(0)) + QLatin1String(") and (File=")
-                        + SqlQuoted(values.value(1)) + QLatin1String(");");
-    qsizetype size = where.size() + 32;
-    for (const QString& clause : clauses)
-        size += clause.size() + 1;
+    update.sql += QLatin1String(" where (Folder=?) and (File=?);");
+    update.values << values.value(0) << values.value(1);
+    return update;
+}
+
+QString ImagesRowUpdateStatement(const QStringList& values, const std::optional<RowRevision>& revision)
+{
+    // The same statement with each value quoted in its place (no name or keyword holds a "?").
+    const BoundStatement update = ImagesRowUpdate(values, revision);
     QString statement;
-    statement.reserve(size);
-    statement += QLatin1String("update Images set ");
-    for (qsizetype i = 0; i < clauses.size(); ++i) {
-        if (i > 0)
-            statement += QLatin1Char(',');
-        statement += clauses.at(i);
+    qsizetype next = 0;
+    for (const QChar c : update.sql) {
+        if (c == u'?' && next < update.values.size())
+            statement += SqlQuoted(update.values.at(next++));
+        else
+            statement += c;
     }
-    statement += where;
     return statement;
 }
 

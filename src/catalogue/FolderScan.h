@@ -159,6 +159,13 @@ struct RowRevision {
 // quoted: the revision date and time of revision, or left as they are without one; the mark
 // (CheckMark, the user's own) is always left as it is.
 QString ImagesRowUpdateStatement(const QStringList& values, const std::optional<RowRevision>& revision);
+// The same statement with a "?" for each value, and the values in their order: a value of
+// megabytes goes to the engine as it is, never into the statement's text.
+struct BoundStatement {
+    QString sql;
+    QStringList values;
+};
+BoundStatement ImagesRowUpdate(const QStringList& values, const std::optional<RowRevision>& revision);
 
 // The value a scan stores in the metadata column of field from the file read into metadata:
 // a non-empty XMP twin wins over the IIM value; the copyright status is stored as its number,

@@ -290,6 +290,39 @@ bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const 
     return false;
 }
 
+bool ExecuteBoundReporting(sqlite3* db, const QString& sql, const QStringList& values, SqlResult& result,
+                           const QString& failureText)
+{
+    result.clear();
+    result.SqlText = sql;
+    const auto failed = [&](const QString& engineText) {
+        result.DbErrorText = engineText;
+        ReportDbError(failureText, engineText);
+        return false;
+    };
+    if (!db)
+        return failed(QStringLiteral("no database is open"));
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    const StatementHandle statement(raw);
+    if (rc != SQLITE_OK || !statement)
+        return failed(EngineErrorText(db));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        // The values outlive the statement: the engine reads them where they are.
+        const QString& value = values.at(i);
+        const void* data = value.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(value.utf16());
+        rc = sqlite3_bind_text16(statement.get(), int(i + 1), data, int(value.size() * 2), SQLITE_STATIC);
+        if (rc != SQLITE_OK)
+            return failed(EngineErrorText(db));
+    }
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        return failed(EngineErrorText(db));
+    return true;
+}
+
 bool ExecuteOrRollBackReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText)
 {
     if (SQLITE_ExecuteDB(db, sql, result) == 0)

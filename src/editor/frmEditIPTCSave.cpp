@@ -161,8 +161,10 @@ bool frmEditIPTC::SaveImageFileAndRow()
         const Clock& clock = Clock::instance();
         const QDateTime now = clock.now();
         const RowRevision revision{CatalogueRevisionDate(now.date(), clock.dateSeparator()), clock.timeText(now.time())};
-        stored = ExecuteReporting(db.get(), ImagesRowUpdateStatement(*row, revision), result,
-                                  QStringLiteral("Cannot set data"));
+        // Bound, not quoted into the statement: a value of megabytes is neither copied into
+        // its text nor parsed by the engine.
+        const BoundStatement update = ImagesRowUpdate(*row, revision);
+        stored = ExecuteBoundReporting(db.get(), update.sql, update.values, result, QStringLiteral("Cannot set data"));
         SQLITE_CloseDB(db);
     }
     RefreshThumbnailTooltips(row);
