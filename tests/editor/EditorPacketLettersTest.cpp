@@ -20,17 +20,12 @@ namespace {
 
 class EditorPacketLetters : public EditorFixture {};
 
-QJsonObject Exiftool(const QString& path)
-{
-    const ProgramRun r = RunProgram("exiftool", {"-j", "-G1", "-a", path});
-    return QJsonDocument::fromJson(r.out).array().at(0).toObject();
-}
-
 } // namespace
 
 TEST_F(EditorPacketLetters, aSaveThatEditsTheHeadlineKeepsEveryLetterOfTheOtherFields)
 {
     SKIP_UNLESS_INSTALLED("exiftool");
+    SKIP_UNLESS_INSTALLED("exiv2");
     for (const Case& c : Cases()) {
         if (c.form == Form::Version2)
             continue; // a packet that cannot be read: the save keeps it byte for byte (tested elsewhere)
@@ -45,12 +40,16 @@ TEST_F(EditorPacketLetters, aSaveThatEditsTheHeadlineKeepsEveryLetterOfTheOtherF
         QTest::mouseClick(w.cmdOK, Qt::LeftButton);
         EXPECT_TRUE(ui.boxes().isEmpty());
         close();
-        const QJsonObject after = Exiftool(path);
+        const QJsonObject after = ExiftoolTags(path);
         EXPECT_EQ(after.value("XMP-photoshop:Headline"), QString::fromUtf8("Caf\u00e9"));
         EXPECT_EQ(after.value("XMP-photoshop:Credit"), kCredit);
         EXPECT_EQ(after.value("XMP-photoshop:City"), kCity);
         EXPECT_EQ(after.value("IPTC:Credit"), kCredit);
         EXPECT_EQ(after.value("IPTC:City"), kCity);
+        ExpectExiftoolValidates(path);
+        // exiv2's XMP toolkit refuses an element of thousands of declarations, written by whomever.
+        if (c.declarations < 1000)
+            ExpectExiv2ReadsCleanly(path);
         if (c.form == Form::NameBeyondAscii) {
             EXPECT_EQ(after.value("XMP-my:Caf"), QString::fromUtf8("Wert \u00e9"));
         }

@@ -24,13 +24,6 @@ namespace {
 
 QString Tool(const char* name) { return QStringLiteral(MARBOTANE_PROGRAM_DIR "/../tools/") + name; }
 
-// What exiftool reads of the file, by group and name.
-QJsonObject Exiftool(const QString& path)
-{
-    const ProgramRun r = RunProgram("exiftool", {"-j", "-G1", "-a", "-struct", path});
-    return QJsonDocument::fromJson(r.out).array().at(0).toObject();
-}
-
 } // namespace
 
 TEST(PacketLetters, everyReferenceReadsAsTheCharacterItNamesWhicheverReaderTakesThePacket)
@@ -75,8 +68,9 @@ class PacketLettersWrite : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("exiftool").isEmpty())
-            GTEST_SKIP() << "exiftool is not installed";
+        for (const char* tool : {"exiftool", "exiv2"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
     }
 };
 
@@ -90,7 +84,7 @@ TEST_F(PacketLettersWrite, theBatchKeepsEveryLetterAsExiftoolReadsIt)
         SCOPED_TRACE(c.name());
         const QByteArray input = Picture(c.form, c.declarations, c.inTheExtension);
         const QString path = folder.write("x.jpg", input);
-        const QJsonObject before = Exiftool(path);
+        const QJsonObject before = ExiftoolTags(path);
         const ProgramRun dump = RunProgram(Tool("metadata_dump"), {path});
         const QJsonObject read = QJsonDocument::fromJson(dump.out).object();
         const ProgramRun batch = RunProgram(Tool("template_apply"), {"--program-folder", folder.path(), "--mode", "1",
@@ -106,7 +100,7 @@ TEST_F(PacketLettersWrite, theBatchKeepsEveryLetterAsExiftoolReadsIt)
         EXPECT_EQ(read.value("XmpCredit"), kCredit);
         EXPECT_EQ(read.value("XmpCity"), kCity);
         ASSERT_EQ(batch.exitCode, 0) << batch.out.constData() << batch.err.constData();
-        const QJsonObject after = Exiftool(path);
+        const QJsonObject after = ExiftoolTags(path);
         EXPECT_EQ(after.value("XMP-photoshop:Credit"), kCredit);
         EXPECT_EQ(after.value("XMP-photoshop:City"), kCity);
         EXPECT_EQ(after.value("IPTC:Credit"), kCredit);
@@ -115,7 +109,9 @@ TEST_F(PacketLettersWrite, theBatchKeepsEveryLetterAsExiftoolReadsIt)
         if (c.form == Form::NameBeyondAscii) {
             EXPECT_EQ(after.value("XMP-my:Caf"), QString::fromUtf8("Wert \u00e9"));
         }
-        const ProgramRun validate = RunProgram("exiftool", {"-validate", "-warning", "-error", "-a", "-s3", path});
-        EXPECT_EQ(validate.out.trimmed(), "OK") << validate.out.constData();
+        ExpectExiftoolValidates(path);
+        // exiv2's XMP toolkit refuses an element of thousands of declarations, written by whomever.
+        if (c.declarations < 1000)
+            ExpectExiv2ReadsCleanly(path);
     }
 }

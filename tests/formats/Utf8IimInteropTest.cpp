@@ -34,12 +34,6 @@ protected:
         }
         ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
     }
-    static QJsonObject Exiftool(const QString& path)
-    {
-        const ProgramRun r = RunProgram("exiftool", {"-j", "-a", "-G1", path});
-        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
-        return QJsonDocument::fromJson(r.out).array().at(0).toObject();
-    }
 };
 
 } // namespace
@@ -55,7 +49,7 @@ TEST_F(Utf8IimInterop, keywordsThatExiftoolWroteInUtf8SurviveAHeadlineChangeOnBo
         ASSERT_EQ(w.exitCode, 0) << w.err.constData();
         changeHeadline(path, editor);
 
-        const QJsonObject t = Exiftool(path);
+        const QJsonObject t = ExiftoolTags(path);
         EXPECT_EQ(t.value("IPTC:Keywords"), (QJsonArray{Greek, Japanese})) << editor;
         EXPECT_EQ(t.value("IPTC:CodedCharacterSet"), "UTF8") << editor;
         EXPECT_EQ(t.value("IPTC:Headline"), "Floods") << editor;
@@ -77,7 +71,7 @@ TEST_F(Utf8IimInterop, aCaptionBeyondWindows1252ReadsTheSameInIimAndXmp)
     const ProgramRun r = RunProgram(Tool("metadata_write"), {path, folder.file("values.json")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
 
-    const QJsonObject t = Exiftool(path);
+    const QJsonObject t = ExiftoolTags(path);
     EXPECT_EQ(t.value("IPTC:Caption-Abstract"), caption);
     EXPECT_EQ(t.value("XMP-dc:Description"), caption);
     EXPECT_EQ(t.value("IPTC:CodedCharacterSet"), "UTF8");
@@ -127,7 +121,7 @@ TEST_F(Utf8IimInterop, windows1252BytesUnderAUtf8DeclarationAreReadWholeAndSaved
     folder.write("template.json", R"({"ObjectName": "Lake"})");
     const ProgramRun batch = RunProgram(Tool("template_apply"), {"--mode", "1", folder.file("template.json"), path});
     ASSERT_EQ(batch.exitCode, 0) << batch.out.constData() << batch.err.constData();
-    const QJsonObject t = Exiftool(path);
+    const QJsonObject t = ExiftoolTags(path);
     EXPECT_EQ(t.value("IPTC:CodedCharacterSet"), "UTF8");
     EXPECT_EQ(t.value("IPTC:ObjectName"), "Lake");
     const std::pair<const char*, const char*> tags[] = {{"IPTC:Keywords", "XMP-dc:Subject"},
@@ -176,7 +170,7 @@ TEST_F(Utf8IimInterop, utf8WithoutTheDeclarationIsReadCataloguedFoundAndKeptByAB
     folder.write("template.json", R"({"Headline": "Floods"})");
     const ProgramRun batch = RunProgram(Tool("template_apply"), {"--mode", "1", folder.file("template.json"), path});
     ASSERT_EQ(batch.exitCode, 0) << batch.out.constData() << batch.err.constData();
-    const QJsonObject t = Exiftool(path);
+    const QJsonObject t = ExiftoolTags(path);
     EXPECT_EQ(t.value("IPTC:Caption-Abstract"), caption);
     EXPECT_EQ(t.value("IPTC:CopyrightNotice"), copyright);
     EXPECT_EQ(t.value("XMP-dc:Description"), caption);

@@ -41,6 +41,14 @@ inline ProgramRun RunProgram(const QString& program, const QStringList& args)
     return r;
 }
 
+// Every tag exiftool reads of the file, by group and name ("XMP-photoshop:City").
+inline QJsonObject ExiftoolTags(const QString& path)
+{
+    const ProgramRun r = RunProgram("exiftool", {"-j", "-a", "-G1", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    return QJsonDocument::fromJson(r.out).array().at(0).toObject();
+}
+
 // exiftool validates the file: no warning, no error.
 inline void ExpectExiftoolValidates(const QString& path)
 {
