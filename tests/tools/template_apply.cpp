@@ -49,6 +49,27 @@ bool ReadTemplate(const QString& path, QStringList& row, QString& error)
     return true;
 }
 
+// Prints text as a JSON string, written out as it goes.
+void PrintJsonString(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::putchar('"');
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8.at(i));
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        std::fwrite(utf8.constData() + run, 1, size_t(i - run), stdout);
+        if (c < 0x20)
+            std::printf("\\u%04x", c);
+        else
+            std::printf("\\%c", c);
+        run = i + 1;
+    }
+    std::fwrite(utf8.constData() + run, 1, size_t(utf8.size() - run), stdout);
+    std::putchar('"');
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: template_apply [--program-folder DIR] [--mode 0|1|2] [--add | --remove] TEMPLATE.json FILE...\n");
@@ -114,24 +135,32 @@ int main(int argc, char** argv)
     for (const QString& file : std::as_const(args)) {
         const TemplateApplyResult result =
             ApplyTemplateToFile(file, row, TemplateApplyMode(mode), keywordOptions, lists, options, metadata, &batchBuffer);
-        QJsonObject line{{"file", file}, {"written", result.written}, {"reason", result.reason},
-                         {"skipped", QJsonArray::fromStringList(result.skippedCustomValues)}};
-        QJsonObject values;
+        const QJsonObject line{{"file", file}, {"written", result.written}, {"reason", result.reason},
+                               {"skipped", QJsonArray::fromStringList(result.skippedCustomValues)}};
+        // The values are printed first, each as it is made: set into a JSON object, a value of
+        // megabytes would be copied three times over before it is printed.
+        std::printf("{\"values\":{");
         if (result.written) {
             // What the batch stores: the file as a scan reads it. A read of our own is no
             // access: the times that "Keep the original date and time" gave back stay.
+            // The values written are not wanted here: let go of before the file is read again.
+            metadata = ImageMetadata();
             ImageMetadata asRead;
-            XmlDocument document;
             {
+                XmlDocument document;
                 const AccessTimeKept accessTime(file);
                 ReadImageMetadata(file, asRead, document);
             }
-            for (const MetadataField& field : MetadataFields)
-                values.insert(QString::fromLatin1(field.ImagesColumn), ScanColumnValue(field, asRead));
+            const char* separator = "";
+            for (const MetadataField& field : MetadataFields) {
+                std::printf("%s\"%s\":", separator, field.ImagesColumn);
+                PrintJsonString(ScanColumnValue(field, asRead));
+                separator = ",";
+            }
         }
-        line.insert("values", values);
+        std::printf("},");
         allWritten = allWritten && result.written;
-        std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+        std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData() + 1);
     }
     UiServices::install(nullptr);
     return allWritten ? 0 : 1;
