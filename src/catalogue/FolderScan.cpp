@@ -27,6 +27,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataField.h"
 #include "formats/MetadataReader.h"
+#include "formats/XmlDocument.h"
 #include "platform/Clock.h"
 #include "platform/FileWriting.h"
 #include "platform/ThumbStore.h"
@@ -206,7 +207,10 @@ ScannedImage ScanImageFile(const ScannedFile& file, ScanThumbnail thumbnail)
 {
     const QString path = file.folder + file.name;
     ImageMetadata metadata;
-    ReadImageMetadata(path, metadata);
+    // A tree of its own, let go of at once: the shared one belongs to the editor, and would
+    // hold a packet of megabytes after the scan.
+    XmlDocument document;
+    ReadImageMetadata(path, metadata, document);
     const bool makeThumbnail = metadata.SupportIptcValue != QLatin1String("0") &&
                                (thumbnail == ScanThumbnail::Always ||
                                 (thumbnail == ScanThumbnail::WhenMissing && !ThumbStore::exists(path)));

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <utility>
 
+#include "platform/LargeBlocks.h"
 #include "platform/UiServices.h"
 
 namespace {
@@ -168,7 +169,7 @@ qint16 SQLITE_ExecuteDB(sqlite3* db, const QString& sql, SqlResult& result)
             for (int c = 0; c < columns; ++c) {
                 const auto* cell = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
                 const int bytes = sqlite3_column_bytes(statement.get(), c);
-                result.ResultTable[c].append(cell ? QString::fromUtf8(cell, bytes) : QString(QLatin1String("")));
+                result.ResultTable[c].append(cell ? LargeFromUtf8(QByteArrayView(cell, bytes)) : QString(QLatin1String("")));
             }
             ++result.ResultRowCount;
         }
@@ -290,7 +291,7 @@ bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const 
     return false;
 }
 
-bool ExecuteBoundReporting(sqlite3* db, const QString& sql, const QStringList& values, SqlResult& result,
+bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, SqlResult& result,
                            const QString& failureText)
 {
     result.clear();
@@ -302,17 +303,26 @@ bool ExecuteBoundReporting(sqlite3* db, const QString& sql, const QStringList& v
     };
     if (!db)
         return failed(QStringLiteral("no database is open"));
+    // Given as UTF-8, each value let go of as it is converted: the engine would otherwise convert
+    // a value of megabytes into a buffer of its own, twice the value's size, beside ours.
+    QList<QByteArray> bound;
+    bound.reserve(values.size());
+    for (QString& value : values) {
+        bound << LargeUtf8(value);
+        value = QString();
+    }
     sqlite3_stmt* raw = nullptr;
     const QByteArray text = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
     const StatementHandle statement(raw);
     if (rc != SQLITE_OK || !statement)
         return failed(EngineErrorText(db));
-    for (qsizetype i = 0; i < values.size(); ++i) {
+    for (qsizetype i = 0; i < bound.size(); ++i) {
         // The values outlive the statement: the engine reads them where they are.
-        const QString& value = values.at(i);
-        const void* data = value.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(value.utf16());
-        rc = sqlite3_bind_text16(statement.get(), int(i + 1), data, int(value.size() * 2), SQLITE_STATIC);
+        const QByteArray& value = bound.at(i);
+        // An empty value is stored as empty text, never as NULL.
+        rc = sqlite3_bind_text(statement.get(), int(i + 1), value.isNull() ? "" : value.constData(), int(value.size()),
+                               SQLITE_STATIC);
         if (rc != SQLITE_OK)
             return failed(EngineErrorText(db));
     }

@@ -96,8 +96,9 @@ DbHandle OpenDatabaseReporting(const QString& path, SqlResult& result, DbOpenMod
 // Executes; on failure shows failureText, CR LF, the engine's text, and returns false.
 bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
 // One statement whose "?" parameters take the values in their order, each as text; as
-// ExecuteReporting on failure. Returns no rows.
-bool ExecuteBoundReporting(sqlite3* db, const QString& sql, const QStringList& values, SqlResult& result,
+// ExecuteReporting on failure. Returns no rows. The values are given up: a caller that moves them
+// in holds no copy of a value of megabytes while the engine stores it.
+bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, SqlResult& result,
                            const QString& failureText);
 // Executes a statement of a transaction; on failure rolls the transaction back first, then shows
 // the standard box, and returns false.

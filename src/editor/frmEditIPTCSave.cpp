@@ -153,7 +153,9 @@ bool frmEditIPTC::SaveImageFileAndRow()
     }
     // The file holds the edits now: whatever becomes of the row, the window closes. The row
     // takes the file as a scan would store it, not the fields as typed.
-    const std::optional<QStringList> row = RescannedJpegRow(EditedImageFolder, EditedImageFile);
+    std::optional<QStringList> row = RescannedJpegRow(EditedImageFolder, EditedImageFile);
+    // The thumbnail's tooltip is taken first: the row is then given up to the update.
+    RefreshThumbnailTooltips(row);
     bool stored = false;
     SqlResult result;
     DbHandle db = row ? OpenDatabaseReporting(CatalogueDbPath, result) : DbHandle();
@@ -163,11 +165,12 @@ bool frmEditIPTC::SaveImageFileAndRow()
         const RowRevision revision{CatalogueRevisionDate(now.date(), clock.dateSeparator()), clock.timeText(now.time())};
         // Bound, not quoted into the statement: a value of megabytes is neither copied into
         // its text nor parsed by the engine.
-        const BoundStatement update = ImagesRowUpdate(*row, revision);
-        stored = ExecuteBoundReporting(db.get(), update.sql, update.values, result, QStringLiteral("Cannot set data"));
+        BoundStatement update = ImagesRowUpdate(*row, revision);
+        row.reset();
+        stored = ExecuteBoundReporting(db.get(), update.sql, std::move(update.values), result,
+                                       QStringLiteral("Cannot set data"));
         SQLITE_CloseDB(db);
     }
-    RefreshThumbnailTooltips(row);
     // The main window's view shows the row just stored, if it shows this image.
     if (stored && EditorHooks().showSlotRow)
         EditorHooks().showSlotRow(EditedImageSlot);

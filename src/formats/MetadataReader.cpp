@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -202,6 +203,9 @@ void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md, Batc
 // byte stands for itself.
 QString decodeTreeText(const QList<QByteArrayView>& tree)
 {
+    // A text all of ASCII is its own bytes: decoded where it lies, without a copy of megabytes.
+    if (tree.size() == 1 && std::all_of(tree.first().begin(), tree.first().end(), [](char c) { return uchar(c) < 0x80; }))
+        return DecodeUtf8(QByteArray::fromRawData(tree.first().data(), tree.first().size()));
     qsizetype total = 0;
     for (const QByteArrayView piece : tree)
         total += piece.size();

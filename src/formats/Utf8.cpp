@@ -2,6 +2,7 @@
 #include "formats/Utf8.h"
 
 #include "platform/Cp1252.h"
+#include "platform/LargeBlocks.h"
 
 #include <algorithm>
 
@@ -93,7 +94,7 @@ QString decodeUtf8(const QByteArray& bytes, const QString& replacement, bool sto
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
     QString text;
-    text.reserve(size);
+    ReserveLarge(text, size);
     replaced = 0;
     qsizetype i = 0;
     while (i < size) {

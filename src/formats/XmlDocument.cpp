@@ -28,8 +28,11 @@ namespace {
 const xmlChar* X(const QByteArray& bytes) { return reinterpret_cast<const xmlChar*>(bytes.constData()); }
 QString Q(const xmlChar* text) { return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString(); }
 
-// No network, no DTD, no entity substitution, no messages on stderr; blanks are kept.
-constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// No network, no DTD, no entity substitution, no messages on stderr; blanks are kept. Each
+// node holds its own name, as the trees of the second reader hold them: libxml2's dictionary
+// of names stops growing at some thousands, and a tree of tens of thousands of names, or a
+// copy into it, would look each one up along chains that grow with the packet.
+constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NODICT;
 
 void silentError(void*, xmlErrorPtr) {}
 
@@ -787,7 +790,39 @@ bool XmlDocument::removeAttributeNode(const XmlNode& attribute)
     return true;
 }
 
-void XmlDocument::setText(const XmlNode& target, const QString& text) { setTextUtf8(target, text.toUtf8()); }
+namespace {
+
+// Whether bytes hold exactly text in UTF-8, compared piece by piece: a value of megabytes is
+// not encoded whole for the comparison.
+bool HoldsUtf8Of(const xmlChar* bytes, QStringView text)
+{
+    const size_t size = bytes ? std::strlen(reinterpret_cast<const char*>(bytes)) : 0;
+    size_t at = 0;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype n = std::min<qsizetype>(65536, text.size() - from);
+        if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate())
+            --n; // a pair is encoded whole
+        const QByteArray piece = text.mid(from, n).toUtf8();
+        if (size - at < size_t(piece.size()) || std::memcmp(bytes + at, piece.constData(), size_t(piece.size())) != 0)
+            return false;
+        at += size_t(piece.size());
+        from += n;
+    }
+    return at == size;
+}
+
+} // namespace
+
+void XmlDocument::setText(const XmlNode& target, const QString& text)
+{
+    // An element that holds this very text as its one child is left as it is: the result would
+    // be the same, at the cost of another copy of a value of megabytes in the tree.
+    const xmlNode* node = target.raw();
+    if (node && node->type == XML_ELEMENT_NODE && !text.isEmpty() && node->children &&
+        !node->children->next && node->children->type == XML_TEXT_NODE && HoldsUtf8Of(node->children->content, text))
+        return;
+    setTextUtf8(target, text.toUtf8());
+}
 
 void XmlDocument::setTextUtf8(const XmlNode& target, const QByteArray& t)
 {

@@ -1,6 +1,9 @@
 #include "platform/LargeBlocks.h"
 
+#include <QStringDecoder>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -33,6 +36,49 @@ void ReserveLarge(QByteArray& bytes, qsizetype size)
 {
     bytes.reserve(size);
     AdviseLargeBlock(bytes.data(), std::size_t(bytes.capacity()));
+}
+
+void ReserveLarge(QString& text, qsizetype size)
+{
+    text.reserve(size);
+    // Only a large one is touched here: data() would make a null text an empty one.
+    if (std::size_t(size) * sizeof(QChar) >= LargeBlockSize)
+        AdviseLargeBlock(text.data(), std::size_t(text.capacity()) * sizeof(QChar));
+}
+
+QByteArray LargeUtf8(QStringView text)
+{
+    if (std::size_t(text.size()) * 3 < LargeBlockSize)
+        return text.toUtf8();
+    // Converted by Qt a piece at a time, a pair of surrogates never cut, so that every
+    // character reads as toUtf8 gives it.
+    QByteArray bytes = LargeBytes(text.size() * 3);
+    qsizetype used = 0;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype n = std::min<qsizetype>(qsizetype(1) << 20, text.size() - from);
+        if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate())
+            --n;
+        const QByteArray piece = text.sliced(from, n).toUtf8();
+        std::memcpy(bytes.data() + used, piece.constData(), std::size_t(piece.size()));
+        used += piece.size();
+        from += n;
+    }
+    bytes.truncate(used);
+    return bytes;
+}
+
+QString LargeFromUtf8(QByteArrayView bytes)
+{
+    if (std::size_t(bytes.size()) * 2 < LargeBlockSize)
+        return QString::fromUtf8(bytes);
+    // A leading byte order mark is skipped, as fromUtf8 skips it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text;
+    ReserveLarge(text, decoder.requiredSpace(bytes.size()));
+    text.resize(decoder.requiredSpace(bytes.size()));
+    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(end - text.constData());
+    return text;
 }
 
 QByteArray JoinedBytes(const QList<QByteArrayView>& pieces)

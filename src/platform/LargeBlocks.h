@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 #include <cstddef>
 
 // From this size on, a block is worth the advice below.
@@ -21,6 +22,13 @@ QByteArray LargeBytes(qsizetype size);
 
 // Reserves size bytes in bytes (empty), advised as above.
 void ReserveLarge(QByteArray& bytes, qsizetype size);
+// Reserves size characters in text (empty), advised as above.
+void ReserveLarge(QString& text, qsizetype size);
+
+// text in UTF-8, and UTF-8 bytes as text (as QString::toUtf8 and QString::fromUtf8 convert
+// them), each a block advised as above when it is large.
+QByteArray LargeUtf8(QStringView text);
+QString LargeFromUtf8(QByteArrayView bytes);
 
 // The pieces one after the other, in one buffer of their size.
 QByteArray JoinedBytes(const QList<QByteArrayView>& pieces);

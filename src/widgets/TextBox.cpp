@@ -31,8 +31,14 @@ QString TextBox::text() const
 void TextBox::setText(const QString& text)
 {
     if (text.size() > LongText) {
-        if (holding_ && text == held_)
+        if (holding_ && text == held_) {
+            // The same value from another source (the catalogue's, then the file's): one copy
+            // is held, not two.
+            if (last_.isSharedWith(held_))
+                last_ = text;
+            held_ = text;
             return;
+        }
         holding_ = true;
         held_ = text;
         setReadOnly(true);

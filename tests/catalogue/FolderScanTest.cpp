@@ -763,6 +763,46 @@ TEST(FolderScanRow, updateStatementGivesEveryColumnButTheMark)
     EXPECT_FALSE(unstamped.contains("CheckMark"));
 }
 
+// The editor's save gives the row its values bound, not quoted: the engine stores the same
+// texts, whatever their letters, and an empty value as empty text, never as NULL.
+TEST_F(FolderScanTest, aBoundUpdateStoresTheRowTheQuotedOneStores)
+{
+    ImageMetadata before;
+    before.City = "Lyon";
+    before.Caption = "Old caption";
+    before.SupportIptcValue = "1";
+    ImageMetadata after;
+    after.City = QStringLiteral("Z\u00FCrich \u20AC \U0001F600");
+    after.ObjectName = "O'Brien";
+    after.SupportIptcValue = "1";
+    const ScannedFile file{root, "a.jpg", QDateTime(QDate(2011, 12, 5), QTime(9, 4), QTimeZone::utc()),
+                           QDateTime(QDate(2012, 1, 2), QTime(23, 0, 1), QTimeZone::utc()), 3302};
+    const RowRevision revision{"2011/12/24", "12:00:00 PM"};
+    const QString everything = "select *, typeof(Caption), typeof(City) from Images;";
+
+    sql(ImagesInsertStatement(ImagesRowValues(file, before, "640", "480")));
+    sql(ImagesRowUpdateStatement(ImagesRowValues(file, after, "640", "480"), revision));
+    const SqlResult quoted = sql(everything);
+
+    sql("delete from Images;");
+    sql(ImagesInsertStatement(ImagesRowValues(file, before, "640", "480")));
+    {
+        QString error;
+        DbHandle db = SQLITE_OpenDB(catalogue, error);
+        BoundStatement update = ImagesRowUpdate(ImagesRowValues(file, after, "640", "480"), revision);
+        SqlResult r;
+        EXPECT_TRUE(ExecuteBoundReporting(db.get(), update.sql, std::move(update.values), r, "Cannot set data"));
+    }
+    const SqlResult bound = sql(everything);
+
+    ASSERT_EQ(bound.ResultRowCount, 1);
+    EXPECT_EQ(bound.ResultTable, quoted.ResultTable);
+    const int columns = bound.ResultColCount;
+    EXPECT_EQ(bound.value(columns - 2, 1), "text");
+    EXPECT_EQ(bound.value(columns - 1, 1), "text");
+    EXPECT_EQ(bound.value(int(ImagesColumnNames().indexOf("City")), 1), after.City);
+}
+
 TEST(FolderScanText, elapsedTimeAndPreviewBox)
 {
     TempProgramFolder folder;

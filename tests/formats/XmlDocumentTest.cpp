@@ -188,6 +188,25 @@ TEST(XmlDocument, editsTextsAttributesAndChildrenInPlace)
     EXPECT_TRUE(title.firstChild().isNull());
 }
 
+// Setting the text an element holds already leaves its node as it is, a text of megabytes not
+// copied again; any other text replaces it.
+TEST(XmlDocument, theTextAnElementHoldsAlreadyLeavesItsNode)
+{
+    XmlDocument doc = loaded(Packet);
+    const XmlNode li = doc.selectSingleNode(doc.documentElement(), "rdf:RDF/rdf:Description/dc:title/rdf:Alt/rdf:li");
+    // Longer than one piece of the comparison, and not all ASCII.
+    const QString value = QString::fromLatin1("caf\xC3\xA9 ") + QString(70000, u'x') + QString::fromLatin1("\xE2\x82\xAC");
+    doc.setText(li, value);
+    const XmlNode held = li.firstChild();
+    doc.setText(li, QString(value.constData(), value.size()));
+    EXPECT_EQ(li.firstChild(), held);
+    for (const QString& other : {value + u'x', value.chopped(1), QString(value).replace(70000, 1, u'y')}) {
+        doc.setText(li, other);
+        EXPECT_EQ(li.text(), other);
+        EXPECT_FALSE(li.firstChild() == held);
+    }
+}
+
 TEST(XmlDocument, leavesAnEmptyDocumentWhenAPacketDoesNotParse)
 {
     XmlDocument doc = loaded(Packet);

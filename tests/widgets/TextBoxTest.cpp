@@ -54,9 +54,13 @@ TEST(TextBox, holdsATextLongerThanItShowsWholeAndTakesNoTypingUntilAnotherTextIs
         EXPECT_EQ(box.text(), text);
         EXPECT_EQ(changes, 1);
 
-        // The same text again runs nothing; another one that begins alike is a change.
-        box.setText(QString(text));
+        // The same text again runs nothing, and the box keeps the later copy alone: a value of
+        // megabytes set from the catalogue and then from the file is not held twice.
+        const QString again(text.constData(), text.size());
+        box.setText(again);
         EXPECT_EQ(changes, 1);
+        EXPECT_EQ(box.text().constData(), again.constData());
+        // Another one that begins alike is a change.
         const QString other = text + u'y';
         box.setText(other);
         EXPECT_EQ(changes, 2);
