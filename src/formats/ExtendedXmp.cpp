@@ -83,7 +83,7 @@ QList<QByteArrayView> XmpExtensionChunks(const ByteReader& bytes, const QList<Jp
 }
 
 QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
-                                  QByteArray* guid, bool* unreadable, XmlDocument* merged)
+                                  QByteArray* guid, bool* unreadable, XmlDocument* merged, MergedBytes mergedBytes)
 {
     bool present = false;
     XmpExtensionMerge outcome = XmpExtensionMerge::NoPointer;
@@ -98,7 +98,7 @@ QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& 
             });
             return XmpExtensionChunks(bytes, segments, pointed);
         },
-        &outcome, merged);
+        &outcome, merged, mergedBytes);
     if (unreadable)
         *unreadable = present && outcome != XmpExtensionMerge::Merged;
     return packet;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "formats/JpegSegments.h"
+#include "formats/XmpUpdate.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,9 +37,11 @@ QList<QByteArrayView> XmpExtensionChunks(const ByteReader& bytes, const QList<Jp
 // MergeXmpExtension); guid, when given, receives the GUID it points to (empty when none).
 // unreadable, when given, tells whether the file holds segments of that extension that cannot
 // be put together or merged: the packet then comes without them, and a rewrite would lose them.
-// merged, when given, receives the packet's tree as MergeXmpExtension gives it.
+// merged, when given, receives the packet's tree as MergeXmpExtension gives it (and with
+// mergedBytes, the bytes as it gives them).
 QByteArray XmpPacketWithExtension(const QByteArray& standard, const ByteReader& bytes, const QList<JpegSegment>& segments,
-                                  QByteArray* guid = nullptr, bool* unreadable = nullptr, XmlDocument* merged = nullptr);
+                                  QByteArray* guid = nullptr, bool* unreadable = nullptr, XmlDocument* merged = nullptr,
+                                  MergedBytes mergedBytes = MergedBytes::Always);
 
 // One standard packet merged with its extension, with what XmpPacketWithExtension told of it:
 // a second look at the same packet in the same file takes it instead of merging again.

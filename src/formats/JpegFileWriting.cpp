@@ -64,7 +64,7 @@ QString JpegRewriteRefusal(const QByteArray& image, const JpegLayout& layout)
 }
 
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments, const MergedXmpPacket* known,
-                                XmlDocument* tree)
+                                XmlDocument* tree, MergedBytes mergedBytes)
 {
     if (tree)
         *tree = XmlDocument();
@@ -89,7 +89,7 @@ OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment
             guid = known->guid;
             old.extensionUnreadable = known->unreadable;
         } else {
-            old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid, &old.extensionUnreadable, tree);
+            old.packet = XmpPacketWithExtension(packet, bytes, segments, &guid, &old.extensionUnreadable, tree, mergedBytes);
         }
         // The segments of its extension go: the new packet no longer points to them. Those of
         // any other GUID are none of its business.

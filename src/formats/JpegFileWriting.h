@@ -50,9 +50,11 @@ struct OldXmpSegment {
 };
 // known, when given, is the same file's packet as the reader merged it: taken when it is the
 // same packet of the same segment. tree, when given, receives the packet's tree when the merge
-// with its extension made one (see MergeXmpExtension), and is left empty otherwise.
+// with its extension made one (see MergeXmpExtension), and is left empty otherwise; with
+// TreeWhenItEnds, packet is then null where MergeXmpExtension gives no bytes.
 OldXmpSegment FindOldXmpSegment(const QByteArray& image, const QList<JpegSegment>& segments,
-                                const MergedXmpPacket* known = nullptr, XmlDocument* tree = nullptr);
+                                const MergedXmpPacket* known = nullptr, XmlDocument* tree = nullptr,
+                                MergedBytes bytes = MergedBytes::Always);
 QString UnreadableXmpExtensionReason();
 
 // The new file as pieces that point into image and the new segments (none is copied): the

@@ -330,7 +330,8 @@ bool RewriteJpegMetadata(const QString& fileIn, const QString& fileOut, bool fla
     // The tree of the merged packet goes on to the update, and the updated one to the split:
     // a packet of megabytes is parsed once.
     XmlDocument tree;
-    const OldXmpSegment oldXmp = FindOldXmpSegment(image, segments, nullptr, &tree);
+    // The update takes the tree: the merged packet's bytes are not made when it can.
+    const OldXmpSegment oldXmp = FindOldXmpSegment(image, segments, nullptr, &tree, MergedBytes::TreeWhenItEnds);
     md.XmpPacket = oldXmp.span.found() ? oldXmp.packet : SkeletonXmpPacket();
     UpdateXMPPacket(md, keywordList, categoryList, options.panels, oldXmp.span.found() && tree.documentElement() ? &tree : nullptr,
                     &tree);

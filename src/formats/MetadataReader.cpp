@@ -372,8 +372,9 @@ void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, Bat
 {
     const qsizetype whole = packet.size();
     // The packet ends with the first "?>" after the last "<?xpacket end=", however the
-    // trailer's attribute is quoted or spaced.
-    bool cutAtTrailer = false;
+    // trailer's attribute is quoted or spaced. A merged tree given without its bytes ends so.
+    const bool treeAlone = packet.isNull() && merged && merged->documentElement();
+    bool cutAtTrailer = treeAlone;
     const qsizetype trailer = packet.lastIndexOf(QByteArrayView(PacketEnd.data(), qsizetype(PacketEnd.size())));
     if (trailer >= 0) {
         const qsizetype close = packet.indexOf("?>", trailer + qsizetype(PacketEnd.size()));
@@ -383,7 +384,7 @@ void readPacket(QByteArray packet, ImageMetadata& md, XmlDocument& document, Bat
         }
     }
     bool parsed = false;
-    if (merged && merged->documentElement() && packet.size() == whole) {
+    if (treeAlone || (merged && merged->documentElement() && packet.size() == whole)) {
         // The tree is taken; the prefixes the caller bound for its selections stay.
         const QString selection = document.selectionNamespaces();
         document = std::move(*merged);
@@ -577,7 +578,7 @@ void readJpeg(FileBytes& file, ImageMetadata& md, XmlDocument& document, BatchRe
         XmlDocument tree;
         if (!batch) {
             const QByteArray packet = XmpPacketWithExtension(bytes.bytes(start, end - start), bytes, layout.segments, nullptr,
-                                                             nullptr, &tree);
+                                                             nullptr, &tree, MergedBytes::TreeWhenItEnds);
             readPacket(packet, md, document, batch, &tree);
             break;
         }

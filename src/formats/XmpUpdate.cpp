@@ -615,7 +615,7 @@ void UpdateXMPPacket(ImageMetadata& md, const QStringList& keywords, const QStri
 }
 
 QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QList<QByteArrayView>(const QByteArray&)>& extensionFor,
-                             XmpExtensionMerge* outcome, XmlDocument* merged)
+                             XmpExtensionMerge* outcome, XmlDocument* merged, MergedBytes bytes)
 {
     if (merged)
         *merged = XmlDocument();
@@ -682,7 +682,12 @@ QByteArray MergeXmpExtension(const QByteArray& standard, const std::function<QLi
         }
     }
     extension = XmlDocument();
-    const QByteArray packet = PacketBytes(document);
+    // Its bytes would end with the trailer, where the reader cuts a packet: they read as the tree.
+    const XmlNode last = document.lastChild();
+    const bool endsWithTrailer = last.type() == XmlNodeType::ProcessingInstruction && last.baseName() == u"xpacket" &&
+                                 last.text().startsWith(u"end=");
+    const QByteArray packet =
+        merged && bytes == MergedBytes::TreeWhenItEnds && endsWithTrailer ? QByteArray() : PacketBytes(document);
     // The reader takes the tree as it stands: parsing the packet again would cost as much as
     // the merge itself for a packet of megabytes, or of thousands of declarations.
     if (merged) {

@@ -61,10 +61,14 @@ enum class XmpExtensionMerge {
 // pointer comes back as it is; one whose extension is missing or unreadable, without its
 // pointer; one that does not parse, as it is. outcome, when given, says which it was. merged,
 // when given, receives the tree of the packet that comes back whenever the merge made it (it
-// reads as a parse of those bytes would), and is left empty otherwise.
+// reads as a parse of those bytes would), and is left empty otherwise. With bytes
+// TreeWhenItEnds, a merged tree that ends with the packet's trailer comes without its bytes (a
+// null array): a reader that takes the tree needs no serialisation of megabytes.
+enum class MergedBytes { Always, TreeWhenItEnds };
 QByteArray MergeXmpExtension(const QByteArray& standard,
                              const std::function<QList<QByteArrayView>(const QByteArray& guid)>& extensionFor,
-                             XmpExtensionMerge* outcome = nullptr, XmlDocument* merged = nullptr);
+                             XmpExtensionMerge* outcome = nullptr, XmlDocument* merged = nullptr,
+                             MergedBytes bytes = MergedBytes::Always);
 
 struct XmpSplit {
     QByteArray standard;  // with CR LF line breaks, as UpdateXMPPacket leaves a packet

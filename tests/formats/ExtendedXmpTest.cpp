@@ -107,6 +107,28 @@ TEST(ExtendedXmpRead, theExtensionThePacketPointsToIsMergedAndADamagedOneIgnored
     }
 }
 
+// The reader takes a merged packet's tree without its bytes: the trailer still tells the
+// read-only mark as a parse of the bytes would, and the extension's caption is read.
+TEST(ExtendedXmpRead, theTrailerOfAMergedPacketMarksItReadOnlyAsItsBytesWould)
+{
+    const TwoChunks two;
+    const QByteArray description =
+        "<rdf:Description rdf:about='' xmlns:xmpNote='http://ns.adobe.com/xmp/note/'>"
+        "<xmpNote:HasExtendedXMP>" + two.guid + "</xmpNote:HasExtendedXMP></rdf:Description>";
+    const std::pair<QByteArray, bool> trailers[] = {
+        {"<?xpacket end='w'?>", false}, {"<?xpacket end='r'?>", true}, {"<?xpacket end=\"r\" ?>", true}, {"", false}};
+    for (const auto& [trailer, readOnly] : trailers) {
+        SCOPED_TRACE(trailer.constData());
+        JpegBuilder builder;
+        builder.addXmp(JpegBuilder::xmpPacket(description, trailer)).addSegment(JpegApp1, two.first).addSegment(JpegApp1, two.second);
+        ImageMetadata md;
+        XmlDocument document;
+        ReadImageMetadataFromBytes(builder.build(), "JPG", md, document);
+        EXPECT_EQ(md.XmpCaption, "extended caption");
+        EXPECT_EQ(md.ReadOnlyMetadata, readOnly);
+    }
+}
+
 TEST(ExtendedXmpSplit, propertiesMoveOutInTheOrderTheXmpRulesPrefer)
 {
     auto simple = [](const char* prefix, const char* name, qsizetype size) {
@@ -211,6 +233,21 @@ TEST(ExtendedXmpRead, theTreesHandedOnAreThePacketsParsedAgain)
         XmlDocument parsed;
         ASSERT_TRUE(parsed.loadBytes(packet, XmlLimits::FileBounded));
         EXPECT_EQ(TreeOf(tree.documentNode()), TreeOf(parsed.documentNode()));
+        // Asked for the tree alone, the merge makes no bytes for a packet that ends with its
+        // trailer, and gives the same tree; without a trailer, it gives the bytes as ever.
+        {
+            const auto extensionFor = [&](const QByteArray&) { return QList<QByteArrayView>{extension}; };
+            XmlDocument alone;
+            EXPECT_TRUE(MergeXmpExtension(JpegBuilder::xmpPacket(d), extensionFor, nullptr, &alone, MergedBytes::TreeWhenItEnds)
+                            .isNull());
+            EXPECT_EQ(TreeOf(alone.documentNode()), TreeOf(tree.documentNode()));
+            QByteArray untrailed = JpegBuilder::xmpPacket(d);
+            untrailed.truncate(untrailed.lastIndexOf("<?xpacket end="));
+            XmlDocument unused;
+            const QByteArray bytes = MergeXmpExtension(untrailed, extensionFor, nullptr, &unused, MergedBytes::TreeWhenItEnds);
+            EXPECT_FALSE(bytes.isEmpty());
+            EXPECT_EQ(bytes, MergeXmpExtension(untrailed, extensionFor));
+        }
         // Edited as the batch edits it, both write the same bytes, and the updated tree is
         // the new packet parsed again.
         ImageMetadata fromTree, fromParse;
