@@ -2,11 +2,11 @@
 // its size: an element with tens of thousands of namespace declarations or attributes. libxml2
 // checks each against every earlier one of its element, and looks names up in a dictionary that
 // stops growing at a few thousand buckets; expat keeps both in hash tables that grow. Both
-// readers are given the same text (ParserInput). The reader
-// builds the very tree libxml2 would, node for node, and leaves to libxml2 whatever is less
-// plain than a packet: a DOCTYPE, a CDATA section, a prefix that is not declared, a declaration
-// libxml2 would refuse or warn of, a version other than 1.0, a name beyond ASCII, an element too deep, or anything not
-// well formed. libxml2 then reads the document as it reads any other.
+// readers are given the same text (ParserInput). The reader builds the very tree libxml2 would,
+// node for node, and leaves to libxml2 whatever is less plain than a packet: a DOCTYPE, a CDATA
+// section, a prefix that is not declared, a declaration libxml2 would refuse or warn of, a
+// version other than 1.0, a name beyond ASCII, an element too deep, or anything not well formed.
+// libxml2 then reads the document as it reads any other.
 #pragma once
 
 #include <QByteArrayView>

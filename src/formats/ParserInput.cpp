@@ -1,47 +1,16 @@
 // The text of a packet as every XML reader is given it (see ParserInput.h).
 #include "formats/ParserInput.h"
+#include "formats/Utf8.h"
 #include "platform/LargeBlocks.h"
 
 #include <cstring>
 
 namespace {
 
-// A byte read as an ISO-8859-1 character, written as that character's UTF-8 (one or two bytes).
-int PutLatin1(uchar byte, char* to)
-{
-    if (byte < 0x80) {
-        *to = char(byte);
-        return 1;
-    }
-    to[0] = char(0xC0 | (byte >> 6));
-    to[1] = char(0x80 | (byte & 0x3F));
-    return 2;
-}
-
 // A character XML allows that is not ASCII.
 bool IsXmlCharBeyondAscii(char32_t c)
 {
     return (c >= 0x80 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-int Utf8Of(char32_t c, char (&out)[4])
-{
-    if (c < 0x800) {
-        out[0] = char(0xC0 | (c >> 6));
-        out[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = char(0xE0 | (c >> 12));
-        out[1] = char(0x80 | ((c >> 6) & 0x3F));
-        out[2] = char(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (c >> 18));
-    out[1] = char(0x80 | ((c >> 12) & 0x3F));
-    out[2] = char(0x80 | ((c >> 6) & 0x3F));
-    out[3] = char(0x80 | (c & 0x3F));
-    return 4;
 }
 
 int DigitValue(int b, bool hex)
@@ -108,32 +77,18 @@ int ParserInput::reference(char (&utf8)[4], qsizetype& length) const
     if (k == first || peek(k) != ';' || !IsXmlCharBeyondAscii(code))
         return 0;
     length = k + 1;
-    return Utf8Of(code, utf8);
+    return PutUtf8(code, utf8);
 }
 
 int ParserInput::utf8Sequence() const
 {
-    const int lead = peek(0);
-    int size = 0, low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        size = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        size = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < size; ++i) {
-        const int b = peek(i);
-        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF))
-            return 0;
-    }
-    return size;
+    unsigned char bytes[4];
+    int held = 0;
+    for (int b; held < 4 && (b = peek(held)) >= 0; ++held)
+        bytes[held] = uchar(b);
+    char32_t code = 0;
+    const int size = Utf8SequenceAt(bytes, held, 0, code);
+    return size >= 2 ? size : 0;
 }
 
 qsizetype ParserInput::read(char* out, qsizetype capacity)
@@ -159,7 +114,7 @@ qsizetype ParserInput::read(char* out, qsizetype capacity)
                 break;
             if (capacity - done < (b < 0x80 ? 1 : 2))
                 break;
-            done += PutLatin1(b, out + done);
+            done += PutUtf8(b, out + done); // the byte, one ISO-8859-1 character
             ++i;
         } while (i < piece.size());
         if (i == at_)
@@ -180,7 +135,7 @@ qsizetype ParserInput::read(char* out, qsizetype capacity)
                     if (capacity - done < 2 * n)
                         return done;
                     for (int i = 0; i < n; ++i)
-                        done += PutLatin1(uchar(utf8[i]), out + done);
+                        done += PutUtf8(uchar(utf8[i]), out + done); // each byte, one ISO-8859-1 character
                     advance(length);
                     continue;
                 }

@@ -13,9 +13,31 @@ namespace {
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Length of the standard sequence starting at i and its code point, or 0 when the byte at i
-// starts none. Overlong forms, surrogates and code points above U+10FFFF are refused.
-int sequenceAt(const unsigned char* p, qsizetype size, qsizetype i, char32_t& cp)
+// A surrogate written as its own three-byte sequence (ED A0..BF xx), or 0.
+char16_t surrogateAt(const unsigned char* p, qsizetype size, qsizetype i)
+{
+    if (size - i < 3 || p[i] != 0xED || p[i + 1] < 0xA0 || p[i + 1] > 0xBF || !isContinuation(p[i + 2]))
+        return 0;
+    return char16_t(0xD000 | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+}
+
+void appendUtf8(QByteArray& out, char32_t cp)
+{
+    char bytes[4];
+    out.append(bytes, PutUtf8(cp, bytes));
+}
+
+bool allDigits(const QString& s)
+{
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+int Utf8SequenceAt(const unsigned char* p, qsizetype size, qsizetype i, char32_t& cp)
 {
     const unsigned char b0 = p[i];
     const qsizetype left = size - i;
@@ -49,42 +71,29 @@ int sequenceAt(const unsigned char* p, qsizetype size, qsizetype i, char32_t& cp
     return 0;
 }
 
-// A surrogate written as its own three-byte sequence (ED A0..BF xx), or 0.
-char16_t surrogateAt(const unsigned char* p, qsizetype size, qsizetype i)
-{
-    if (size - i < 3 || p[i] != 0xED || p[i + 1] < 0xA0 || p[i + 1] > 0xBF || !isContinuation(p[i + 2]))
-        return 0;
-    return char16_t(0xD000 | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-}
-
-void appendUtf8(QByteArray& out, char32_t cp)
+int PutUtf8(char32_t cp, char* out)
 {
     if (cp < 0x80) {
-        out.append(char(cp));
-    } else if (cp < 0x800) {
-        out.append(char(0xC0 | (cp >> 6)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(char(0xE0 | (cp >> 12)));
-        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (cp >> 18)));
-        out.append(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
+        out[0] = char(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = char(0xC0 | (cp >> 6));
+        out[1] = char(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = char(0xE0 | (cp >> 12));
+        out[1] = char(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = char(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (cp >> 18));
+    out[1] = char(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = char(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = char(0x80 | (cp & 0x3F));
+    return 4;
 }
-
-bool allDigits(const QString& s)
-{
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-} // namespace
 
 namespace {
 
@@ -108,7 +117,7 @@ QString decodeUtf8(const QByteArray& bytes, const QString& replacement, bool sto
             continue;
         }
         char32_t cp = 0;
-        if (const int n = sequenceAt(p, size, i, cp)) {
+        if (const int n = Utf8SequenceAt(p, size, i, cp)) {
             if (cp < 0x10000)
                 text.append(QChar(char16_t(cp)));
             else
@@ -191,7 +200,7 @@ bool IsValidUtf8(const QByteArray& bytes)
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size;) {
         char32_t cp = 0;
-        const int n = sequenceAt(p, size, i, cp);
+        const int n = Utf8SequenceAt(p, size, i, cp);
         if (n == 0)
             return false;
         i += n;

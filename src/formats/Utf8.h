@@ -20,6 +20,12 @@ QString DecodeIimText(const QByteArray& bytes, bool declaredUtf8);
 QByteArray EncodeUtf8(const QString& text);
 // True when the bytes are standard UTF-8 throughout.
 bool IsValidUtf8(const QByteArray& bytes);
+// The standard sequence that starts at byte i of the size bytes at p: its length, with its code
+// point in cp, or 0 when the byte at i starts none (overlong forms, surrogates and code points
+// above U+10FFFF start none).
+int Utf8SequenceAt(const unsigned char* p, qsizetype size, qsizetype i, char32_t& cp);
+// Writes the UTF-8 of the code point cp (one to four bytes) at out; the number of bytes.
+int PutUtf8(char32_t cp, char* out);
 // "20111224" -> "2011-12-24": the date alone, which XMP allows, so that no time of day is
 // claimed when none was given. An input that is no valid date gives what it holds of one
 // ("2011", "2011-12") or an empty text.

@@ -792,23 +792,18 @@ bool XmlDocument::removeAttributeNode(const XmlNode& attribute)
 
 namespace {
 
-// Whether bytes hold exactly text in UTF-8, compared piece by piece: a value of megabytes is
-// not encoded whole for the comparison.
+// Whether bytes hold exactly text in UTF-8, compared piece by piece (ForEachUtf8Piece).
 bool HoldsUtf8Of(const xmlChar* bytes, QStringView text)
 {
     const size_t size = bytes ? std::strlen(reinterpret_cast<const char*>(bytes)) : 0;
     size_t at = 0;
-    for (qsizetype from = 0; from < text.size();) {
-        qsizetype n = std::min<qsizetype>(65536, text.size() - from);
-        if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate())
-            --n; // a pair is encoded whole
-        const QByteArray piece = text.mid(from, n).toUtf8();
-        if (size - at < size_t(piece.size()) || std::memcmp(bytes + at, piece.constData(), size_t(piece.size())) != 0)
+    const bool same = ForEachUtf8Piece(text, [&](QByteArrayView piece) {
+        if (size - at < size_t(piece.size()) || std::memcmp(bytes + at, piece.data(), size_t(piece.size())) != 0)
             return false;
         at += size_t(piece.size());
-        from += n;
-    }
-    return at == size;
+        return true;
+    });
+    return same && at == size;
 }
 
 } // namespace

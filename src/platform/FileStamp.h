@@ -46,9 +46,10 @@ bool ReadWellAfterChange(qint64 changeNs, qint64 readAtNs);
 bool SameFileContent(const FileStamp& before, const FileStamp& now);
 
 // A file as a reader found it: its stamp, taken before the bytes were read, a time no later
-// than the stamp's (taken before the file was opened), and a digest of the bytes (empty when they could not be read). A reader that reads
-// the file after taking this knows what it read if the file still holds these bytes: a change
-// before the digest was taken is in both, a change after it makes the bytes differ.
+// than the stamp's (taken before the file was opened), and a digest of the bytes (empty when
+// they could not be read). A reader that reads the file after taking this knows what it read if
+// the file still holds these bytes: a change before the digest was taken is in both, a change
+// after it makes the bytes differ.
 struct FileReading {
     FileStamp stamp;
     qint64 takenAtNs = 0;

@@ -16,10 +16,11 @@
 #include <unistd.h>
 #endif
 
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 #ifdef Q_OS_UNIX
 namespace {
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The file a write of path replaces: a link is followed to its target (as far as 128 links), so
 // that the link stays a link.
@@ -81,6 +82,8 @@ int CreateWriteTemporary(const QString& target, bool replacing, QString& tempora
     return -1;
 }
 
+} // namespace
+
 bool WriteAll(int fd, QByteArrayView piece)
 {
     const char* at = piece.data();
@@ -96,6 +99,8 @@ bool WriteAll(int fd, QByteArrayView piece)
     }
     return true;
 }
+
+namespace {
 
 // The rename lives in the folder's own data: until that reaches the disk, a power cut can bring
 // the old file back. A folder that cannot be flushed (some network file systems refuse it)

@@ -49,6 +49,15 @@ struct FileWriteHooks {
 };
 FileWriteHooks& WriteHooks();
 
+// The system's text for an errno value, as a reason shown to the user.
+QString SystemReason(int error);
+
+#ifdef Q_OS_UNIX
+// Writes the whole piece to the descriptor, again after an interruption. False when a write
+// fails, errno then saying why (left as it was when the file system took no more).
+bool WriteAll(int fd, QByteArrayView piece);
+#endif
+
 // The temporary file of such a write, beside its target: a hidden name that no user file takes,
 // "." + the target's name + ".marbotane-" + six random letters or digits (".a.jpg.marbotane-Xy12Zq"
 // for "a.jpg"); the target's name is cut when the whole would be too long for the file system.

@@ -46,23 +46,30 @@ void ReserveLarge(QString& text, qsizetype size)
         AdviseLargeBlock(text.data(), std::size_t(text.capacity()) * sizeof(QChar));
 }
 
+bool ForEachUtf8Piece(QStringView text, const std::function<bool(QByteArrayView)>& take)
+{
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype n = std::min<qsizetype>(qsizetype(1) << 16, text.size() - from);
+        if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate())
+            --n;
+        if (!take(text.sliced(from, n).toUtf8()))
+            return false;
+        from += n;
+    }
+    return true;
+}
+
 QByteArray LargeUtf8(QStringView text)
 {
     if (std::size_t(text.size()) * 3 < LargeBlockSize)
         return text.toUtf8();
-    // Converted by Qt a piece at a time, a pair of surrogates never cut, so that every
-    // character reads as toUtf8 gives it.
     QByteArray bytes = LargeBytes(text.size() * 3);
     qsizetype used = 0;
-    for (qsizetype from = 0; from < text.size();) {
-        qsizetype n = std::min<qsizetype>(qsizetype(1) << 20, text.size() - from);
-        if (from + n < text.size() && text.at(from + n - 1).isHighSurrogate())
-            --n;
-        const QByteArray piece = text.sliced(from, n).toUtf8();
-        std::memcpy(bytes.data() + used, piece.constData(), std::size_t(piece.size()));
+    ForEachUtf8Piece(text, [&](QByteArrayView piece) {
+        std::memcpy(bytes.data() + used, piece.data(), std::size_t(piece.size()));
         used += piece.size();
-        from += n;
-    }
+        return true;
+    });
     bytes.truncate(used);
     return bytes;
 }

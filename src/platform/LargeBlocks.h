@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <cstddef>
+#include <functional>
 
 // From this size on, a block is worth the advice below.
 constexpr std::size_t LargeBlockSize = std::size_t(4) << 20;
@@ -29,6 +30,10 @@ void ReserveLarge(QString& text, qsizetype size);
 // them), each a block advised as above when it is large.
 QByteArray LargeUtf8(QStringView text);
 QString LargeFromUtf8(QByteArrayView bytes);
+// text in UTF-8 a piece at a time, each piece as toUtf8 gives it (a pair of surrogates is never
+// cut), handed to take until it returns false; false then. A value of megabytes is never
+// encoded whole.
+bool ForEachUtf8Piece(QStringView text, const std::function<bool(QByteArrayView)>& take);
 
 // The pieces one after the other, in one buffer of their size.
 QByteArray JoinedBytes(const QList<QByteArrayView>& pieces);

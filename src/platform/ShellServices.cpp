@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QtGui/qguiapplication_platform.h>
 
+#include "platform/FileWriting.h"
 #include "platform/TextTable.h"
 #include "platform/Trash.h"
 
@@ -100,8 +101,6 @@ bool RaiseX11Window(const QString& title)
     return true;
 }
 
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 } // namespace
 
 bool DesktopShell::startProgram(const QString& program, const QStringList& arguments)
@@ -120,16 +119,16 @@ bool DesktopShell::renameNoReplace(const QString& from, const QString& to, QStri
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) {
-        reason = ErrnoText(errno);
+        reason = SystemReason(errno);
         return false;
     }
     // A file system without the no-replace rename: a new link fails on an existing name.
     if (::link(source.constData(), target.constData()) != 0) {
-        reason = ErrnoText(errno);
+        reason = SystemReason(errno);
         return false;
     }
     if (::unlink(source.constData()) != 0) {
-        reason = ErrnoText(errno);
+        reason = SystemReason(errno);
         ::unlink(target.constData());
         return false;
     }

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include "platform/Clock.h"
+#include "platform/FileWriting.h"
 #include "platform/TextTable.h"
 
 #include <cerrno>
@@ -57,8 +58,6 @@ private:
 // A folder of a trash is opened only as a folder, and never through a link.
 constexpr int TrashFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 QString FolderText(const char* key, const QString& folder)
 {
     return TableText(QLatin1String(key)).replace(QLatin1Char('%'), folder);
@@ -66,7 +65,7 @@ QString FolderText(const char* key, const QString& folder)
 
 QString NotMadeReason(const QString& folder, int error)
 {
-    return FolderText("Messages/TrashFolderNotMade", folder) + QStringLiteral("\r\n") + ErrnoText(error);
+    return FolderText("Messages/TrashFolderNotMade", folder) + QStringLiteral("\r\n") + SystemReason(error);
 }
 
 QString Joined(const QString& folder, const QString& name)
@@ -207,7 +206,7 @@ bool OpenVolumeTrash(const QString& folderPath, const QString& fileName, dev_t d
     struct stat info {};
     if (!topFolder || ::fstat(topFolder.get(), &info) != 0 || info.st_dev != device) {
         // The folder was moved or replaced meanwhile.
-        reason = ErrnoText(topFolder || top.isEmpty() ? ENOENT : errno);
+        reason = SystemReason(topFolder || top.isEmpty() ? ENOENT : errno);
         return false;
     }
     relative = canonical.mid(top.size());
@@ -240,19 +239,6 @@ QByteArray TrashedName(const QByteArray& name, int number)
     const QByteArray mark = '.' + QByteArray::number(number);
     const qsizetype dot = name.lastIndexOf('.');
     return dot > 0 ? name.left(dot) + mark + name.mid(dot) : name + mark;
-}
-
-int WriteAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : ENOSPC;
-        done += written;
-    }
-    return 0;
 }
 
 // Renames without replacing; 0 or the error. A file system without the no-replace rename gets
@@ -289,8 +275,11 @@ bool MoveIntoTrash(int sourceFolder, const QByteArray& name, const TrashFolders&
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out && errno == EEXIST)
             continue;
-        int error = out ? WriteAll(out.get(), record) : errno;
+        int error = out ? 0 : errno;
         if (out) {
+            errno = 0;
+            if (!WriteAll(out.get(), record))
+                error = errno != 0 ? errno : ENOSPC;
             const int closed = out.close();
             error = error != 0 ? error : closed;
             if (error == 0)
@@ -301,11 +290,11 @@ bool MoveIntoTrash(int sourceFolder, const QByteArray& name, const TrashFolders&
         if (error == 0)
             return true;
         if (error != EEXIST) {
-            reason = ErrnoText(error);
+            reason = SystemReason(error);
             return false;
         }
     }
-    reason = ErrnoText(EEXIST);
+    reason = SystemReason(EEXIST);
     return false;
 }
 
@@ -325,7 +314,7 @@ bool MoveFileToTrash(const QString& path, QString& reason)
     const Descriptor source(::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat folder {};
     if (!source || ::fstat(source.get(), &folder) != 0) {
-        reason = ErrnoText(errno);
+        reason = SystemReason(errno);
         return false;
     }
     TrashFolders trash;

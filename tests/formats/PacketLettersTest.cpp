@@ -68,9 +68,8 @@ class PacketLettersWrite : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"exiftool", "exiv2"})
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+        SKIP_UNLESS_INSTALLED("exiftool");
+        SKIP_UNLESS_INSTALLED("exiv2");
     }
 };
 
