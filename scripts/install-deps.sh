@@ -11,6 +11,11 @@ if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libimage-exiftool-perl exiv2 libexiv2-dev
     libjpeg-turbo-progs sqlite3 imagemagick libxml2-utils)
 fi
+# The trash's tests mount camera cards (FAT, exFAT) with the user-space drivers: containers'
+# kernels often lack the FAT ones.
+if [ "$mode" = test ]; then
+  packages+=(dosfstools fusefat exfatprogs exfat-fuse)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

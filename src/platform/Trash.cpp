@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,11 +74,88 @@ QString Joined(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// Takes away a folder made for a trash that is then refused, so that a refusal leaves nothing
+// behind on the volume: only the folder that was made, not an entry put in its place since;
+// rmdir takes no link and no full folder.
+void RemoveMadeFolder(int parent, const QByteArray& name, const struct stat& made)
+{
+    struct stat info {};
+    if (::fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == made.st_dev
+        && info.st_ino == made.st_ino)
+        ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+}
+
+// The folders made for a trash: when a later folder of that trash is refused, they go again,
+// the last made first.
+class MadeFolders {
+public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    ~MadeFolders()
+    {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            RemoveMadeFolder(it->parent.get(), it->name, it->info);
+    }
+    void add(int parent, const QByteArray& name, const struct stat& info)
+    {
+        made_.push_back({Descriptor(::fcntl(parent, F_DUPFD_CLOEXEC, 0)), name, info});
+    }
+    // The trash was taken: its folders stay.
+    void keep() { made_.clear(); }
+
+private:
+    struct Made {
+        Descriptor parent;
+        QByteArray name;
+        struct stat info;
+    };
+    std::vector<Made> made_;
+};
+
+// Whether the file system of an opened folder keeps the modes it is given. One that holds none
+// (a camera card's FAT or exFAT) shows every folder with the mode its mount gives and lets a
+// chmod change nothing, or refuses it. A folder made here was given 0700 already; another one
+// is given 0700 for a moment, and its own mode back.
+bool KeepsModes(int folder, const struct stat& info, bool made)
+{
+    if (made || ::fchmod(folder, 0700) != 0)
+        return false;
+    struct stat now {};
+    const bool kept = ::fstat(folder, &now) == 0 && (now.st_mode & 07777) == 0700;
+    if (kept)
+        ::fchmod(folder, info.st_mode & 07777);
+    return kept;
+}
+
+// What a folder of a trash must be besides no link. Every one is the user's own and open to no
+// other user for writing. The top of a volume's trash ($topdir/.Trash/$uid, $topdir/.Trash-$uid),
+// where other users may have made it first, is private: mode 0700; on a file system that holds
+// no modes, the mode it shows, no more open than the folder of the picture.
+struct TrashFolderRule {
+    bool privateTop = false;
+    mode_t pictureFolderMode = 0;
+};
+
+// The reason the opened folder may not take a file; empty when it may.
+QString Refusal(int folder, const struct stat& info, bool made, const TrashFolderRule& rule, const QString& shown)
+{
+    if (info.st_uid != ::getuid())
+        return FolderText("Messages/TrashFolderOfAnotherUser", shown);
+    const mode_t mode = info.st_mode & 07777;
+    const bool othersCannotWrite = (mode & (S_IWGRP | S_IWOTH)) == 0;
+    const bool passes = !rule.privateTop ? othersCannotWrite
+                                         : mode == 0700
+                                               || (othersCannotWrite && (mode & 0777 & ~rule.pictureFolderMode) == 0
+                                                   && !KeepsModes(folder, info, made));
+    return passes ? QString() : FolderText("Messages/TrashFolderNotPrivate", shown);
+}
+
 // The folder name of parent (shown to the user as shown), made with mode 0700 when missing. A
-// link is refused, whatever it points to. A private folder must also be the user's own with mode
-// 0700: it is the top of a volume's trash, where other users may have made it first.
-Descriptor OpenTrashFolder(int parent, const QString& shown, const QByteArray& name, bool privateFolder,
-                           QString& reason)
+// link is refused, whatever it points to, and so is a folder that does not pass the rule: one
+// made here is then taken away again, one that passes is listed in madeFolders.
+Descriptor OpenTrashFolder(int parent, const QString& shown, const QByteArray& name, const TrashFolderRule& rule,
+                           MadeFolders& madeFolders, QString& reason)
 {
     bool made = false;
     Descriptor folder(::openat(parent, name.constData(), TrashFolderFlags));
@@ -92,9 +170,13 @@ Descriptor OpenTrashFolder(int parent, const QString& shown, const QByteArray& n
     }
     struct stat info {};
     if (!folder) {
+        // Another user's folder that only its owner may enter cannot be opened to be checked.
         const int error = errno;
-        if (::fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+        const bool found = ::fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (found && S_ISLNK(info.st_mode))
             reason = FolderText("Messages/TrashFolderIsLink", shown);
+        else if (found && S_ISDIR(info.st_mode) && info.st_uid != ::getuid())
+            reason = FolderText("Messages/TrashFolderOfAnotherUser", shown);
         else
             reason = NotMadeReason(shown, error);
         return Descriptor();
@@ -106,10 +188,14 @@ Descriptor OpenTrashFolder(int parent, const QString& shown, const QByteArray& n
         reason = NotMadeReason(shown, errno);
         return Descriptor();
     }
-    if (privateFolder && (info.st_uid != ::getuid() || (info.st_mode & 07777) != 0700)) {
-        reason = FolderText("Messages/TrashFolderNotPrivate", shown);
+    reason = Refusal(folder.get(), info, made, rule, shown);
+    if (!reason.isEmpty()) {
+        if (made)
+            RemoveMadeFolder(parent, name, info);
         return Descriptor();
     }
+    if (made)
+        madeFolders.add(parent, name, info);
     return folder;
 }
 
@@ -119,11 +205,12 @@ struct TrashFolders {
     Descriptor info;
 };
 
-bool OpenTrashFolders(int trash, const QString& shown, TrashFolders& folders, QString& reason)
+bool OpenTrashFolders(int trash, const QString& shown, TrashFolders& folders, MadeFolders& made, QString& reason)
 {
-    folders.files = OpenTrashFolder(trash, Joined(shown, QStringLiteral("files")), "files", false, reason);
+    const TrashFolderRule part;
+    folders.files = OpenTrashFolder(trash, Joined(shown, QStringLiteral("files")), "files", part, made, reason);
     if (folders.files)
-        folders.info = OpenTrashFolder(trash, Joined(shown, QStringLiteral("info")), "info", false, reason);
+        folders.info = OpenTrashFolder(trash, Joined(shown, QStringLiteral("info")), "info", part, made, reason);
     return folders.files && folders.info;
 }
 
@@ -149,12 +236,13 @@ bool OnHomeTrashDevice(dev_t device)
 
 // The home trash of the freedesktop trash specification: $XDG_DATA_HOME/Trash (by default
 // $HOME/.local/share/Trash), each missing folder on the way made with mode 0700, then its
-// files/ and info/.
+// files/ and info/. Trash itself and its folders are checked as every trash folder is.
 bool OpenHomeTrash(TrashFolders& folders, QString& reason)
 {
     const QString trash = HomeTrashPath();
+    const QString parent = QFileInfo(trash).path();
     QStringList chain;
-    for (QString folder = trash; QDir::isAbsolutePath(folder) && folder != QDir::rootPath();
+    for (QString folder = parent; QDir::isAbsolutePath(folder) && folder != QDir::rootPath();
          folder = QFileInfo(folder).path())
         chain.prepend(folder);
     for (const QString& folder : chain) {
@@ -170,12 +258,18 @@ bool OpenHomeTrash(TrashFolders& folders, QString& reason)
             return false;
         }
     }
-    const Descriptor top(::open(QFile::encodeName(trash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!top) {
-        reason = NotMadeReason(trash, errno);
+    const Descriptor above(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!above) {
+        reason = NotMadeReason(parent, errno);
         return false;
     }
-    return OpenTrashFolders(top.get(), trash, folders, reason);
+    MadeFolders made;
+    const Descriptor top =
+        OpenTrashFolder(above.get(), trash, QFile::encodeName(QFileInfo(trash).fileName()), {}, made, reason);
+    if (!top || !OpenTrashFolders(top.get(), trash, folders, made, reason))
+        return false;
+    made.keep();
+    return true;
 }
 
 // The top of the volume that holds folder (a path without links): the highest folder above it
@@ -197,9 +291,10 @@ QString VolumeTop(const QString& folder, dev_t device)
 // $topdir/.Trash is a sticky folder and no link (an administrator's, shared by every user),
 // else $topdir/.Trash-$uid. relative is then the file's path from $topdir, as the record of a
 // volume's trash holds it.
-bool OpenVolumeTrash(const QString& folderPath, const QString& fileName, dev_t device, TrashFolders& folders,
-                     QString& relative, QString& reason)
+bool OpenVolumeTrash(const QString& folderPath, const QString& fileName, const struct stat& folder,
+                     TrashFolders& folders, QString& relative, QString& reason)
 {
+    const dev_t device = folder.st_dev;
     const QString canonical = QFileInfo(folderPath).canonicalFilePath();
     const QString top = canonical.isEmpty() ? canonical : VolumeTop(canonical, device);
     Descriptor topFolder(top.isEmpty() ? -1 : ::open(QFile::encodeName(top).constData(), TrashFolderFlags));
@@ -215,19 +310,24 @@ bool OpenVolumeTrash(const QString& folderPath, const QString& fileName, dev_t d
     relative = relative.isEmpty() ? fileName : relative + QLatin1Char('/') + fileName;
 
     const QByteArray uid = QByteArray::number(qulonglong(::getuid()));
+    const TrashFolderRule privateTop{true, folder.st_mode};
+    MadeFolders made;
     Descriptor trash;
     QString shown;
     const Descriptor shared(::openat(topFolder.get(), ".Trash", TrashFolderFlags));
     if (shared && ::fstat(shared.get(), &info) == 0 && (info.st_mode & S_ISVTX) != 0) {
         shown = Joined(top, QStringLiteral(".Trash/") + QString::fromLatin1(uid));
-        trash = OpenTrashFolder(shared.get(), shown, uid, true, reason);
+        trash = OpenTrashFolder(shared.get(), shown, uid, privateTop, made, reason);
     }
     if (!trash) {
         const QByteArray own = ".Trash-" + uid;
         shown = Joined(top, QString::fromLatin1(own));
-        trash = OpenTrashFolder(topFolder.get(), shown, own, true, reason);
+        trash = OpenTrashFolder(topFolder.get(), shown, own, privateTop, made, reason);
     }
-    return trash && OpenTrashFolders(trash.get(), shown, folders, reason);
+    if (!trash || !OpenTrashFolders(trash.get(), shown, folders, made, reason))
+        return false;
+    made.keep();
+    return true;
 }
 
 // The name of the file in the trash: its own, else with a number before its extension
@@ -320,8 +420,8 @@ bool MoveFileToTrash(const QString& path, QString& reason)
     TrashFolders trash;
     QString recordedPath = file.absoluteFilePath();
     if (OnHomeTrashDevice(folder.st_dev) ? !OpenHomeTrash(trash, reason)
-                                         : !OpenVolumeTrash(folderPath, file.fileName(), folder.st_dev, trash,
-                                                            recordedPath, reason))
+                                         : !OpenVolumeTrash(folderPath, file.fileName(), folder, trash, recordedPath,
+                                                            reason))
         return false;
     return MoveIntoTrash(source.get(), QFile::encodeName(file.fileName()), trash, recordedPath, reason);
 }

@@ -122,6 +122,7 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         {"Messages/FopTimedOut", "#"},          {"Messages/FopFailed", "#"},
         {"Messages/CannotCopy", "%"},           {"Messages/TrashFolderNotMade", "%"},
         {"Messages/TrashFolderIsLink", "%"},     {"Messages/TrashFolderNotPrivate", "%"},
+        {"Messages/TrashFolderOfAnotherUser", "%"},
         {"Interface/PropertiesBytes", "#"},     {"Messages/FileChangedSinceOpened", "%"},
         {"Messages/RowsNotUpdated", "#"}};
     const char* const colonFollowed[] = {

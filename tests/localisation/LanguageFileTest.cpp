@@ -45,7 +45,7 @@ protected:
 TEST(LanguageKeys, tablesHoldEveryKeyOnceInReadingOrder)
 {
     ASSERT_EQ(InterfaceKeys().size(), 441u);
-    ASSERT_EQ(MessagesKeys().size(), 82u);
+    ASSERT_EQ(MessagesKeys().size(), 83u);
     EXPECT_STREQ(InterfaceKeys().front(), "File");
     EXPECT_STREQ(InterfaceKeys()[22], "Cancel");
     EXPECT_STREQ(InterfaceKeys().back(), "PropertiesState");

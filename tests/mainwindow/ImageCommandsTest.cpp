@@ -39,6 +39,7 @@
 #include "mainwindow/frmFolderSelected.h"
 #include "platform/RegularFile.h"
 #include "platform/ThumbStore.h"
+#include "support/CameraCard.h"
 #include "support/EnvironmentOverride.h"
 #include "support/JpegBuilder.h"
 #include "support/ProgramRun.h"
@@ -79,6 +80,7 @@ protected:
                  {"Messages/TrashFolderIsLink", "The trash folder '%' is a symbolic link: nothing is moved into it"},
                  {"Messages/TrashFolderNotPrivate",
                   "The trash folder '%' belongs to another user or is open to others: nothing is moved into it"},
+                 {"Messages/TrashFolderOfAnotherUser", "The trash folder '%' belongs to another user: nothing is moved into it"},
                  {"Messages/CannotCopy", "Cannot copy '%'"},
                  {"Messages/ImagesNotCopied", "# of % images could not be copied"},
                  {"Messages/CannotRotate", "Cannot rotate '%'"},
@@ -158,6 +160,12 @@ protected:
         QTest::keyClick(focus, Qt::Key_Delete);
     }
 
+    // After a Delete that the trash refused: the box names the file and the reason, and the file,
+    // its row and its thumbnail stay.
+    void expectDeleteRefused(const QString& dir, const QString& name, const QByteArray& bytes, const QString& reason);
+    // After a Delete into trash: the file lies in its files/ as it was; its row and thumbnail are gone.
+    void expectTrashed(const QString& dir, const QString& name, const QByteArray& bytes, const QString& trash);
+
     RecordingShell shell;
 };
 
@@ -165,6 +173,27 @@ QByteArray FileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ImageCommands::expectDeleteRefused(const QString& dir, const QString& name, const QByteArray& bytes,
+                                        const QString& reason)
+{
+    const QString path = dir + name;
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
+    EXPECT_EQ(ui.boxes()[1].text, QStringLiteral("Cannot move '") + path + QStringLiteral("' to the trash\r\n") + reason);
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_EQ(rowValue(QStringLiteral("File"), dir, name), name);
+    EXPECT_TRUE(page->SlotHoldsImage(0));
+}
+
+void ImageCommands::expectTrashed(const QString& dir, const QString& name, const QByteArray& bytes, const QString& trash)
+{
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir + name));
+    EXPECT_EQ(FileBytes(trash + QStringLiteral("/files/") + name), bytes);
+    EXPECT_EQ(rowValue(QStringLiteral("File"), dir, name), QStringLiteral("<no row>"));
+    EXPECT_FALSE(page->SlotHoldsImage(0));
 }
 
 } // namespace
@@ -484,7 +513,8 @@ TEST_F(ImageCommands, theDeleteKeyOnAnotherDiskUsesOnlyATrashOfTheUsersOwnThere)
              ASSERT_EQ(::mkdir(trashName.constData(), 0700), 0);
              ASSERT_EQ(::chown(trashName.constData(), 4242, gid_t(-1)), 0);
          },
-         notPrivate},
+         QStringLiteral("The trash folder '") + trash
+             + QStringLiteral("' belongs to another user: nothing is moved into it")},
         {"a .Trash-$uid open to everyone",
          [&] {
              ASSERT_EQ(::chown(trashName.constData(), ::getuid(), gid_t(-1)), 0);
@@ -507,18 +537,10 @@ TEST_F(ImageCommands, theDeleteKeyOnAnotherDiskUsesOnlyATrashOfTheUsersOwnThere)
         EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/Trash")));
         EXPECT_TRUE(QDir(elsewhere).isEmpty());
         if (!c.refusal.isEmpty()) {
-            ASSERT_EQ(ui.boxes().size(), 2);
-            EXPECT_EQ(ui.boxes()[1].icon, MsgIcon::Error);
-            EXPECT_EQ(ui.boxes()[1].text,
-                      QStringLiteral("Cannot move '") + path + QStringLiteral("' to the trash\r\n") + c.refusal);
-            EXPECT_EQ(FileBytes(path), bytes);
-            EXPECT_EQ(rowValue(QStringLiteral("File"), dir, name), name);
-            EXPECT_TRUE(page->SlotHoldsImage(0));
+            expectDeleteRefused(dir, name, bytes, c.refusal);
             continue;
         }
-        ASSERT_EQ(ui.boxes().size(), 1);
-        EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(FileBytes(trash + QStringLiteral("/files/") + name), bytes);
+        expectTrashed(dir, name, bytes, trash);
         for (const QString& made : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
             struct stat info {};
             ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &info), 0) << made.toStdString();
@@ -535,8 +557,56 @@ TEST_F(ImageCommands, theDeleteKeyOnAnotherDiskUsesOnlyATrashOfTheUsersOwnThere)
         EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(value)), QStringLiteral("pictures/") + name);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9/%._~-]+$")).match(QString::fromLatin1(value)).hasMatch())
             << value.toStdString();
-        EXPECT_EQ(rowValue(QStringLiteral("File"), dir, name), QStringLiteral("<no row>"));
-        EXPECT_FALSE(page->SlotHoldsImage(0));
+    }
+}
+
+// Culling on a camera card: a FAT or exFAT card mounted for the user shows every folder as the
+// user's own with mode 0755 and keeps no mode a chmod gives. The Delete key moves the picture
+// into the card's .Trash-$uid with its record; on a card mounted for another user the move is
+// refused with the reason, the picture stays, and no .Trash-$uid is left on the card.
+TEST_F(ImageCommands, theDeleteKeyOnACameraCardUsesTheCardsTrash)
+{
+    QTemporaryDir home;
+    EnvironmentOverride environment;
+    environment.set("HOME", QFile::encodeName(home.path()));
+    environment.unset("XDG_DATA_HOME");
+    w->show();
+    for (const CameraCard::Format format : {CameraCard::Format::Fat, CameraCard::Format::ExFat}) {
+        for (const bool forTheUser : {true, false}) {
+            SCOPED_TRACE(forTheUser ? "a card mounted for the user" : "a card mounted for another user");
+            SCOPED_TRACE(CameraCard::name(format));
+            CameraCard card(folder.file(QStringLiteral("card")), format, forTheUser ? ::getuid() : 4242);
+            if (!card.mounted())
+                GTEST_SKIP() << card.whyNot().toStdString();
+            const QString top = QFileInfo(folder.file(QStringLiteral("card"))).canonicalFilePath();
+            const QString trash = top + QStringLiteral("/.Trash-") + QString::number(::getuid());
+            const QString dir = top + QStringLiteral("/DCIM/100MARBO/");
+            QDir().mkpath(dir);
+            // A name of its own on each card: the catalogue keeps the rows of the refused ones.
+            const QString name = QStringLiteral("%1 %2.jpg").arg(QLatin1String(CameraCard::name(format)),
+                                                               QLatin1String(forTheUser ? "own" : "other"));
+            const QString path = addJpeg(dir, name);
+            const QByteArray bytes = FileBytes(path);
+            ui.answerBox(MsgResult::Yes);
+            if (!forTheUser)
+                ui.answerBox(MsgResult::Ok);
+            pressDeleteOn(dir, name);
+
+            EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.local/share/Trash")));
+            if (!forTheUser) {
+                expectDeleteRefused(dir, name, bytes,
+                                    QStringLiteral("The trash folder '") + trash
+                                        + QStringLiteral("' belongs to another user: nothing is moved into it"));
+                EXPECT_FALSE(QFileInfo::exists(trash));
+                continue;
+            }
+            expectTrashed(dir, name, bytes, trash);
+            QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+            ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = record.readAll().split('\n');
+            ASSERT_EQ(lines.size(), 4);
+            EXPECT_EQ(lines[1], "Path=DCIM/100MARBO/" + QFile::encodeName(name).toPercentEncoding("/"));
+        }
     }
 }
 
