@@ -9,7 +9,10 @@
 // trash lists it and can put it back. The home trash's folders are made when missing. A volume
 // uses $topdir/.Trash/$uid under a sticky $topdir/.Trash that is no link, else
 // $topdir/.Trash-$uid; either must be a folder of the user's own with mode 0700, no link, and is
-// made so when missing. No folder of a trash is ever followed through a link. Folders, empty
-// paths and missing files are refused, and so is every file for which no safe trash exists:
-// the file then stays where it was and reason says why.
+// made so when missing; on a file system that holds no modes (a camera card's FAT or exFAT) it
+// is taken with the mode the card shows, when others cannot write in it and it is no more open
+// than the file's folder. Every folder of a trash is the user's own, not writable by others, and
+// never followed through a link. Folders, empty paths and missing files are refused, and so is
+// every file for which no safe trash exists: the file then stays where it was, a folder made
+// for that trash is taken away again, and reason says why.
 bool MoveFileToTrash(const QString& path, QString& reason);
