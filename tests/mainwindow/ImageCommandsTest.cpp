@@ -79,7 +79,7 @@ protected:
                  {"Messages/TrashFolderNotMade", "The trash folder '%' cannot be created"},
                  {"Messages/TrashFolderIsLink", "The trash folder '%' is a symbolic link: nothing is moved into it"},
                  {"Messages/TrashFolderNotPrivate",
-                  "The trash folder '%' belongs to another user or is open to others: nothing is moved into it"},
+                  "The trash folder '%' is open to other users: nothing is moved into it"},
                  {"Messages/TrashFolderOfAnotherUser", "The trash folder '%' belongs to another user: nothing is moved into it"},
                  {"Messages/CannotCopy", "Cannot copy '%'"},
                  {"Messages/ImagesNotCopied", "# of % images could not be copied"},
@@ -494,7 +494,7 @@ TEST_F(ImageCommands, theDeleteKeyOnAnotherDiskUsesOnlyATrashOfTheUsersOwnThere)
     const QString path = addJpeg(dir, name);
     const QByteArray bytes = FileBytes(path);
     const QString notPrivate = QStringLiteral("The trash folder '") + trash
-                               + QStringLiteral("' belongs to another user or is open to others: nothing is moved into it");
+                               + QStringLiteral("' is open to other users: nothing is moved into it");
     const struct {
         const char* what;
         std::function<void()> prepare;
