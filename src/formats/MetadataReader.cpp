@@ -199,8 +199,9 @@ void readIimResource(const ByteReader& region, qint64 q, ImageMetadata& md, Batc
 // ---------------------------------------------------------------- XMP
 
 // The packet is parsed one byte to a character, so a value's characters are the bytes of its
-// UTF-8; libxml2 holds them as their own UTF-8, one or two bytes each. A character beyond one
-// byte stands for itself.
+// UTF-8 (a value that another tool wrote in Windows-1252 is parsed as the UTF-8 of its letters,
+// see ParserInput.h); libxml2 holds them as their own UTF-8, one or two bytes each. A character
+// beyond one byte stands for itself.
 QString decodeTreeText(const QList<QByteArrayView>& tree)
 {
     // A text all of ASCII is its own bytes: decoded where it lies, without a copy of megabytes.

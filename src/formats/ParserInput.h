@@ -8,7 +8,14 @@
 //   is given as the bytes of that character's UTF-8, as if the packet held them;
 // - a name beyond ASCII (`<my:Café>`) is a name only as UTF-8 (its bytes read one to a
 //   character are not name characters): inside a tag, a valid UTF-8 sequence is given as it is;
-// - a byte order mark that starts the packet is left out, as other readers of packets do.
+// - a byte order mark that starts the packet is left out, as other readers of packets do;
+// - a value whose bytes beyond ASCII are not UTF-8 (older tools wrote Latin-1 or Windows-1252
+//   packets, declared so or not) is given as the UTF-8 of its Windows-1252 letters, as if the
+//   packet held them: an XMP value is UTF-8, and one that is not is read as Windows-1252, never
+//   with bytes dropped. It is decided for each value (an element's text up to the next tag, an
+//   attribute's value, a comment, an instruction, a CDATA section), never for the packet, and
+//   whatever the packet declares: a value in UTF-8 reads as UTF-8 even in a packet declared
+//   ISO-8859-1, as exiftool reads it.
 // Comments, instructions and CDATA sections are given as they stand, references and all.
 #pragma once
 
@@ -39,10 +46,16 @@ private:
     int reference(char (&utf8)[4], qsizetype& length) const;
     // The length of a valid UTF-8 sequence of two or more bytes at the cursor, else 0.
     int utf8Sequence() const;
+    // Whether the bytes from the cursor up to `end` (the bytes that close the value, or the end
+    // of the text) are UTF-8 as DecodeUtf8 reads them without dropping a byte.
+    bool readsAsUtf8(const char* end) const;
+    void enter(State state);
 
     const QList<QByteArrayView>& pieces_;
     qsizetype piece_ = 0;
     qsizetype at_ = 0;
     State state_ = State::Text;
     char quote_ = 0;
+    bool decided_ = false; // whether cp1252_ is known for the value at the cursor
+    bool cp1252_ = false;  // the value's bytes beyond ASCII are Windows-1252
 };

@@ -71,6 +71,15 @@ int Utf8SequenceAt(const unsigned char* p, qsizetype size, qsizetype i, char32_t
     return 0;
 }
 
+int Utf8CharacterAt(const unsigned char* p, qsizetype size, qsizetype i)
+{
+    char32_t cp = 0;
+    if (const int n = Utf8SequenceAt(p, size, i, cp))
+        return n;
+    const char16_t high = surrogateAt(p, size, i);
+    return high >= 0xD800 && high <= 0xDBFF && surrogateAt(p, size, i + 3) >= 0xDC00 ? 6 : 0;
+}
+
 int PutUtf8(char32_t cp, char* out)
 {
     if (cp < 0x80) {
@@ -125,15 +134,11 @@ QString decodeUtf8(const QByteArray& bytes, const QString& replacement, bool sto
             i += n;
             continue;
         }
-        const char16_t high = surrogateAt(p, size, i);
-        if (high >= 0xD800 && high <= 0xDBFF) {
-            const char16_t low = surrogateAt(p, size, i + 3);
-            if (low >= 0xDC00) {
-                text.append(QChar(high));
-                text.append(QChar(low));
-                i += 6;
-                continue;
-            }
+        if (Utf8CharacterAt(p, size, i) == 6) {
+            text.append(QChar(surrogateAt(p, size, i)));
+            text.append(QChar(surrogateAt(p, size, i + 3)));
+            i += 6;
+            continue;
         }
         ++replaced;
         if (stopAtFirst)

@@ -24,6 +24,10 @@ bool IsValidUtf8(const QByteArray& bytes);
 // point in cp, or 0 when the byte at i starts none (overlong forms, surrogates and code points
 // above U+10FFFF start none).
 int Utf8SequenceAt(const unsigned char* p, qsizetype size, qsizetype i, char32_t& cp);
+// Of the bytes from byte i of the size bytes at p, how many DecodeUtf8 reads as one character: a
+// standard sequence's, or six for a surrogate pair written as two three-byte sequences; 0 for a
+// byte it drops.
+int Utf8CharacterAt(const unsigned char* p, qsizetype size, qsizetype i);
 // Writes the UTF-8 of the code point cp (one to four bytes) at out; the number of bytes.
 int PutUtf8(char32_t cp, char* out);
 // "20111224" -> "2011-12-24": the date alone, which XMP allows, so that no time of day is

@@ -5,7 +5,8 @@
 //
 // XMP packets travel as bytes: loadBytes() parses them as ISO-8859-1 so that each byte is one
 // character, and xmlBytes() turns each character back into its byte; the UTF-8 inside values is
-// decoded by the caller. Parsing never touches the network, never loads a DTD and never expands
+// decoded by the caller. A value whose bytes are not UTF-8 is parsed as the UTF-8 of its
+// Windows-1252 letters (see ParserInput.h): every value of the tree is UTF-8, and written so. Parsing never touches the network, never loads a DTD and never expands
 // an entity: an entity reference stays in the tree as it was written and reads as no text.
 //
 // Node handles stay valid for the life of their document, also after the node was removed
@@ -111,7 +112,7 @@ public:
 
     // Parses a document, replacing what the document held. On failure the document is empty
     // (no root) and parseErrorCode() is not 0. loadXml takes text; loadBytes takes bytes read as
-    // ISO-8859-1 whatever the document declares.
+    // ISO-8859-1 whatever the document declares (a value not in UTF-8 as above).
     bool loadXml(const QString& text);
     bool loadBytes(const QByteArray& bytes, XmlLimits limits = XmlLimits::Default);
     // The bytes of a document that lies in pieces (the chunks of a JPEG segment series), read one

@@ -306,7 +306,7 @@ TEST_F(MetadataRead, takesXmpPropertiesIntoTheirMembers)
         {"caption line breaks", description(DcNs, "<dc:description><rdf:Alt><rdf:li>a\nb</rdf:li></rdf:Alt></dc:description>"), &M::XmpCaption, "a\r\nb"},
         {"city in UTF-8", description(PsNs, "<photoshop:City>Z\xC3\xBCrich</photoshop:City>"), &M::XmpCity, "Z\u00fcrich"},
         {"character reference", description(PsNs, "<photoshop:City>&#x20AC;&#x41;</photoshop:City>"), &M::XmpCity, "\u20acA"},
-        {"invalid UTF-8 dropped", description(PsNs, "<photoshop:City>a\xFF" "b</photoshop:City>"), &M::XmpCity, "ab"},
+        {"a value not in UTF-8 read as Windows-1252", description(PsNs, "<photoshop:City>a\xFF" "b\x80</photoshop:City>"), &M::XmpCity, "a\u00ffb\u20ac"},
         {"simple as attribute", description(PsNs, "", "photoshop:Credit='c'"), &M::XmpCredit, "c"},
         {"date part", description(PsNs, "<photoshop:DateCreated>2011-12-24T14:30:00+01:00</photoshop:DateCreated>"), &M::XmpCreatedDate, "2011-12-24"},
         {"time part with zone", description(PsNs, "<photoshop:DateCreated>2011-12-24T14:30:00+01:00</photoshop:DateCreated>"), &M::XmpCreatedTime, "14:30:00+01:00"},

@@ -1,6 +1,7 @@
 // Packets whose letters are written as character references, with a byte order mark before
-// them, with a name beyond ASCII or with an XML version no reader takes, beside a hundred or
-// thousands of declarations on one element, in the standard packet or in the extension.
+// them, with a name beyond ASCII or with an XML version no reader takes, or as raw Latin-1 and
+// Windows-1252 bytes (declared so or not) beside references, beside a hundred or thousands of
+// declarations on one element, in the standard packet or in the extension.
 #pragma once
 
 #include "support/JpegBuilder.h"
@@ -16,9 +17,17 @@ using namespace WriteTest;
 
 inline const QString kCredit = QString::fromUtf8("Caf\u00e9 T\u00e9l\u00e9 \u00a9 \u20ac \U0001F600 & <");
 inline const QString kCity = QString::fromUtf8("Z\u00fcrich \u20ac \U0001F600 & <");
+// Beside raw Windows-1252 bytes: a value in UTF-8, and one the program does not manage.
+inline const QString kSource = QString::fromUtf8("Caf\u00e9 \u20ac");
+inline const QString kNote = QString::fromUtf8("Z\u00fcrich \u20ac");
 
-enum class Form { Plain, ByteOrderMark, NameBeyondAscii, Version2 };
-inline const char* const FormNames[] = {"references", "a byte order mark", "a name beyond ASCII", "version 2.0"};
+enum class Form { Plain, ByteOrderMark, NameBeyondAscii, Version2, Latin1Declared, Cp1252Declared, Cp1252Undeclared };
+inline const char* const FormNames[] = {"references", "a byte order mark", "a name beyond ASCII", "version 2.0",
+                                        "raw bytes declared ISO-8859-1", "raw bytes declared windows-1252",
+                                        "raw Windows-1252 bytes undeclared"};
+// Credit and City hold their letters as raw bytes of Windows-1252 (0x80 is the euro), beside
+// references; a packet declared ISO-8859-1 holds them so all the same.
+inline bool RawBytes(Form form) { return form >= Form::Latin1Declared; }
 
 // Declarations short enough for thousands to fit in the standard packet's one segment.
 inline QByteArray Declarations(int count)
@@ -30,9 +39,15 @@ inline QByteArray Declarations(int count)
 }
 
 // The description that holds Credit (an attribute) and City (an element), written with
-// references, beside `declarations` namespace declarations.
+// references or raw bytes, beside `declarations` namespace declarations.
 inline QByteArray Description(Form form, int declarations)
 {
+    if (RawBytes(form))
+        return "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"
+               " xmlns:my='http://example.com/my/'" + Declarations(declarations)
+            + " photoshop:Credit='Caf\xE9 T\xE9l\xE9 \xA9 \x80 &#x1F600; &amp; &lt;'>"
+              "<photoshop:City>Z\xFCrich \x80 &#x1F600; &amp; &lt;</photoshop:City>"
+              "<photoshop:Source>Caf\xC3\xA9 \xE2\x82\xAC</photoshop:Source><my:Note>Z\xFCrich \x80</my:Note></rdf:Description>";
     return "<rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"
            " xmlns:my='http://example.com/my/'" + Declarations(declarations)
         + " photoshop:Credit='Caf&#xE9; T&#233;l&#xE9; &#xA9; &#x20AC; &#x1F600; &amp; &lt;'>"
@@ -48,7 +63,13 @@ inline QByteArray Bare(const QByteArray& descriptions)
 
 inline QByteArray Lead(Form form)
 {
-    return form == Form::ByteOrderMark ? "\xEF\xBB\xBF" : form == Form::Version2 ? "<?xml version='2.0'?>" : "";
+    switch (form) {
+    case Form::ByteOrderMark: return "\xEF\xBB\xBF";
+    case Form::Version2: return "<?xml version='2.0'?>";
+    case Form::Latin1Declared: return "<?xml version='1.0' encoding='ISO-8859-1'?>";
+    case Form::Cp1252Declared: return "<?xml version='1.0' encoding='windows-1252'?>";
+    default: return "";
+    }
 }
 
 // A JPEG whose standard packet, or whose extension, holds the description.
@@ -80,7 +101,8 @@ struct Case {
 inline QList<Case> Cases()
 {
     QList<Case> cases;
-    for (const Form form : {Form::Plain, Form::ByteOrderMark, Form::NameBeyondAscii, Form::Version2})
+    for (const Form form : {Form::Plain, Form::ByteOrderMark, Form::NameBeyondAscii, Form::Version2, Form::Latin1Declared,
+                            Form::Cp1252Declared, Form::Cp1252Undeclared})
         for (const int declarations : {100, 4150})
             for (const bool inTheExtension : {false, true})
                 cases.append({form, declarations, inTheExtension});

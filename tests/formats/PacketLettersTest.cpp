@@ -1,9 +1,11 @@
 // Every letter another program wrote in a packet reads as it was written: character references
 // of any code point, in attribute values and element text, a byte order mark before the packet
-// and names beyond ASCII, in the standard packet and in the extension, whichever of the two XML
-// readers takes the packet (a hundred declarations on one element, or thousands). The batch
-// keeps each such value as exiftool reads it, in the XMP and in its IIM twin; a packet that
-// cannot be read is refused and the file left as it was.
+// and names beyond ASCII, raw Latin-1 and Windows-1252 bytes whatever the packet declares (each
+// value not in UTF-8 read as Windows-1252, each value in UTF-8 as UTF-8), in the standard packet
+// and in the extension, whichever of the two XML readers takes the packet (a hundred
+// declarations on one element, or thousands). The scan catalogues them so, and the batch writes
+// each such value in UTF-8 so that exiftool reads its letters, in the XMP and in its IIM twin; a
+// packet that cannot be read is refused and the file left as it was.
 #include "formats/ImageMetadata.h"
 #include "formats/MetadataReader.h"
 #include "formats/XmlDocument.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -26,7 +29,7 @@ QString Tool(const char* name) { return QStringLiteral(MARBOTANE_PROGRAM_DIR "/.
 
 } // namespace
 
-TEST(PacketLetters, everyReferenceReadsAsTheCharacterItNamesWhicheverReaderTakesThePacket)
+TEST(PacketLetters, everyLetterReadsAsWrittenWhicheverReaderTakesThePacket)
 {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name());
@@ -42,6 +45,28 @@ TEST(PacketLetters, everyReferenceReadsAsTheCharacterItNamesWhicheverReaderTakes
         }
         EXPECT_EQ(md.XmpCredit, kCredit);
         EXPECT_EQ(md.XmpCity, kCity);
+        if (RawBytes(c.form)) {
+            EXPECT_EQ(md.XmpSource, kSource);
+        }
+    }
+}
+
+// Each value is read by its own bytes: Windows-1252 when they are not UTF-8, whatever the packet
+// declares, with its references still the characters they name; UTF-8 when they are, even
+// when they would make letters of Windows-1252 too. Comments, instructions and CDATA sections
+// are written back in UTF-8 as values are.
+TEST(PacketLetters, eachValueIsReadAsUtf8OrWindows1252ByItsOwnBytes)
+{
+    const QByteArray packet = "<?xml version='1.0' encoding='ISO-8859-1'?><?pi \x80?><a b='\xC3\xA9 &#xE9; \xF0\x9F\x98\x80'"
+                              " c='\xC3\xA9 &#xE9; \xE9'><!-- \xFC --><d>\xC3\xA9 \xE9 &#x20AC;</d><e><![CDATA[\x9C]]></e>"
+                              "<f>\xED\xA0\xBD\xED\xB8\x80</f></a>";
+    const QByteArray written = "<?pi \xE2\x82\xAC?>\r\n<a b=\"\xC3\xA9 \xC3\xA9 \xF0\x9F\x98\x80\" c=\"\xC3\x83\xC2\xA9 \xC3\xA9 \xC3\xA9\">"
+                               "<!-- \xC3\xBC --><d>\xC3\x83\xC2\xA9 \xC3\xA9 \xE2\x82\xAC</d><e><![CDATA[\xC5\x93]]></e>"
+                               "<f>\xED\xA0\xBD\xED\xB8\x80</f></a>\r\n";
+    for (const bool fileBounded : {true, false}) {
+        XmlDocument document;
+        ASSERT_TRUE(document.loadBytes(packet, fileBounded ? XmlLimits::FileBounded : XmlLimits::Default));
+        EXPECT_EQ(document.xmlBytes(), written);
     }
 }
 
@@ -70,34 +95,46 @@ protected:
     {
         SKIP_UNLESS_INSTALLED("exiftool");
         SKIP_UNLESS_INSTALLED("exiv2");
+        SKIP_UNLESS_INSTALLED("sqlite3");
     }
 };
 
-// metadata_dump reads what exiftool reads; the batch, setting the caption, keeps Credit and City
-// as exiftool read them, in the XMP and in the IIM; the packet another program wrote beyond
-// what the batch manages keeps its name beyond ASCII. A packet that cannot be read is refused.
+// metadata_dump and scan_folder read the letters exiftool reads, and those of raw Windows-1252
+// bytes, which exiftool leaves as bytes; the batch, setting the caption, writes Credit and City
+// so that exiftool reads those letters, in the XMP and in the IIM; the packet another program
+// wrote beyond what the batch manages keeps its name beyond ASCII, and its values not in UTF-8
+// are written in UTF-8. A packet that cannot be read is refused.
 TEST_F(PacketLettersWrite, theBatchKeepsEveryLetterAsExiftoolReadsIt)
 {
     folder.write("template.json", R"({"Name": "t", "Status": "1", "Caption": "Batch caption"})");
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name());
         const QByteArray input = Picture(c.form, c.declarations, c.inTheExtension);
-        const QString path = folder.write("x.jpg", input);
+        const QString path = folder.write("pictures/x.jpg", input);
         const QJsonObject before = ExiftoolTags(path);
         const ProgramRun dump = RunProgram(Tool("metadata_dump"), {path});
         const QJsonObject read = QJsonDocument::fromJson(dump.out).object();
+        const QString catalogue = folder.file("Images.db");
+        QFile::remove(catalogue);
+        const ProgramRun scan = RunProgram(Tool("scan_folder"), {catalogue, folder.file("pictures")});
+        ASSERT_EQ(scan.exitCode, 0) << scan.err.constData();
+        const ProgramRun row = RunProgram("sqlite3", {catalogue, "select Credit, City from Images;"});
         const ProgramRun batch = RunProgram(Tool("template_apply"), {"--program-folder", folder.path(), "--mode", "1",
                                                                    folder.file("template.json"), path});
         if (c.form == Form::Version2) {
             EXPECT_EQ(read.value("XmpCity"), "");
+            EXPECT_EQ(QString::fromUtf8(row.out).trimmed(), "|");
             EXPECT_EQ(batch.exitCode, 1) << batch.out.constData();
-            EXPECT_EQ(folder.read("x.jpg"), input);
+            EXPECT_EQ(folder.read("pictures/x.jpg"), input);
             continue;
         }
-        EXPECT_EQ(before.value("XMP-photoshop:Credit"), kCredit);
-        EXPECT_EQ(before.value("XMP-photoshop:City"), kCity);
+        if (!RawBytes(c.form)) {
+            EXPECT_EQ(before.value("XMP-photoshop:Credit"), kCredit);
+            EXPECT_EQ(before.value("XMP-photoshop:City"), kCity);
+        }
         EXPECT_EQ(read.value("XmpCredit"), kCredit);
         EXPECT_EQ(read.value("XmpCity"), kCity);
+        EXPECT_EQ(QString::fromUtf8(row.out).trimmed(), kCredit + u'|' + kCity);
         ASSERT_EQ(batch.exitCode, 0) << batch.out.constData() << batch.err.constData();
         const QJsonObject after = ExiftoolTags(path);
         EXPECT_EQ(after.value("XMP-photoshop:Credit"), kCredit);
@@ -107,6 +144,11 @@ TEST_F(PacketLettersWrite, theBatchKeepsEveryLetterAsExiftoolReadsIt)
         EXPECT_EQ(after.value("XMP-dc:Description"), "Batch caption");
         if (c.form == Form::NameBeyondAscii) {
             EXPECT_EQ(after.value("XMP-my:Caf"), QString::fromUtf8("Wert \u00e9"));
+        }
+        if (RawBytes(c.form)) {
+            EXPECT_EQ(after.value("XMP-photoshop:Source"), kSource);
+            EXPECT_EQ(after.value("IPTC:Source"), kSource);
+            EXPECT_EQ(after.value("XMP-my:Note"), kNote);
         }
         ExpectExiftoolValidates(path);
         // exiv2's XMP toolkit refuses an element of thousands of declarations, written by whomever.

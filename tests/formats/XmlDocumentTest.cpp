@@ -256,9 +256,10 @@ TEST(XmlDocument, takesValuesAsLargeAsTheFileHoldsOnlyFromAFileAndNestingOnlyAsD
 }
 
 // A packet from a file is read in pieces (the chunks of its segments, the parser's own reads)
-// and written in pieces: wherever a piece ends, within a character of two bytes or a reference,
-// the tree and the bytes come out the same, and the sizes counted without writing agree with
-// the bytes. A tag of megabytes is read whole, the rest in pieces: both read alike.
+// and written in pieces: wherever a piece ends, within a character of two bytes, a sequence of
+// UTF-8 or a reference, the tree and the bytes come out the same, and the sizes counted without
+// writing agree with the bytes. A tag of megabytes is read whole, the rest in pieces: both read
+// alike. A value not in UTF-8 comes back as the UTF-8 of its Windows-1252 letters.
 TEST(XmlDocument, readsAndWritesInPiecesWithoutCuttingACharacter)
 {
     const QByteArray unit = "\xE9x&#9786;\xFF";
@@ -269,7 +270,8 @@ TEST(XmlDocument, readsAndWritesInPiecesWithoutCuttingACharacter)
             XmlDocument doc;
             ASSERT_TRUE(doc.loadBytes(bytes, XmlLimits::FileBounded)) << shift;
             // The reference comes back as the UTF-8 of the character it names.
-            const QByteArray expected = QByteArray(bytes).replace("&#9786;", "\xE2\x98\xBA");
+            const QByteArray expected =
+                QByteArray(bytes).replace("&#9786;", "\xE2\x98\xBA").replace("\xFF", "\xC3\xBF").replace("\xE9", "\xC3\xA9");
             const QByteArray written = doc.xmlBytes();
             EXPECT_TRUE(written == expected + "\r\n") << shift << " " << bytes.size(); // a failure would print 1 MB
             EXPECT_EQ(doc.nodeXmlSize(doc.documentElement()), expected.size());
@@ -278,9 +280,11 @@ TEST(XmlDocument, readsAndWritesInPiecesWithoutCuttingACharacter)
     }
 
     // Cut anywhere, even within a byte's two-byte form, the pieces read as the whole.
-    const QByteArray small = "<?x \xE9?><a b=\"\xE9\xFF&#9786;\">\xE9\xE9</a>";
+    const QByteArray small = "<?x \xE9?><a b=\"\xE9\xFF&#9786;\" c=\"\xE2\x82\xAC\xF0\x9F\x98\x80\">\xE9\xE9<d>\xC3\xA9</d></a>";
     XmlDocument whole;
     ASSERT_TRUE(whole.loadBytes(small, XmlLimits::FileBounded));
+    EXPECT_EQ(whole.xmlBytes(), "<?x \xC3\xA9?>\r\n<a b=\"\xC3\xA9\xC3\xBF\xE2\x98\xBA\" c=\"\xE2\x82\xAC\xF0\x9F\x98\x80\">"
+                                "\xC3\xA9\xC3\xA9<d>\xC3\xA9</d></a>\r\n");
     for (qsizetype i = 0; i <= small.size(); ++i) {
         for (qsizetype j = i; j <= small.size(); ++j) {
             XmlDocument doc;
