@@ -23,6 +23,7 @@
 #include "support/EditorSaveSession.h"
 #include "support/MeasuredProcess.h"
 #include "support/PacketShapes.h"
+#include "support/SizeSeries.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,6 +45,8 @@ namespace {
 
 enum Work { Read, Scan, Batch, EditorSave, EngineSave, ExiftoolRead, ExiftoolWrite };
 const char* const WorkNames[] = {"read", "scan", "batch", "editor_save", "engine_save", "exiftool_read", "exiftool_write"};
+const char* Name(Work work) { return WorkNames[work]; }
+const char* Name(PacketShape shape) { return PacketShapeName(shape); }
 
 MeasuredLimits Limits{60, 4096};
 
@@ -52,22 +55,8 @@ MeasuredLimits Limits{60, 4096};
 std::map<std::pair<PacketShape, Work>, int> OverAt;
 
 // What the runs of a shape, size and work gave, for the table that compares them with exiftool
-// after the last one: the median of the repetitions (--benchmark_repetitions), since the time of
-// one run can vary a lot with the machine's load.
-struct Result {
-    std::vector<double> seconds;
-    double peakMiB = 0;
-    double fileMiB = 0;
-    QString failure;
-    bool measured() const { return failure.isEmpty() && !seconds.empty(); }
-    double median() const
-    {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
-std::map<std::tuple<PacketShape, int, Work>, Result> Results;
+// after the last one.
+std::map<std::tuple<PacketShape, int, Work>, SizeRun> Results;
 
 QString Tool(const char* name) { return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/") + name; }
 
@@ -149,7 +138,7 @@ void BM_Packet(benchmark::State& state, PacketShape shape, Work work)
     const int n = int(state.range(0));
     const auto over = OverAt.find({shape, work});
     if (over != OverAt.end() && over->second <= n) {
-        Result& result = Results[{shape, n, work}];
+        SizeRun& result = Results[{shape, n, work}];
         if (result.failure.isEmpty())
             result.failure = QStringLiteral("not run: size %1 went over the limit").arg(over->second);
         state.SkipWithError(qPrintable(result.failure));
@@ -165,7 +154,7 @@ void BM_Packet(benchmark::State& state, PacketShape shape, Work work)
         return;
     }
     const QString file = PacketShapeFile(shape, n);
-    Result& result = Results[{shape, n, work}];
+    SizeRun& result = Results[{shape, n, work}];
     result.fileMiB = double(QFileInfo(file).size()) / (1 << 20);
     const QByteArray city = PacketShapeCity(shape, n);
     const bool writes = work == Batch || work == EditorSave || work == EngineSave || work == ExiftoolWrite;
@@ -196,25 +185,15 @@ void BM_Packet(benchmark::State& state, PacketShape shape, Work work)
         } else {
             seconds += run.seconds;
         }
-        if (run.over != MeasuredRun::Over::None) {
+        if (run.over != MeasuredRun::Over::None)
             OverAt.emplace(std::pair{shape, work}, n);
-            failure = run.over == MeasuredRun::Over::Time
-                          ? QStringLiteral("over the time limit of %1 s").arg(Limits.seconds)
-                          : QStringLiteral("over the memory limit of %1 MiB").arg(Limits.peakMiB);
-        } else if (!run.started || run.exitCode != 0) {
-            failure = QStringLiteral("the program failed (exit %1)").arg(run.exitCode);
-        } else if (writes && !city.isEmpty()) {
+        failure = RunFailure(run, Limits);
+        if (failure.isEmpty() && writes && !city.isEmpty())
             failure = CityNotKept(path, city);
-        }
         state.ResumeTiming();
         result.peakMiB = std::max(result.peakMiB, peak);
         if (!failure.isEmpty()) {
-            result.failure = failure;
-            // The figures of the failed run go with the reason.
-            state.SkipWithError(qPrintable(QStringLiteral("%1, after %2 s at a peak of %3 MiB")
-                                               .arg(failure)
-                                               .arg(run.seconds, 0, 'f', 2)
-                                               .arg(run.peakMiB, 0, 'f', 0)));
+            SkipFailedRun(state, result, failure, run);
             return;
         }
     }
@@ -245,11 +224,8 @@ void Register()
                   {CityText, {15, 30, 60}, writes},    {CityAttribute, {12, 25, 50}, writes}};
     for (const auto& s : shapes) {
         for (const Work work : s.works) {
-            auto* b = benchmark::RegisterBenchmark((std::string("BM_") + PacketShapeName(s.shape) + "/" + WorkNames[work]).c_str(),
-                                                   [shape = s.shape, work](benchmark::State& state) { BM_Packet(state, shape, work); });
-            for (const int64_t size : s.sizes)
-                b->Arg(size);
-            b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+            RegisterSizeBenchmark(PacketShapeName(s.shape), WorkNames[work], s.sizes,
+                                  [shape = s.shape, work](benchmark::State& state) { BM_Packet(state, shape, work); });
         }
     }
 }
@@ -258,50 +234,13 @@ void Register()
 // write), with the growth of its time from the size before, and its peak against the file.
 void PrintComparison()
 {
-    if (Results.empty())
-        return;
-    std::printf("\n%-15s %5s %-15s %9s %11s %8s %9s %9s\n", "shape", "size", "work", "seconds", "/ exiftool", "growth",
-                "peak_mb", "peak/file");
-    for (const auto& [key, r] : Results) {
-        const auto& [shape, n, work] = key;
-        if (work == ExiftoolRead || work == ExiftoolWrite)
-            continue;
-        std::printf("%-15s %5d %-15s ", PacketShapeName(shape), n, WorkNames[work]);
-        if (!r.measured()) {
-            std::printf("%s\n", qUtf8Printable(r.failure));
-            continue;
-        }
-        const Work reference = work == Read || work == Scan ? ExiftoolRead : ExiftoolWrite;
-        const auto exiftool = Results.find({shape, n, reference});
-        QString ratio = QStringLiteral("-"), growth = QStringLiteral("-");
-        if (exiftool != Results.end() && exiftool->second.measured())
-            ratio = QString::number(r.median() / exiftool->second.median(), 'f', 2) + u'x';
-        // The size before is the largest smaller one measured for the same work.
-        for (auto it = Results.begin(); it != Results.end(); ++it) {
-            const auto& [s, m, w] = it->first;
-            if (s == shape && w == work && m < n && it->second.measured())
-                growth = QString::number(r.median() / it->second.median(), 'f', 2) + u'x';
-        }
-        std::printf("%9.2f %11s %8s %9.1f %8.1fx\n", r.median(), qUtf8Printable(ratio), qUtf8Printable(growth), r.peakMiB,
-                    r.peakMiB / r.fileMiB);
-    }
-    std::printf("(seconds: the median of the repetitions; growth: against the size before, for the same work;\n"
-                " peak_mb: the largest of the repetitions)\n");
-}
-
-// Takes --limit_seconds=S and --limit_mb=M out of the arguments.
-void TakeLimits(int& argc, char** argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--limit_seconds=", 16) == 0)
-            Limits.seconds = std::atof(argv[i] + 16);
-        else if (std::strncmp(argv[i], "--limit_mb=", 11) == 0)
-            Limits.peakMiB = std::atof(argv[i] + 11);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    PrintSizeTable(
+        Results, [](auto named) { return QString::fromLatin1(Name(named)); },
+        [](Work work) -> std::optional<Work> {
+            if (work == ExiftoolRead || work == ExiftoolWrite)
+                return std::nullopt;
+            return work == Read || work == Scan ? ExiftoolRead : ExiftoolWrite;
+        });
 }
 
 } // namespace
@@ -317,7 +256,7 @@ int main(int argc, char** argv)
         std::printf("%d %.6f %.6f %.6f\n", int(t.saved), t.open, t.edit, t.save);
         return t.saved ? 0 : 1;
     }
-    TakeLimits(argc, argv);
+    TakeMeasuredLimits(argc, argv, Limits);
     Register();
     return RunBenchmarks(argc, argv, PrintComparison);
 }

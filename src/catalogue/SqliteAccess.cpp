@@ -291,18 +291,18 @@ bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const 
     return false;
 }
 
-bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, SqlResult& result,
-                           const QString& failureText)
+qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values, SqlResult& result)
 {
     result.clear();
     result.SqlText = sql;
-    const auto failed = [&](const QString& engineText) {
-        result.DbErrorText = engineText;
-        ReportDbError(failureText, engineText);
-        return false;
+    if (!db) {
+        result.DbErrorText = QStringLiteral("no database is open");
+        return SQLITE_MISUSE;
+    }
+    const auto failed = [&](int rc) {
+        result.DbErrorText = EngineErrorText(db);
+        return static_cast<qint16>(rc == SQLITE_OK ? SQLITE_ERROR : rc);
     };
-    if (!db)
-        return failed(QStringLiteral("no database is open"));
     // Given as UTF-8, each value let go of as it is converted: the engine would otherwise convert
     // a value of megabytes into a buffer of its own, twice the value's size, beside ours.
     QList<QByteArray> bound;
@@ -316,7 +316,7 @@ bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, 
     int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
     const StatementHandle statement(raw);
     if (rc != SQLITE_OK || !statement)
-        return failed(EngineErrorText(db));
+        return failed(rc);
     for (qsizetype i = 0; i < bound.size(); ++i) {
         // The values outlive the statement: the engine reads them where they are.
         const QByteArray& value = bound.at(i);
@@ -324,13 +324,20 @@ bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, 
         rc = sqlite3_bind_text(statement.get(), int(i + 1), value.isNull() ? "" : value.constData(), int(value.size()),
                                SQLITE_STATIC);
         if (rc != SQLITE_OK)
-            return failed(EngineErrorText(db));
+            return failed(rc);
     }
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE)
-        return failed(EngineErrorText(db));
-    return true;
+    return rc == SQLITE_DONE ? 0 : failed(rc);
+}
+
+bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, SqlResult& result,
+                           const QString& failureText)
+{
+    if (SQLITE_ExecuteBoundDB(db, sql, std::move(values), result) == 0)
+        return true;
+    ReportDbError(failureText, result.DbErrorText);
+    return false;
 }
 
 bool ExecuteOrRollBackReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText)

@@ -95,9 +95,12 @@ void RollBackOpenTransaction(sqlite3* db);
 DbHandle OpenDatabaseReporting(const QString& path, SqlResult& result, DbOpenMode mode = DbOpenMode::ReadWrite);
 // Executes; on failure shows failureText, CR LF, the engine's text, and returns false.
 bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);
-// One statement whose "?" parameters take the values in their order, each as text; as
-// ExecuteReporting on failure. Returns no rows. The values are given up: a caller that moves them
-// in holds no copy of a value of megabytes while the engine stores it.
+// One statement whose "?" parameters take the values in their order, each as text. Returns no
+// rows; 0 on success, else the SQLite code (which IsLockFailure reads), with result.DbErrorText
+// set as SQLITE_ExecuteDB sets it. The values are given up: a caller that moves them in holds no
+// copy of a value of megabytes while the engine stores it.
+qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values, SqlResult& result);
+// The same, as ExecuteReporting on failure.
 bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, SqlResult& result,
                            const QString& failureText);
 // Executes a statement of a transaction; on failure rolls the transaction back first, then shows

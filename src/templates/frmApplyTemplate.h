@@ -71,7 +71,7 @@ public:
     QString f;                 // file name of the image being processed
     QString d;                 // its folder, ending with "/"
     bool FlagCancelProcess = false;
-    ImageMetadata Metadata;    // values written for the current file
+    ImageMetadata Metadata;    // values written for the current file, until its row is updated
 
     // ---- controls ----
     QTextEdit* txtTemplate;

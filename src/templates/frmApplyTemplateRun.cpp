@@ -1,7 +1,8 @@
 // The batch run of the applier: OK asks, then walks its own copy of the result, applying the
 // template in use to each JPEG file through the engine and updating the file's catalogue row;
-// Stop (or closing the window) ends it after the current image. The run holds the BusyGuard,
-// so searches, scans and the editor wait until it ends, and opens its own two connections.
+// Stop (or closing the window) ends it after the current image, and a click given during the run
+// never starts another. The run holds the BusyGuard, so searches, scans and the editor wait until
+// it ends, and opens its own two connections.
 #include "templates/frmApplyTemplate.h"
 
 #include <QCheckBox>
@@ -71,6 +72,10 @@ void frmApplyTemplate::cmdOK_Click()
         ProgressBar1->setRange(0, int(files.size()));
         lblMax->setText(QString::number(files.size()));
         run(folders, files);
+        // A click given while the last file was worked has waited for the run to yield. It is
+        // taken now, while Stop still stands where OK comes back: it meets the Stop the user
+        // clicked, never an OK that would apply the template a second time.
+        QCoreApplication::processEvents();
         closingSteps();
     }
     if (closeAfterRun_) {
@@ -229,14 +234,21 @@ void frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
         ++rowsNotUpdated_;
         return;
     }
-    // The row takes the file as a scan would store it.
-    const Clock& clock = Clock::instance();
-    const QString sql = WrittenImageStatement(d, f, CatalogueRevisionDate(clock.today(), clock.dateSeparator()),
-                                              clock.timeText(clock.currentTime()));
-    if (sql.isEmpty())
+    // The values written are not read again: let go of before the file is, a value of megabytes
+    // among them.
+    Metadata = ImageMetadata();
+    // The row takes the file as a scan would store it, as the editor's Save stores it: its values
+    // bound, not quoted into the statement, so that a value of megabytes is neither copied into
+    // its text nor parsed by the engine.
+    std::optional<QStringList> row = RescannedJpegRow(d, f);
+    if (!row)
         return;
+    const Clock& clock = Clock::instance();
+    BoundStatement update = ImagesRowUpdate(
+        *row, RowRevision{CatalogueRevisionDate(clock.today(), clock.dateSeparator()), clock.timeText(clock.currentTime())});
+    row.reset();
     SqlResult r;
-    const qint16 code = SQLITE_ExecuteDB(catalogue, sql, r);
+    const qint16 code = SQLITE_ExecuteBoundDB(catalogue, update.sql, std::move(update.values), r);
     if (code == 0)
         return;
     ReportDbError(QStringLiteral("Cannot set data"), r.DbErrorText);

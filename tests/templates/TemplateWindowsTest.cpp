@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -607,6 +608,89 @@ TEST_F(TemplateWindowsTest, aBatchWhoseRowUpdatesAreRefusedForALockReportsTheRow
     EXPECT_TRUE(ui.boxes().isEmpty());
     EXPECT_EQ(a->lblStatus->text(), "3 images processed");
     EXPECT_EQ(queryColumn("select count(*) from Images where ObjectName = 'Title';"), QStringList{"3"});
+}
+
+// A click given while a file is worked waits until the run yields: a file of megabytes holds
+// the window for seconds. At the next file it meets Stop, which ends the run after the file at
+// hand; after the last file it must meet Stop still, never the OK that comes back in its place
+// and would add the text a second time, or ask again and hide the closing report. Through the
+// window and through the quick caption's hand-over, asking for confirmation or not.
+TEST_F(TemplateWindowsTest, aClickOnStopWhileAFileIsWorkedEndsTheRunAndStartsNoOther)
+{
+    const QString caption = QStringLiteral("Desk editor bwone");
+    const QString added = caption + QStringLiteral(" +bw");
+    useTemplate("Caption", "'T','1','$addafter/ +bw/'");
+    const struct {
+        int files;
+        bool confirm;
+        bool quick;
+    } cases[] = {{1, false, false}, {1, true, false}, {3, false, false}, {3, true, false}, {1, true, true}};
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 file(s), confirmation %2%3")
+                         .arg(c.files)
+                         .arg(c.confirm ? "on" : "off", c.quick ? ", quick caption" : "")
+                         .toStdString());
+        QStringList names;
+        QMap<QString, QByteArray> before;
+        for (int i = 0; i < c.files; ++i) {
+            names << QStringLiteral("run%1-%2.jpg").arg(++run).arg(i);
+            addImage(names.last(), caption.toLatin1());
+            before[names.last()] = folder.read(names.last());
+        }
+        resultOf(names);
+        writeSettings(QStringLiteral("[Configuration]\nApplyTemplateOption=1\nConfirmProcess=%1\n").arg(c.confirm ? 1 : 0));
+        frmApplyTemplate* a = nullptr;
+        if (c.quick) {
+            // The image of the result marked through the popup menu, and the dialog's OK.
+            page->ShowResultsPage();
+            a = quickCaption(QStringLiteral(" +bw"));
+        } else {
+            a = openApplier();
+        }
+        ASSERT_TRUE(a);
+        a->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(a));
+        // The click reaches the window while the first file is worked: posted once the run has
+        // yielded for it, it is delivered at the run's next yield, to whatever stands at its place
+        // then, as a click the window system queued during a freeze is.
+        const QPointF at = QRectF(a->cmdCancelProcess->geometry()).center();
+        ASSERT_EQ(a->cmdOK->geometry(), a->cmdCancelProcess->geometry());
+        QWindow* window = a->windowHandle();
+        auto first = std::make_shared<QMetaObject::Connection>();
+        *first = QObject::connect(a->ProgressBar1, &QProgressBar::valueChanged, a, [=](int value) {
+            if (value != 1)
+                return;
+            QObject::disconnect(*first);
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(window, new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                                    Qt::NoModifier));
+        });
+        ui.clearRecords();
+        if (c.confirm)
+            ui.answerBox(MsgResult::Yes);
+        QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+        // What the run left to the event loop.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(ui.boxes().size(), c.confirm ? 1 : 0);
+        EXPECT_EQ(a->lblStatus->text(), "1 images processed");
+        EXPECT_TRUE(a->cmdOK->isVisible() && a->cmdOK->isEnabled());
+        EXPECT_FALSE(a->cmdCancelProcess->isVisible());
+        EXPECT_EQ(readFile(names.first()).Caption, added);
+        EXPECT_EQ(readFile(names.first()).XmpCaption, added);
+        for (const QString& name : names.mid(1))
+            EXPECT_EQ(folder.read(name), before[name]) << name.toStdString();
+        QStringList rows(names.size(), caption);
+        rows.first() = added;
+        QStringList quoted;
+        for (const QString& name : names)
+            quoted << SqlQuoted(name);
+        EXPECT_EQ(queryColumn("select Caption from Images where File in (" + quoted.join(',') + ") order by File;"), rows);
+        delete a;
+    }
 }
 
 QStringList ListRows(const frmTemplates* list)
