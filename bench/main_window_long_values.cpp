@@ -280,28 +280,11 @@ void BM_Window(benchmark::State& state, PacketShape shape)
         QFile::copy(file, image);
         QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner);
         const MeasuredRun scan = RunMeasured(Tool("scan_folder"), {catalogue, folder});
-        if (scan.exitCode != 0 || !QFile::copy(catalogue, shellCopy)) {
+        if (scan.exitCode != 0) {
             result.failure = QStringLiteral("the scan failed");
             state.SkipWithError("the scan failed");
             return;
         }
-        // The same row update as the check box's, by the shell, on a copy of the same catalogue.
-        const QString mark = QStringLiteral("12/16/2026 10:00:00 AM");
-        const QString changes = QStringLiteral(" select changes();");
-        std::vector<double> shellMarks, shellUnmarks;
-        for (int i = 0; i < 2 * MarkRuns; ++i) {
-            const bool marking = i % 2 == 0;
-            const MeasuredRun shell = RunMeasured(
-                QStringLiteral("sqlite3"), {shellCopy, MarkStatement(marking ? mark : QString(), folder, "long.jpg") + changes});
-            if (shell.head.trimmed() != "1") {
-                result.failure = QStringLiteral("the shell's update found no row");
-                state.SkipWithError("the shell's update found no row");
-                return;
-            }
-            (marking ? shellMarks : shellUnmarks).push_back(shell.seconds);
-        }
-        result.shellMark = Median(shellMarks);
-        result.shellUnmark = Median(shellUnmarks);
         state.ResumeTiming();
         const MeasuredRun run = RunMeasured(QCoreApplication::applicationFilePath(), {"--window-session", image, catalogue}, Limits);
         state.PauseTiming();
@@ -316,6 +299,23 @@ void BM_Window(benchmark::State& state, PacketShape shape)
         else
             for (int i = 0; i < PhaseCount; ++i)
                 result.phases[i] = words.value(i + 1).toDouble();
+        // The same row update as the check box's, by the shell, on a copy of the catalogue as the
+        // session left it (the program's start sets its cache and index of marks).
+        if (result.failure.isEmpty() && !QFile::copy(catalogue, shellCopy))
+            result.failure = QStringLiteral("the catalogue cannot be copied");
+        const QString mark = QStringLiteral("12/16/2026 10:00:00 AM");
+        const QString changes = QStringLiteral(" select changes();");
+        std::vector<double> shellMarks, shellUnmarks;
+        for (int i = 0; i < 2 * MarkRuns && result.failure.isEmpty(); ++i) {
+            const bool marking = i % 2 == 0;
+            const MeasuredRun shell = RunMeasured(
+                QStringLiteral("sqlite3"), {shellCopy, MarkStatement(marking ? mark : QString(), folder, "long.jpg") + changes});
+            if (shell.head.trimmed() != "1")
+                result.failure = QStringLiteral("the shell's update found no row");
+            (marking ? shellMarks : shellUnmarks).push_back(shell.seconds);
+        }
+        result.shellMark = Median(shellMarks);
+        result.shellUnmark = Median(shellUnmarks);
         state.ResumeTiming();
         if (!result.failure.isEmpty()) {
             state.SkipWithError(qPrintable(QStringLiteral("%1, after %2 s at a peak of %3 MiB")
@@ -337,7 +337,7 @@ void PrintTable()
 {
     if (Results.empty())
         return;
-    std::printf("\n%-15s %4s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "shape", "MB", "hover", "left", "right",
+    std::printf("\n%-15s %4s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "shape", "MB", "hover", "left", "right",
                 "mark", "/shell", "unmark", "/shell", "save", "refresh", "answer", "clk/f", "peak/f");
     for (const auto& [key, r] : Results) {
         std::printf("%-15s %4d ", PacketShapeName(key.first), key.second);
