@@ -289,21 +289,6 @@ void PrintComparison()
                 " peak_mb: the largest of the repetitions)\n");
 }
 
-// Takes --limit_seconds=S and --limit_mb=M out of the arguments.
-void TakeLimits(int& argc, char** argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--limit_seconds=", 16) == 0)
-            Limits.seconds = std::atof(argv[i] + 16);
-        else if (std::strncmp(argv[i], "--limit_mb=", 11) == 0)
-            Limits.peakMiB = std::atof(argv[i] + 11);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -317,7 +302,7 @@ int main(int argc, char** argv)
         std::printf("%d %.6f %.6f %.6f\n", int(t.saved), t.open, t.edit, t.save);
         return t.saved ? 0 : 1;
     }
-    TakeLimits(argc, argv);
+    TakeMeasuredLimits(argc, argv, Limits);
     Register();
     return RunBenchmarks(argc, argv, PrintComparison);
 }

@@ -359,20 +359,6 @@ void PrintTable()
                 " clicks and marks, peak/f: through the whole session with the editor, against the file)\n");
 }
 
-void TakeLimits(int& argc, char** argv)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--limit_seconds=", 16) == 0)
-            Limits.seconds = std::atof(argv[i] + 16);
-        else if (std::strncmp(argv[i], "--limit_mb=", 11) == 0)
-            Limits.peakMiB = std::atof(argv[i] + 11);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -385,7 +371,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         return RunSession(image, catalogue);
     }
-    TakeLimits(argc, argv);
+    TakeMeasuredLimits(argc, argv, Limits);
     using enum PacketShape;
     const std::pair<PacketShape, std::vector<int64_t>> cases[] = {
         {CityText, {15, 30, 60}}, {CaptionText, {15, 30, 60}}, {CityAttribute, {12, 25, 50}}};
