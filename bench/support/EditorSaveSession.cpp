@@ -58,18 +58,53 @@ bool CatalogueImage(const QString& catalogue, const QString& image)
     return true;
 }
 
-EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& catalogue, const QString& dataFolder)
+void SetUpBenchProgramFolder(const QString& programFolder, const QString& dataFolder, const QString& catalogue)
 {
-    EditorSaveTimes times;
-    QTemporaryDir folder;
-    ProgramPaths::setProgramFolder(folder.path());
-    QDir().mkpath(folder.filePath(QStringLiteral("Marbotane-Language")));
+    QDir program(programFolder);
+    ProgramPaths::setProgramFolder(programFolder);
+    program.mkpath(QStringLiteral("Marbotane-Language"));
     QFile::copy(dataFolder + QStringLiteral("/Marbotane-Language/English.xml"),
-                folder.filePath(QStringLiteral("Marbotane-Language/English.xml")));
+                program.filePath(QStringLiteral("Marbotane-Language/English.xml")));
     ResetSettingsVariables();
     SetXmpNamespaceDeclarations();
     LoadLanguageFile();
     CatalogueDbPath = catalogue;
+}
+
+EditorSaveTimes TypeHeadlineAndSave(QPointer<frmEditIPTC>& editor)
+{
+    EditorSaveTimes times;
+    QElapsedTimer timer;
+    timer.start();
+    QTreeWidget* tree = editor->treePanels;
+    QTreeWidgetItem* origin = editor->NodeByKey(QStringLiteral("Origin"));
+    if (origin) {
+        tree->scrollToItem(origin);
+        Click(tree->viewport(), tree->visualItemRect(origin).center());
+    }
+    TextBox* headline = editor->txtIPTC[HeadlineField];
+    Click(headline->viewport());
+    QTest::keyClicks(headline, QStringLiteral("Fishing boats return"));
+    Settle();
+    times.edit = timer.nsecsElapsed() / 1e9;
+
+    if (origin && headline->isVisible() && headline->text().endsWith(QStringLiteral("Fishing boats return"))) {
+        timer.restart();
+        Click(editor->cmdOK);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        times.save = timer.nsecsElapsed() / 1e9;
+        times.saved = !editor || !editor->isVisible();
+    } else {
+        std::fprintf(stderr, "the Headline could not be typed into\n");
+    }
+    return times;
+}
+
+EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& catalogue, const QString& dataFolder)
+{
+    EditorSaveTimes times;
+    QTemporaryDir folder;
+    SetUpBenchProgramFolder(folder.path(), dataFolder, catalogue);
     const QFileInfo file(image);
     const QString imageFolder = WithTrailingSlash(file.absolutePath());
     BenchUi ui(MsgResult::No, true);
@@ -89,28 +124,10 @@ EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& catalo
             Settle();
         times.open = timer.nsecsElapsed() / 1e9;
 
-        timer.restart();
-        QTreeWidget* tree = editor->treePanels;
-        QTreeWidgetItem* origin = editor->NodeByKey(QStringLiteral("Origin"));
-        if (origin) {
-            tree->scrollToItem(origin);
-            Click(tree->viewport(), tree->visualItemRect(origin).center());
-        }
-        TextBox* headline = editor->txtIPTC[HeadlineField];
-        Click(headline->viewport());
-        QTest::keyClicks(headline, QStringLiteral("Fishing boats return"));
-        Settle();
-        times.edit = timer.nsecsElapsed() / 1e9;
-
-        if (origin && headline->isVisible() && headline->text().endsWith(QStringLiteral("Fishing boats return"))) {
-            timer.restart();
-            Click(editor->cmdOK);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            times.save = timer.nsecsElapsed() / 1e9;
-            times.saved = !editor || !editor->isVisible();
-        } else {
-            std::fprintf(stderr, "the Headline could not be typed into\n");
-        }
+        const EditorSaveTimes typed = TypeHeadlineAndSave(editor);
+        times.edit = typed.edit;
+        times.save = typed.save;
+        times.saved = typed.saved;
         if (editor)
             delete editor.data();
     }

@@ -5,7 +5,10 @@
 // the Origin panel, a click into the Headline and a few words typed, then a click on Save.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+
+class frmEditIPTC;
 
 struct EditorSaveTimes {
     bool saved = false;   // the window closed after Save: the file and its row were written
@@ -23,3 +26,11 @@ bool CatalogueImage(const QString& catalogue, const QString& image);
 // program folder gets the English language file from dataFolder (the source tree's data/).
 // Message boxes are answered No and printed on standard error.
 EditorSaveTimes RunEditorSaveSession(const QString& image, const QString& catalogue, const QString& dataFolder);
+
+// The program folder of a session: the English language file from dataFolder, the settings
+// reset, the language loaded, and catalogue as the catalogue in use.
+void SetUpBenchProgramFolder(const QString& programFolder, const QString& dataFolder, const QString& catalogue);
+
+// In an editor open and shown: the Origin panel clicked, a few words typed into the Headline,
+// Save clicked (edit, save and saved of the times; open is left 0).
+EditorSaveTimes TypeHeadlineAndSave(QPointer<frmEditIPTC>& editor);

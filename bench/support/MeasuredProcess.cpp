@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -121,4 +122,18 @@ MeasuredRun RunMeasured(const QString& program, const QStringList& arguments, co
         }
     }
     return run;
+}
+
+void TakeMeasuredLimits(int& argc, char** argv, MeasuredLimits& limits)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--limit_seconds=", 16) == 0)
+            limits.seconds = std::atof(argv[i] + 16);
+        else if (std::strncmp(argv[i], "--limit_mb=", 11) == 0)
+            limits.peakMiB = std::atof(argv[i] + 11);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
 }

@@ -30,3 +30,6 @@ struct MeasuredLimits {
 
 // Runs program with arguments (no shell), reading its standard output to the end.
 MeasuredRun RunMeasured(const QString& program, const QStringList& arguments, const MeasuredLimits& limits = {});
+
+// Takes --limit_seconds=S and --limit_mb=M out of a benchmark's arguments into limits.
+void TakeMeasuredLimits(int& argc, char** argv, MeasuredLimits& limits);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const ShapeNames[] = {"text", "attribute", "wide", "namespaces", "phone", "repeated", "city_text", "city_attribute"};
+const char* const ShapeNames[] = {"text", "attribute", "wide", "namespaces", "phone", "repeated", "city_text", "city_attribute", "caption_text"};
 
 QByteArray Base64Like(qsizetype size)
 {
@@ -74,6 +74,11 @@ QByteArray Extension(PacketShape shape, int n)
     case PacketShape::CityAttribute:
         body = QByteArray("<rdf:Description rdf:about='' ") + PhotoshopNamespace + "\n photoshop:City='"
                + PacketShapeCity(shape, n) + "'/>";
+        break;
+    case PacketShape::CaptionText:
+        body = "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
+               " <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" + Base64Like(qsizetype(n) << 20)
+               + "</rdf:li></rdf:Alt></dc:description>\n</rdf:Description>";
         break;
     }
     return "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='Adobe XMP Core 5.1.0-jc003'>\n"
@@ -159,8 +164,10 @@ QString PacketShapeFile(PacketShape shape, int n)
         "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
         "<rdf:Description rdf:about='' xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
         " <xmpNote:HasExtendedXMP>" + guid + "</xmpNote:HasExtendedXMP>\n"
-        " <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Old caption</rdf:li></rdf:Alt></dc:description>\n"
-        "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
+        + QByteArray(shape == PacketShape::CaptionText
+                         ? ""
+                         : " <dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Old caption</rdf:li></rdf:Alt></dc:description>\n")
+        + "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
     const QByteArray segments = MakeXmpSegment(standard) + MakeXmpExtensionSegments(extension, guid);
     const QByteArray picture = EncodeTestPicture(64, 48, 1, 85);
     QDir().mkpath(QFileInfo(path).path());

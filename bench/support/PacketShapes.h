@@ -9,14 +9,16 @@
 // - Repeated: n MB of white space among n/3 thousand photoshop:City elements (12: 4,000), so
 //   that a write of the City joins the texts they leave;
 // - CityText, CityAttribute: photoshop:City, a field the editor shows, holding one value of n MB
-//   as an element's text or as an attribute.
+//   as an element's text or as an attribute;
+// - CaptionText: dc:description (the Caption) holding one value of n MB, the standard packet
+//   without a caption of its own.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-enum class PacketShape { Text, Attribute, Wide, Namespaces, Phone, Repeated, CityText, CityAttribute };
+enum class PacketShape { Text, Attribute, Wide, Namespaces, Phone, Repeated, CityText, CityAttribute, CaptionText };
 
 const char* PacketShapeName(PacketShape shape);
 

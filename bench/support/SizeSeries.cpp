@@ -67,17 +67,3 @@ void RegisterSizeBenchmark(const char* shape, const char* work, const std::vecto
         b->Arg(size);
     b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
-
-void TakeMeasuredLimits(int& argc, char** argv, MeasuredLimits& limits)
-{
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--limit_seconds=", 16) == 0)
-            limits.seconds = std::atof(argv[i] + 16);
-        else if (std::strncmp(argv[i], "--limit_mb=", 11) == 0)
-            limits.peakMiB = std::atof(argv[i] + 11);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-}

@@ -72,5 +72,3 @@ void SkipFailedRun(benchmark::State& state, SizeRun& result, const QString& fail
 void RegisterSizeBenchmark(const char* shape, const char* work, const std::vector<int64_t>& sizes,
                            const std::function<void(benchmark::State&)>& run);
 
-// Takes --limit_seconds=S and --limit_mb=M out of the arguments, into limits.
-void TakeMeasuredLimits(int& argc, char** argv, MeasuredLimits& limits);

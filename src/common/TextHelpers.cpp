@@ -141,6 +141,16 @@ QString AbbreviateText(const QString& text, int maxLength)
     return head + QStringLiteral(" [...]");
 }
 
+QString ShownStartOfValue(const QString& value)
+{
+    if (value.size() <= LongValueLength)
+        return value;
+    qsizetype cut = LongValueShownLength;
+    if (value.at(cut).isLowSurrogate())
+        --cut;
+    return value.left(cut) + u'\u2026';
+}
+
 qint16 LoWord(qint32 value) { return static_cast<qint16>(static_cast<quint16>(value & 0xFFFF)); }
 
 qint16 TooltipLoWord(qint32 value) { return LoWord(value); }

@@ -20,6 +20,14 @@ QString TooltipTrimAtNull(const QString& text);
 // trimmed when it fits in maxLength, else cut before the last blank of its first maxLength
 // characters and followed by " [...]".
 QString AbbreviateText(const QString& text, int maxLength);
+// A value longer than LongValueLength characters (more than any IIM dataset holds) is shown by
+// its start wherever a window shows it, and kept whole: laying out a line of megabytes freezes a
+// window. LongValueShownLength characters of it are shown, then an ellipsis.
+inline constexpr qsizetype LongValueLength = 32768;
+inline constexpr qsizetype LongValueShownLength = 1024;
+// A long value as it is shown: its first LongValueShownLength characters (one fewer where they
+// would end between the two halves of a character) and "…"; any other value as it is.
+QString ShownStartOfValue(const QString& value);
 // The low 16 bits read as a signed 16-bit number.
 qint16 LoWord(qint32 value);
 qint16 TooltipLoWord(qint32 value);

@@ -5,6 +5,7 @@
 #include <QTextEdit>
 #include <QPointer>
 
+#include "common/TextHelpers.h"
 #include "editor/EditorHost.h"
 #include "mainwindow/ResultsPage.h"
 #include "mainwindow/frmMarbotane.h"
@@ -24,7 +25,8 @@ void WireEditorHost(frmMarbotane* window)
     host.showSlotTooltip = [main](int slot, const QString& tip) {
         if (!main || !main->lblTxtImage[slot] || !main->ImageThumb[slot])
             return;
-        main->lblTxtImage[slot]->setToolTip(tip);
+        // The toolkit lays a tip out whole.
+        main->lblTxtImage[slot]->setToolTip(ShownStartOfValue(tip));
         if (cTooltip* tips = TooltipObject()) {
             tips->AddTool(main->ImageThumb[slot], tip);
             tips->setToolText(main->ImageThumb[slot], tip);

@@ -142,7 +142,7 @@ void ComposeRow(RichText& view, QTextEdit* buffer, const QStringList& row, const
         const QString label = labels.fieldLabels.value(column - FirstField);
         const bool searched = !labels.searchedFieldLabel.isEmpty() && label == labels.searchedFieldLabel;
         view.append(QStringLiteral("\n") + label + QStringLiteral(": "), searched ? SearchedField : Label, searched);
-        const QString value = column == CopyrightStatusColumn ? CopyrightStatusText(stored) : Trimmed(stored);
+        const QString value = column == CopyrightStatusColumn ? CopyrightStatusText(stored) : Trimmed(ShownStartOfValue(stored));
         view.append(Shown(value), Value);
     }
 }

@@ -16,11 +16,13 @@
 #include <QTextEdit>
 #include <optional>
 
+#include "catalogue/Schemas.h"
 #include "catalogue/SqliteAccess.h"
 #include "common/BusyGuard.h"
 #include "common/EditorSession.h"
 #include "common/LanguageTexts.h"
 #include "common/Settings.h"
+#include "common/TextHelpers.h"
 #include "mainwindow/MainWindowState.h"
 #include "mainwindow/MetadataView.h"
 #include "mainwindow/PictureFiles.h"
@@ -69,6 +71,19 @@ void SetLabelColour(QLabel* label, const QColor& colour)
 }
 
 ResultSet& Results() { return CurrentSearch().results; }
+
+// The columns of Images in their order, each read only as far as the view can show it: a value
+// past LongValueLength is shown by its start, and one of megabytes is neither converted nor held.
+const QString& ShownColumnsOfImages()
+{
+    static const QString columns = [] {
+        QStringList read;
+        for (const QString& name : ImagesColumnNames())
+            read << QStringLiteral("substr(%1,1,%2)").arg(name).arg(LongValueLength + 1);
+        return read.join(u',');
+    }();
+    return columns;
+}
 
 } // namespace
 
@@ -473,7 +488,7 @@ void ResultsPage::readCatalogueRow(int slot)
     DbHandle db = OpenDatabaseReporting(CatalogueDbPath, r);
     if (!db)
         return;
-    const QString sql = QStringLiteral("select * from Images where (Folder=") + SqlQuoted(SlotFolder(slot))
+    const QString sql = QStringLiteral("select ") + ShownColumnsOfImages() + QStringLiteral(" from Images where (Folder=") + SqlQuoted(SlotFolder(slot))
                         + QStringLiteral(") and (File=") + SqlQuoted(SlotFile(slot)) + QStringLiteral(");");
     const bool ok = ExecuteReporting(db.get(), sql, r, QStringLiteral("Cannot get data"));
     SQLITE_CloseDB(db);

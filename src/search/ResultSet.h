@@ -31,7 +31,8 @@ struct ResultSet {
     void clear();
 
     // The tooltips of results first to last (1-based, both included), in order; "" for an
-    // entry without one, or whose row the catalogue no longer holds or cannot give.
+    // entry without one, or whose row the catalogue no longer holds or cannot give. A value past
+    // LongValueLength (common/TextHelpers.h) is read only as far as it is shown.
     QStringList tooltips(qint32 first, qint32 last) const;
     QString tooltip(qint32 index) const;
 };

@@ -42,15 +42,11 @@ void TextBox::setText(const QString& text)
         holding_ = true;
         held_ = text;
         setReadOnly(true);
-        // Cut before a low surrogate, so that the piece ends on a whole character.
-        qsizetype cut = ShownPiece;
-        if (text.at(cut).isLowSurrogate())
-            --cut;
-        QString piece = text.left(cut);
+        QString piece = ShownStartOfValue(text);
         piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (!multiLine_)
             piece.replace(u'\n', u' ');
-        setPlainText(piece + u'\u2026');
+        setPlainText(piece);
         // Two held texts may begin alike: the change is told by the texts themselves.
         textEdited();
         return;

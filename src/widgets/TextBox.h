@@ -11,12 +11,15 @@
 
 #include <QPlainTextEdit>
 
+#include "common/TextHelpers.h"
+
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
-    static constexpr qsizetype LongText = 32768;
+    // Those of every window that shows a value (common/TextHelpers.h).
+    static constexpr qsizetype LongText = LongValueLength;
     // Characters of a held text that the box shows.
-    static constexpr qsizetype ShownPiece = 1024;
+    static constexpr qsizetype ShownPiece = LongValueShownLength;
 
     explicit TextBox(QWidget* parent = nullptr, bool multiLine = false);
 

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QToolTip>
 
+#include "common/TextHelpers.h"
+
 namespace {
 // Room between the border and the text, before the object's own margins.
 constexpr int Padding = 3;
@@ -54,7 +56,8 @@ void TooltipPopup::applyLook()
 
 void TooltipPopup::showText(const QString& text, int maxWidth, const QPoint& globalPos)
 {
-    QString shown = text;
+    // A tip is laid out whole, twice: a long one shows its start.
+    QString shown = ShownStartOfValue(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const bool wrap = maxWidth > 0;
     if (!wrap)
