@@ -40,8 +40,9 @@ QListWidgetItem* Selected(const QListWidget* list)
 // The entry box's text trimmed of spaces and written back.
 QString TrimmedEntry(QTextEdit* entry)
 {
-    const QString text = entry->toPlainText().trimmed();
-    if (entry->toPlainText() != text)
+    const QString typed = PlainTextOf(*entry->document());
+    const QString text = typed.trimmed();
+    if (typed != text)
         entry->setPlainText(text);
     return text;
 }
@@ -65,7 +66,7 @@ bool ReplaceSelected(QListWidget* list, QTextEdit* entry, QLabel* status, int po
         Refuse(status, "SelectItem");
         return false;
     }
-    const QString text = entry->toPlainText();
+    const QString text = PlainTextOf(*entry->document());
     if (text.trimmed().isEmpty()) {
         Beep();
         return false;

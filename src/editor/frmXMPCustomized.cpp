@@ -16,6 +16,7 @@
 #include "platform/UiServices.h"
 #include "platform/WindowServices.h"
 #include "widgets/DialogKit.h"
+#include "widgets/TextBox.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ QString frmXMPCustomized::FirstRefusal() const
         const int i = p - 1;
         if (txtPanelName[i]->text().isEmpty())
             continue;
-        const QString ns = txtNameSpace[i]->toPlainText();
+        const QString ns = PlainTextOf(*txtNameSpace[i]->document());
         if (!IsDeclarableNamespace(ns))
             return refusal("Messages/InvalidName", lblNameSpace[i], ns);
         if (!ns.endsWith(u'#') && !ns.endsWith(u'/'))
@@ -246,7 +247,7 @@ void frmXMPCustomized::cmdOK_Click()
     for (int p = 1; p <= XmpCustomPanelCount; ++p) {
         const int i = p - 1;
         WriteTextSetting(Section, Key("Panel", p), XmpCustomPanelNames[p] = txtPanelName[i]->text());
-        WriteTextSetting(Section, Key("NS", p), XmpCustomNamespaces[p] = txtNameSpace[i]->toPlainText());
+        WriteTextSetting(Section, Key("NS", p), XmpCustomNamespaces[p] = PlainTextOf(*txtNameSpace[i]->document()));
         WriteTextSetting(Section, Key("Prefix", p), XmpCustomPrefixes[p] = txtPrefix[i]->text());
         for (int n = 1; n <= XmpCustomFieldCount; ++n) {
             const int f = i * XmpCustomFieldCount + n - 1;

@@ -17,6 +17,7 @@
 #include "platform/WindowServices.h"
 #include "templates/frmApplyTemplate.h"
 #include "widgets/DialogKit.h"
+#include "widgets/TextBox.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ QString frmQuickAddCaption::CaptionTemplateValue(const QString& text, int option
 
 void frmQuickAddCaption::cmdOK_Click()
 {
-    const QString text = txtNewCaption->toPlainText();
+    const QString text = PlainTextOf(*txtNewCaption->document());
     WriteTextSetting(Configuration, QuickAddCaptionKey, text);
     if (text.isEmpty())
         return;

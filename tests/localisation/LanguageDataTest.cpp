@@ -102,7 +102,7 @@ TEST_F(LanguageDataTest, textsFollowTheConventionsOfTheirWindows)
         "Interface/SQLHelp", "Interface/CheckDatabase", "Interface/EmailMessageTrailer",
         "Interface/ThumbnailsInStreams", "Interface/ReservedFields", "Interface/MetadataNotSynchronized",
         "Interface/MetadataNoXMP", "Interface/TemplateVariables", "Interface/KCHelp1", "Interface/KCHelp2",
-        "Interface/TGMLegend", "Interface/TGMHelp", "Interface/ResultInSeveralBranches",
+        "Interface/TGMLegend", "Interface/TGMHelp", "Interface/ResultInSeveralBranches", "Interface/LongTextKept",
         "Messages/VersionError", "Messages/TemplateDatabase", "Messages/ReadOnlyMetadata",
         "Messages/RowsNotUpdated"};
     // Placeholders that the program replaces and that must therefore be there.

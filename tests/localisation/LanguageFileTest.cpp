@@ -44,7 +44,7 @@ protected:
 
 TEST(LanguageKeys, tablesHoldEveryKeyOnceInReadingOrder)
 {
-    ASSERT_EQ(InterfaceKeys().size(), 441u);
+    ASSERT_EQ(InterfaceKeys().size(), 442u);
     ASSERT_EQ(MessagesKeys().size(), 83u);
     EXPECT_STREQ(InterfaceKeys().front(), "File");
     EXPECT_STREQ(InterfaceKeys()[22], "Cancel");
