@@ -3,6 +3,7 @@
 #include "catalogue/SqliteAccess.h"
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sqlite3.h>
 #include <utility>
@@ -291,7 +292,44 @@ bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const 
     return false;
 }
 
-qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values, SqlResult& result)
+namespace {
+// The page cache, in KiB, of a connection that rewrites a row of megabytes.
+constexpr int SmallPageCacheKiB = 2000;
+
+// While it lives, db keeps a small page cache: a statement that rewrites a row of megabytes
+// (and its entry in the index of every field) then writes the row's pages out as it goes, where
+// the catalogue's large cache (default_cache_size) would hold every page of the row, old and
+// new, until the statement ends. It is no slower. The connection's own size comes back after.
+class SmallPageCache {
+public:
+    explicit SmallPageCache(sqlite3* db) : db_(db)
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (!db_ || sqlite3_prepare_v2(db_, "PRAGMA cache_size;", -1, &raw, nullptr) != SQLITE_OK)
+            return;
+        const StatementHandle statement(raw);
+        if (sqlite3_step(statement.get()) == SQLITE_ROW)
+            kept_ = QByteArray::number(sqlite3_column_int64(statement.get(), 0));
+        if (!kept_.isEmpty())
+            sqlite3_exec(db_, QByteArray("PRAGMA cache_size = -" + QByteArray::number(SmallPageCacheKiB) + ';').constData(),
+                         nullptr, nullptr, nullptr);
+    }
+
+    ~SmallPageCache()
+    {
+        if (!kept_.isEmpty())
+            sqlite3_exec(db_, QByteArray("PRAGMA cache_size = " + kept_ + ';').constData(), nullptr, nullptr, nullptr);
+    }
+    SmallPageCache(const SmallPageCache&) = delete;
+    SmallPageCache& operator=(const SmallPageCache&) = delete;
+
+private:
+    sqlite3* db_;
+    QByteArray kept_;
+};
+} // namespace
+
+qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values, SqlResult& result, RowSize row)
 {
     result.clear();
     result.SqlText = sql;
@@ -307,8 +345,10 @@ qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values
     // a value of megabytes into a buffer of its own, twice the value's size, beside ours.
     QList<QByteArray> bound;
     bound.reserve(values.size());
+    qsizetype boundBytes = 0;
     for (QString& value : values) {
         bound << LargeUtf8(value);
+        boundBytes += bound.constLast().size();
         value = QString();
     }
     sqlite3_stmt* raw = nullptr;
@@ -317,6 +357,11 @@ qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values
     const StatementHandle statement(raw);
     if (rc != SQLITE_OK || !statement)
         return failed(rc);
+    // A row that no small cache holds; an ordinary one keeps the cache it has. Set once the
+    // statement is prepared: its schema is read then, and the setting waits for no lock.
+    std::optional<SmallPageCache> smallCache;
+    if (row == RowSize::MayBeLarge || boundBytes > qsizetype(SmallPageCacheKiB) * 1024)
+        smallCache.emplace(db);
     for (qsizetype i = 0; i < bound.size(); ++i) {
         // The values outlive the statement: the engine reads them where they are.
         const QByteArray& value = bound.at(i);
@@ -332,9 +377,9 @@ qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values
 }
 
 bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, SqlResult& result,
-                           const QString& failureText)
+                           const QString& failureText, RowSize row)
 {
-    if (SQLITE_ExecuteBoundDB(db, sql, std::move(values), result) == 0)
+    if (SQLITE_ExecuteBoundDB(db, sql, std::move(values), result, row) == 0)
         return true;
     ReportDbError(failureText, result.DbErrorText);
     return false;

@@ -98,11 +98,15 @@ bool ExecuteReporting(sqlite3* db, const QString& sql, SqlResult& result, const 
 // One statement whose "?" parameters take the values in their order, each as text. Returns no
 // rows; 0 on success, else the SQLite code (which IsLockFailure reads), with result.DbErrorText
 // set as SQLITE_ExecuteDB sets it. The values are given up: a caller that moves them in holds no
-// copy of a value of megabytes while the engine stores it.
-qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values, SqlResult& result);
+// copy of a value of megabytes while the engine stores it. Values of megabytes, and a statement
+// that rewrites a row which may hold them (RowSize::MayBeLarge), run with a small page cache: the
+// catalogue's large one would hold every page of such a row, old and new, until the statement ends.
+enum class RowSize { Ordinary, MayBeLarge };
+qint16 SQLITE_ExecuteBoundDB(sqlite3* db, const QString& sql, QStringList values, SqlResult& result,
+                             RowSize row = RowSize::Ordinary);
 // The same, as ExecuteReporting on failure.
 bool ExecuteBoundReporting(sqlite3* db, const QString& sql, QStringList values, SqlResult& result,
-                           const QString& failureText);
+                           const QString& failureText, RowSize row = RowSize::Ordinary);
 // Executes a statement of a transaction; on failure rolls the transaction back first, then shows
 // the standard box, and returns false.
 bool ExecuteOrRollBackReporting(sqlite3* db, const QString& sql, SqlResult& result, const QString& failureText);

@@ -4,11 +4,6 @@
 #include "catalogue/SqliteAccess.h"
 #include "search/ResultSet.h"
 
-namespace {
-// The cache of the connection while it marks one image, in KiB.
-constexpr int MarkCacheKiB = 2000;
-} // namespace
-
 QString MarkStatement(const QString& mark, const QString& folder, const QString& file)
 {
     return QStringLiteral("update Images set CheckMark=") + SqlQuoted(mark) + QStringLiteral(" where ((Folder=")
@@ -17,19 +12,10 @@ QString MarkStatement(const QString& mark, const QString& folder, const QString&
 
 bool WriteImageMark(sqlite3* db, const QString& folder, const QString& file, const QString& mark)
 {
-    // A mark rewrites the image's whole row and its entry in the index of every field. The
-    // catalogue's large cache (default_cache_size) would hold every page of a row of megabytes,
-    // old and new, until the statement ends; a small one writes them out as it goes, no slower.
-    // The connection's own size comes back after.
+    // A mark rewrites the image's whole row, which may hold a value of megabytes.
     SqlResult r;
-    const bool sized = SQLITE_ExecuteDB(db, QStringLiteral("PRAGMA cache_size;"), r) == 0 && r.ResultRowCount == 1;
-    const QString kept = sized ? r.value(0, 1) : QString();
-    if (sized)
-        SQLITE_ExecuteDB(db, QStringLiteral("PRAGMA cache_size = -%1;").arg(MarkCacheKiB), r);
-    const bool written = ExecuteReporting(db, MarkStatement(mark, folder, file), r, QStringLiteral("Cannot set data"));
-    if (sized)
-        SQLITE_ExecuteDB(db, QStringLiteral("PRAGMA cache_size = ") + kept + u';', r);
-    return written;
+    return ExecuteBoundReporting(db, MarkStatement(mark, folder, file), {}, r, QStringLiteral("Cannot set data"),
+                                 RowSize::MayBeLarge);
 }
 
 std::optional<WrittenMarks> WriteResultMarks(sqlite3* db, const QString& catalogueDbPath, const ResultSet& results,

@@ -650,7 +650,7 @@ TEST_F(FolderScanTest, catalogueLockedForLongEndsTheScanAtItsFirstStatement)
     listFolder(root);
     listFolder(folder.path());
     ShortBusyTimeout shortWait;
-    HeldLock writer(catalogue, HeldLock::Write, std::chrono::milliseconds(1000));
+    HeldLock writer(catalogue, HeldLock::Write, std::chrono::seconds(60));
     ASSERT_TRUE(writer.taken());
     ui.answerBox(MsgResult::Ok);
     EXPECT_EQ(scan(), ScanOutcome::Failed);

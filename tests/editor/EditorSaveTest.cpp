@@ -757,7 +757,7 @@ TEST_F(EditorSaveTest, catalogueLockedByAnotherInstanceGivesOneBoxAfterTheFileIs
     frmEditIPTC& w = open();
     w.txtIPTC[25]->setText("locked");
     ShortBusyTimeout shortWait;
-    HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1000));
+    HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::seconds(60));
     ASSERT_TRUE(writer.taken());
     ui.clearRecords();
     ui.answerBox(MsgResult::Ok);

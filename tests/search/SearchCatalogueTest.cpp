@@ -377,7 +377,7 @@ TEST_F(SearchRun, anotherInstanceWritingIsWaitedForOrGivesOneBox)
     EXPECT_EQ(session.results.ResultCount, 2);
 
     ShortBusyTimeout shortWait;
-    HeldLock writer(session.catalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1000));
+    HeldLock writer(session.catalogueDbPath, HeldLock::Write, std::chrono::seconds(60));
     ui.answerBox(MsgResult::Ok);
     run("x");
     ASSERT_EQ(ui.boxes().size(), 1);

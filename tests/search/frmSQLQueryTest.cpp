@@ -119,7 +119,7 @@ TEST_F(QueryWindow, aCatalogueLockedByAnotherWorkstationIsNamedInTheBox)
 {
     open().show();
     ShortBusyTimeout shortWait;
-    HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1000));
+    HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::seconds(60));
     ASSERT_TRUE(writer.taken());
     w->txtSQL->setPlainText("select Folder, File from Images");
     ui.answerBox(MsgResult::Ok);

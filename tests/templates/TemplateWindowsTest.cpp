@@ -541,7 +541,7 @@ TEST_F(TemplateWindowsTest, aRunKeepsOtherOperationsOutAndReportsItsFailures)
         ASSERT_EQ(SQLITE_ExecuteDB(db.get(), "drop trigger refuse;", r), 0);
         db.reset();
         ShortBusyTimeout shortWait;
-        HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::milliseconds(1500));
+        HeldLock writer(CatalogueDbPath, HeldLock::Write, std::chrono::seconds(60));
         ui.clearRecords();
         ui.answerBox(MsgResult::Ok).answerBox(MsgResult::Ok);
         QTest::mouseClick(a->cmdOK, Qt::LeftButton);
