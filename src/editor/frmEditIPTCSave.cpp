@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 #include "catalogue/FolderScan.h"
@@ -51,6 +52,24 @@ bool HoldsUnreadableXmpExtension(const QString& path)
         return false;
     const QByteArray image = file.readAll();
     return FindOldXmpSegment(image, WalkJpegSegments(ByteReader(image)).segments).extensionUnreadable;
+}
+
+// Once the file is written the window closes, whatever becomes of the row: a value too long to
+// edit, which its boxes and the value set hold, is let go of before the file is read again for
+// the row and the row is stored, each of which holds it again several times over.
+void LetGoOfLongValues(QWidget* window, ImageMetadata& metadata)
+{
+    for (TextBox* box : window->findChildren<TextBox*>()) {
+        if (box->text().size() <= TextBox::LongText)
+            continue;
+        // Nothing reacts: the window reads its boxes no more.
+        const QSignalBlocker quiet(box);
+        box->setText(QString());
+    }
+    for (const ImageMetadataTextMember& member : ImageMetadataTextMembers) {
+        if ((metadata.*member.Member).size() > TextBox::LongText)
+            metadata.*member.Member = QString();
+    }
 }
 
 } // namespace
@@ -146,6 +165,7 @@ bool frmEditIPTC::SaveImageFileAndRow()
     }
     // Once written, the values as read (a packet of megabytes among them) are no longer held.
     kept.reset();
+    LetGoOfLongValues(this, metadata);
     // The file is the one this window wrote: a next save writes over it without a question.
     {
         const AccessTimeKept accessTime(path);
