@@ -11,6 +11,7 @@
 #include "formats/ImageMetadata.h"
 #include "formats/JpegRewrite.h"
 #include "formats/MetadataField.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -116,4 +117,12 @@ QString CatalogueRevisionDate(const QDate& date, const QString& separator)
 {
     return date.toString(QStringLiteral("yyyy")) + separator + date.toString(QStringLiteral("MM")) + separator +
            date.toString(QStringLiteral("dd"));
+}
+
+RowRevision CatalogueRevisionNow()
+{
+    const Clock& clock = Clock::instance();
+    // One reading of the clock: a row written at midnight takes the date of its own time.
+    const QDateTime now = clock.now();
+    return RowRevision{CatalogueRevisionDate(now.date(), clock.dateSeparator()), clock.timeText(now.time())};
 }

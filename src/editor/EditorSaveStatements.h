@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "catalogue/FolderScan.h"
+
 struct EditorFieldValues;
 struct ImageMetadata;
 
@@ -40,3 +42,5 @@ QString WrittenImageStatement(const QString& folder, const QString& file, const 
 // The revision date of a catalogue row: year, month and day of four, two and two digits,
 // separated by the locale's date separator ("2011/12/24", "2011.12.24").
 QString CatalogueRevisionDate(const QDate& date, const QString& separator);
+// The revision date and time of a row written now, by the clock's date and time texts.
+RowRevision CatalogueRevisionNow();

@@ -180,12 +180,9 @@ bool frmEditIPTC::SaveImageFileAndRow()
     SqlResult result;
     DbHandle db = row ? OpenDatabaseReporting(CatalogueDbPath, result) : DbHandle();
     if (db) {
-        const Clock& clock = Clock::instance();
-        const QDateTime now = clock.now();
-        const RowRevision revision{CatalogueRevisionDate(now.date(), clock.dateSeparator()), clock.timeText(now.time())};
         // Bound, not quoted into the statement: a value of megabytes is neither copied into
         // its text nor parsed by the engine.
-        BoundStatement update = ImagesRowUpdate(*row, revision);
+        BoundStatement update = ImagesRowUpdate(*row, CatalogueRevisionNow());
         row.reset();
         stored = ExecuteBoundReporting(db.get(), update.sql, std::move(update.values), result,
                                        QStringLiteral("Cannot set data"));

@@ -6,8 +6,9 @@
 // XMP packets travel as bytes: loadBytes() parses them as ISO-8859-1 so that each byte is one
 // character, and xmlBytes() turns each character back into its byte; the UTF-8 inside values is
 // decoded by the caller. A value whose bytes are not UTF-8 is parsed as the UTF-8 of its
-// Windows-1252 letters (see ParserInput.h): every value of the tree is UTF-8, and written so. Parsing never touches the network, never loads a DTD and never expands
-// an entity: an entity reference stays in the tree as it was written and reads as no text.
+// Windows-1252 letters (see ParserInput.h): every value of the tree is UTF-8, and written so.
+// Parsing never touches the network, never loads a DTD and never expands an entity: an entity
+// reference stays in the tree as it was written and reads as no text.
 //
 // Node handles stay valid for the life of their document, also after the node was removed
 // from the tree or its text replaced.

@@ -33,10 +33,11 @@ QStringList ResultSet::tooltips(qint32 first, qint32 last) const
     sqlite3_stmt* raw = nullptr;
     // A value past LongValueLength is shown by its start: one of megabytes is neither converted
     // nor held for its tip.
-    const QByteArray read = QStringLiteral("select substr(Headline,1,%1),substr(Caption,1,%1),substr(Keywords,1,%1) "
-                                           "from Images where Folder=?1 and File=?2 limit 1;")
-                                .arg(LongValueLength + 1)
-                                .toUtf8();
+    static const QByteArray read =
+        QStringLiteral("select substr(Headline,1,%1),substr(Caption,1,%1),substr(Keywords,1,%1) "
+                       "from Images where Folder=?1 and File=?2 limit 1;")
+            .arg(LongValueLength + 1)
+            .toUtf8();
     if (!db || sqlite3_prepare_v2(db.get(), read.constData(), int(read.size()), &raw, nullptr) != SQLITE_OK)
         return texts;
     StatementHandle st(raw);

@@ -63,7 +63,7 @@ bool ApplyTemplateToBytes(const QByteArray& image, const QString& fileName, cons
 
 // Applies the template row to the file at path (a missing column reads as empty). On success
 // metadata holds the values written (the catalogue row takes the file as a scan reads it, see
-// WrittenImageStatement); on failure the file is unchanged and reason says why. A batch passes
+// RescannedJpegRow); on failure the file is unchanged and reason says why. A batch passes
 // the same batchBuffer for each of its files, and each file is read into it: one block serves
 // every file instead of a fresh block of megabytes for each. It keeps the room of the largest
 // file read, so the batch lets it go when it ends.

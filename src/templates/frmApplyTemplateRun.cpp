@@ -25,7 +25,6 @@
 #include "formats/CustomDatasetNumber.h"
 #include "formats/XmlDocument.h"
 #include "localisation/ControlledVocabularies.h"
-#include "platform/Clock.h"
 #include "platform/ThumbStore.h"
 #include "platform/UiServices.h"
 #include "search/SearchCatalogue.h"
@@ -243,9 +242,7 @@ void frmApplyTemplate::updateCatalogueRow(sqlite3* catalogue)
     std::optional<QStringList> row = RescannedJpegRow(d, f);
     if (!row)
         return;
-    const Clock& clock = Clock::instance();
-    BoundStatement update = ImagesRowUpdate(
-        *row, RowRevision{CatalogueRevisionDate(clock.today(), clock.dateSeparator()), clock.timeText(clock.currentTime())});
+    BoundStatement update = ImagesRowUpdate(*row, CatalogueRevisionNow());
     row.reset();
     SqlResult r;
     const qint16 code = SQLITE_ExecuteBoundDB(catalogue, update.sql, std::move(update.values), r);
