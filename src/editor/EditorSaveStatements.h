@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "catalogue/FolderScan.h"
+struct RowRevision;
 
 struct EditorFieldValues;
 struct ImageMetadata;
